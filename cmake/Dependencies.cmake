@@ -1,0 +1,22 @@
+# Debian packages only; scripts/packages.txt lists them.
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(CURL REQUIRED)
+find_package(tinyxml2 REQUIRED)
+find_package(PNG REQUIRED)
+find_package(box2d REQUIRED)
+find_package(GTest REQUIRED)
+if(TARVESSA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)
+add_library(tarvessa_rapidjson INTERFACE)
+target_include_directories(tarvessa_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUDE_DIR})
+
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(tarvessa_httplib INTERFACE)
+target_include_directories(tarvessa_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_link_libraries(tarvessa_httplib INTERFACE Threads::Threads)

@@ -1,0 +1,12 @@
+# A static library of every .cpp below DIR, or an interface library while DIR has none yet.
+# Sets <name>_SCOPE in the caller to PUBLIC or INTERFACE for target_link_libraries.
+function(tarvessa_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    set(${name}_SCOPE PUBLIC PARENT_SCOPE)
+  else()
+    add_library(${name} INTERFACE)
+    set(${name}_SCOPE INTERFACE PARENT_SCOPE)
+  endif()
+endfunction()

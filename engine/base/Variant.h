@@ -1,0 +1,105 @@
+#pragma once
+// The engine's tagged value. Server replies, master-data rows and local tables are held as variants.
+//
+// Conversions never fail: a value of another kind converts as documented on each as...() below, and a
+// missing map member (see valueOf) reads as none, which converts to 0, false or "".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Variant;
+using VariantList = std::vector<Variant>;
+using VariantMap = std::unordered_map<std::string, Variant>;
+using VariantIntMap = std::unordered_map<int, Variant>;
+
+class Variant {
+public:
+    enum class Type : uint8_t { NONE, BYTE, INTEGER, FLOAT, DOUBLE, BOOLEAN, STRING, VECTOR, MAP, INT_KEY_MAP };
+
+    static const Variant Null;
+
+    Variant() = default;
+    explicit Variant(unsigned char v);
+    Variant(int v);
+    Variant(float v);
+    Variant(double v);
+    Variant(bool v);
+    Variant(const char* v);
+    Variant(std::string v);
+    Variant(std::string_view v);
+    Variant(VariantList v);
+    Variant(VariantMap v);
+    Variant(VariantIntMap v);
+
+    Variant(const Variant& other);
+    Variant(Variant&& other) noexcept;
+    Variant& operator=(const Variant& other);
+    Variant& operator=(Variant&& other) noexcept;
+    ~Variant();
+
+    Type getType() const { return type_; }
+    bool isNull() const { return type_ == Type::NONE; }
+    bool isNumber() const;
+
+    unsigned char asByte() const;
+    // Doubles and floats truncate toward zero (saturating at the int range); texts parse an optional sign
+    // and leading digits ("12abc" is 12, "abc" is 0); booleans are 0 or 1.
+    int asInt() const;
+    unsigned int asUnsignedInt() const;
+    int64_t asInt64() const;
+    float asFloat() const;
+    double asDouble() const;
+    // A text is false only when it is "0" or "false" (the empty text is true); a number is false only
+    // when 0; none and containers are false.
+    bool asBool() const;
+    // Integers in decimal; floats and doubles with an integral value print without a fraction ("12"),
+    // others in the shortest form that reads back to the same value ("0.5", "1e+20"); booleans "true" or
+    // "false"; none and containers "".
+    std::string asString() const;
+
+    // Container access. The const forms return an empty container for other kinds; the mutable forms
+    // turn a variant of another kind into an empty container of the asked kind first.
+    const VariantList& asVariantList() const;
+    VariantList& asVariantList();
+    const VariantMap& asVariantMap() const;
+    VariantMap& asVariantMap();
+    const VariantIntMap& asIntKeyMap() const;
+    VariantIntMap& asIntKeyMap();
+
+    bool operator==(const Variant& other) const;
+    bool operator!=(const Variant& other) const { return !(*this == other); }
+
+    // A short description for logs and test failures (JSON-like).
+    std::string describe() const;
+
+private:
+    void clear();
+    void copyFrom(const Variant& other);
+
+    Type type_ = Type::NONE;
+    union {
+        unsigned char byte;
+        int integer;
+        float real32;
+        double real64;
+        bool boolean;
+    } scalar_{};
+    std::string string_;
+    std::unique_ptr<VariantList> list_;
+    std::unique_ptr<VariantMap> map_;
+    std::unique_ptr<VariantIntMap> intMap_;
+};
+
+// The member `key` of `map`, or Variant::Null when it is absent (no insertion).
+const Variant& valueOf(const VariantMap& map, const std::string& key);
+// The element `index` of `list`, or Variant::Null when out of range.
+const Variant& valueAt(const VariantList& list, long long index);
+
+const char* toString(Variant::Type type);
+
+}  // namespace engine

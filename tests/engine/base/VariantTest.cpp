@@ -1,0 +1,83 @@
+#include "engine/base/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using engine::Variant;
+using engine::VariantList;
+using engine::VariantMap;
+
+TEST(VariantTest, ConversionsFromEveryKind) {
+    struct Case {
+        const char* what;
+        Variant value;
+        int asInt;
+        double asDouble;
+        bool asBool;
+        std::string asString;
+    };
+    const Case cases[] = {
+        {"none", Variant(), 0, 0.0, false, ""},
+        {"integer", Variant(-42), -42, -42.0, true, "-42"},
+        {"zero", Variant(0), 0, 0.0, false, "0"},
+        {"integral double from JSON", Variant(12.0), 12, 12.0, true, "12"},
+        {"fraction double truncates", Variant(-3.75), -3, -3.75, true, "-3.75"},
+        {"float", Variant(0.5f), 0, 0.5, true, "0.5"},
+        {"true", Variant(true), 1, 1.0, true, "true"},
+        {"false", Variant(false), 0, 0.0, false, "false"},
+        {"digits text", Variant("123abc"), 123, 123.0, true, "123abc"},
+        {"signed text", Variant(" -17"), -17, -17.0, true, " -17"},
+        {"empty text is true", Variant(""), 0, 0.0, true, ""},
+        {"text zero", Variant("0"), 0, 0.0, false, "0"},
+        {"text false", Variant("false"), 0, 0.0, false, "false"},
+        {"text FALSE is true", Variant("FALSE"), 0, 0.0, true, "FALSE"},
+        {"list", Variant(VariantList{Variant(1)}), 0, 0.0, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.asInt(), c.asInt) << c.what;
+        EXPECT_DOUBLE_EQ(c.value.asDouble(), c.asDouble) << c.what;
+        EXPECT_EQ(c.value.asBool(), c.asBool) << c.what;
+        EXPECT_EQ(c.value.asString(), c.asString) << c.what;
+    }
+}
+
+TEST(VariantTest, HugeValuesSaturateInsteadOfOverflowing) {
+    EXPECT_EQ(Variant(1e300).asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Variant(-1e300).asInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(Variant("99999999999999999999999").asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Variant(std::numeric_limits<double>::quiet_NaN()).asInt(), 0);
+    EXPECT_EQ(Variant(4294967295.0).asUnsignedInt(), 4294967295u);
+    EXPECT_EQ(Variant(1e20).asString(), "1e+20");
+}
+
+TEST(VariantTest, ContainersCopyDeeplyAndMissingMembersReadAsNull) {
+    VariantMap row{{"id", Variant(3.0)}, {"name", Variant("tree")}};
+    Variant table(VariantList{Variant(row)});
+    Variant copy = table;
+    copy.asVariantList()[0].asVariantMap()["name"] = Variant("rock");
+
+    EXPECT_EQ(table.asVariantList()[0].asVariantMap().at("name").asString(), "tree");
+    EXPECT_EQ(copy.asVariantList()[0].asVariantMap().at("name").asString(), "rock");
+    EXPECT_NE(table, copy);
+
+    const VariantMap& r = table.asVariantList()[0].asVariantMap();
+    EXPECT_TRUE(engine::valueOf(r, "absent").isNull());
+    EXPECT_EQ(engine::valueOf(r, "absent").asInt(), 0);
+    EXPECT_EQ(engine::valueOf(r, "id").asInt(), 3);
+    EXPECT_TRUE(engine::valueAt(table.asVariantList(), 5).isNull());
+    EXPECT_TRUE(engine::valueAt(table.asVariantList(), -1).isNull());
+}
+
+TEST(VariantTest, SelfAssignmentFromOwnMemberIsSafe) {
+    Variant v(VariantList{Variant(VariantList{Variant(7)})});
+    v = v.asVariantList()[0];
+    ASSERT_EQ(v.getType(), Variant::Type::VECTOR);
+    EXPECT_EQ(v.asVariantList()[0].asInt(), 7);
+
+    Variant wrongKind(5);
+    wrongKind.asVariantMap()["k"] = Variant(1);
+    EXPECT_EQ(wrongKind.getType(), Variant::Type::MAP);
+    const Variant constInt(5);
+    EXPECT_TRUE(constInt.asVariantMap().empty());
+}
