@@ -37,7 +37,9 @@ std::vector<char32_t> TextMetrics::decodeUtf8(std::string_view text) {
     return out;
 }
 
-bool TextMetrics::isWide(char32_t cp) { return cp >= 0x1100 && !(cp >= 0xFF61 && cp <= 0xFFDC); }
+bool TextMetrics::isWide(char32_t cp) {
+    return cp >= 0x1100 && !(cp >= 0xFF61 && cp <= 0xFFDC) && cp != 0xFFFD;
+}
 
 float TextMetrics::lineWidthEm(std::string_view line) {
     float width = 0.0f;
