@@ -1,0 +1,83 @@
+#pragma once
+// Routes touch and custom events to registered listeners. Owned by the director for the life of the
+// process; retains every registered listener. Main thread only.
+//
+// Order for one event: fixed priorities below 0 (lowest first), then scene-graph listeners from the
+// top-most drawn node down (higher global z-order first, then later in visit order first), then fixed
+// priorities above 0; equal priorities in registration order. For touches, one-by-one listeners get
+// each touch before all-at-once listeners get the touches left over. Scene-graph listeners whose node
+// is not running, or hidden (itself or an ancestor), are skipped at touch began; a claimed touch keeps
+// reaching its listener while the node runs. Listeners added during a dispatch take part from the next
+// event; listeners removed during one get nothing more. A listener and its node are retained while
+// called, so a callback may remove its own node or an ancestor.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+class Event;
+class EventCustom;
+class EventListener;
+class EventListenerCustom;
+class EventTouch;
+class Node;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // The node must outlive the registration; a node's listeners are removed when it is destroyed.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // priority must not be 0 (0 is the scene graph's slot); a 0 is treated as 1.
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    // A fixed-priority (1) listener for a named custom event.
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                const std::function<void(EventCustom*)>& callback);
+
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeAllEventListeners();
+    void setPriority(EventListener* listener, int fixedPriority);
+
+    // Paused listeners receive nothing until resumed.
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+    // A disabled dispatcher drops every event (the director disables it during scene transitions).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Registered listeners (not yet removed), for inspection.
+    size_t getListenerCount() const;
+    bool hasListenersFor(const Node* node) const;
+
+private:
+    void addListener(EventListener* listener);
+    // Listeners with this id, in dispatch order (see above), skipping removed ones.
+    std::vector<EventListener*> sortedListeners(const std::string& listenerID);
+    bool isListenerActive(EventListener* listener, bool touchBegan) const;
+    void dispatchTouchEvent(EventTouch* event);
+    void dispatchToListeners(Event* event, const std::string& listenerID);
+    void applyPending();
+
+    std::unordered_map<std::string, std::vector<RefPtr<EventListener>>> listeners_;
+    std::vector<RefPtr<EventListener>> pending_;
+    std::unordered_map<const Node*, std::vector<EventListener*>> nodeListeners_;
+    uint64_t nextSerial_ = 1;
+    int dispatchDepth_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// The headless driver for tests and the host: builds an application, runs its launch callback, steps
+// frames of 1/60 s on a virtual clock, injects touches at design coordinates, finds nodes and reads
+// what the screen shows. One driver at a time; it resets the engine when created and when destroyed,
+// so each test starts clean. Main thread only.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/input/TouchQueue.h"
+
+namespace engine {
+class Application;
+class Node;
+class Scene;
+}  // namespace engine
+
+namespace engine::testing {
+
+class Driver {
+public:
+    struct Options {
+        // The view's frame size (pixels) when the application creates no view of its own.
+        Size frameSize = {750.0f, 1334.0f};
+        // Design resolution set on that view (NO_BORDER) unless the application sets its own; ZERO: none.
+        Size designSize = Size::ZERO;
+        // Seconds per stepped frame.
+        float frameInterval = 1.0f / 60.0f;
+        // Wall clock pinned to a virtual one that starts here and advances with the frames (0: the
+        // system clock is left alone).
+        int64_t virtualClockStartNanos = 1'700'000'000'000'000'000;
+        // Keep log lines off stderr (they are still captured).
+        bool quietLog = true;
+    };
+
+    Driver();
+    explicit Driver(const Options& options);
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Takes the application, installs a headless view and runs its launch callback; returns its result.
+    bool launch(std::unique_ptr<Application> app);
+    template <typename App, typename... Args>
+    App* launch(Args&&... args) {
+        auto app = std::make_unique<App>(std::forward<Args>(args)...);
+        App* raw = app.get();
+        return launch(std::move(app)) ? raw : nullptr;
+    }
+    // Without an application: installs the view and runs `scene` as the first scene.
+    void runScene(Scene* scene);
+    Application* getApplication() const { return app_.get(); }
+
+    // --- Frames -----------------------------------------------------------------------------------
+    void step(int frames = 1);
+    // Steps until `condition` holds (checked before each frame); false when it still does not hold
+    // after maxFrames frames or maxRealTime of real time.
+    bool runUntil(const std::function<bool()>& condition, int maxFrames,
+                  std::chrono::milliseconds maxRealTime = std::chrono::seconds(20));
+    // Seconds of virtual time stepped so far.
+    double getTime() const;
+    uint64_t getFrames() const;
+    void enterBackground();
+    void enterForeground();
+
+    // --- Touches (design coordinates) ---------------------------------------------------------------
+    // Each queues one phase and steps one frame, so listeners have run when the call returns.
+    void press(const Vec2& location, int id = 0, float force = 0.0f);
+    void move(const Vec2& location, int id = 0, float force = 0.0f);
+    void release(const Vec2& location, int id = 0);
+    void cancel(int id = 0);
+    // Press and release at the same place (two frames).
+    void tap(const Vec2& location, int id = 0);
+    // Taps at the centre of the node's bounding box in world space.
+    void tapNode(const Node* node, int id = 0);
+    // Several fingers in one event.
+    void pressAll(const std::vector<TouchPoint>& points);
+    void moveAll(const std::vector<TouchPoint>& points);
+    void releaseAll(const std::vector<TouchPoint>& points);
+    void cancelAll(const std::vector<TouchPoint>& points);
+    // The drag from `from` to `to` in `steps` moves, one frame each, between a press and a release.
+    void drag(const Vec2& from, const Vec2& to, int steps = 4, int id = 0);
+
+    // --- Finding and reading --------------------------------------------------------------------------
+    // The running scene (during a transition: the transition's incoming scene).
+    Scene* getScene() const;
+    // First node with this name, depth first in child order, from the scene (or `root`).
+    Node* findByName(const std::string& name, const Node* root = nullptr) const;
+    // "a/b/c": a direct child named a of the root, its direct child b, and so on.
+    Node* findByPath(const std::string& path, const Node* root = nullptr) const;
+    // Nodes whose getDescription() is `type`, depth first.
+    std::vector<Node*> findAllByType(const std::string& type, const Node* root = nullptr) const;
+    template <typename T>
+    T* findFirst(const Node* root = nullptr) const {
+        T* found = nullptr;
+        visitAll(root, [&found](Node* node) {
+            if (!found) found = dynamic_cast<T*>(node);
+        });
+        return found;
+    }
+    // What the node shows as text ("" when none).
+    static std::string textOf(const Node* node);
+    // One line per node, indented two spaces per level:
+    //   Type "name" tag=3 pos=(x,y) size=(w,h) visible=1 opacity=255 [text="..."]
+    std::string dumpScene(const Node* root = nullptr) const;
+    static std::string dumpTree(const Node* root);
+
+    // --- Log ------------------------------------------------------------------------------------------
+    // Every log line since the driver started (it owns the log capture hook; lines from any thread).
+    std::vector<std::string> getLogLines() const;
+    bool hasLogLine(const std::string& line) const;
+    void clearLog();
+
+private:
+    void installView();
+    void visitAll(const Node* root, const std::function<void(Node*)>& visitor) const;
+    const Node* rootOr(const Node* root) const;
+
+    Options options_;
+    std::unique_ptr<Application> app_;
+    struct LogSink;
+    std::shared_ptr<LogSink> log_;
+    int64_t clockNanos_ = 0;
+};
+
+}  // namespace engine::testing
