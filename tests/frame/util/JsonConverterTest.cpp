@@ -1,0 +1,277 @@
+#include "Util/JsonConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "engine/system/FileUtils.h"
+
+using engine::Variant;
+using engine::VariantList;
+using engine::VariantMap;
+
+namespace {
+
+JsonConverter* json() {
+    return JsonConverter::getInstance();
+}
+
+std::string nested(int depth, const char* open, const char* close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+}  // namespace
+
+TEST(JsonConverterReadTest, MapsEveryJsonKindAndEveryNumberToADouble) {
+    VariantMap map = json()->convertToValueMap(
+        R"({"int":5,"neg":-5,"real":5.0,"exp":5e2,"uint":4294967295,"big":18446744073709551615,)"
+        R"("min":-9223372036854775808,"t":true,"f":false,"n":null,"s":"abc",)"
+        R"("list":[1,"x",[2]],"obj":{"inner":-2.5}})");
+    struct Case {
+        const char* key;
+        double value;
+    };
+    const Case numbers[] = {{"int", 5.0},
+                            {"neg", -5.0},
+                            {"real", 5.0},
+                            {"exp", 500.0},
+                            {"uint", 4294967295.0},
+                            {"big", 18446744073709551615.0},
+                            {"min", -9223372036854775808.0}};
+    for (const auto& c : numbers) {
+        const Variant& v = engine::valueOf(map, c.key);
+        EXPECT_EQ(v.getType(), Variant::Type::DOUBLE) << c.key;
+        EXPECT_EQ(v.asDouble(), c.value) << c.key;
+    }
+    EXPECT_EQ(map["t"], Variant(true));
+    EXPECT_EQ(map["f"], Variant(false));
+    EXPECT_TRUE(map.count("n") == 1 && map["n"].isNull());
+    EXPECT_EQ(map["s"], Variant("abc"));
+    EXPECT_EQ(map["list"],
+              Variant(VariantList{Variant(1.0), Variant("x"), Variant(VariantList{Variant(2.0)})}));
+    EXPECT_EQ(map["obj"], Variant(VariantMap{{"inner", Variant(-2.5)}}));
+}
+
+TEST(JsonConverterReadTest, FirstOfDuplicateNamesWinsAndTextsEndAtNul) {
+    VariantMap map = json()->convertToValueMap(R"({"a":1,"a":2,"s":"left\u0000right"})");
+    EXPECT_EQ(map.size(), 2u);
+    EXPECT_EQ(map["a"].asDouble(), 1.0);
+    EXPECT_EQ(map["s"].asString(), "left");
+}
+
+TEST(JsonConverterReadTest, UnusableTextGivesAnEmptyMapAndALogLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"open object", "{"},
+        {"missing value", R"({"a":})"},
+        {"open array", "[1,2"},
+        {"bad literal", "nul"},
+        {"trailing garbage", R"({"a":1}x)"},
+        {"not UTF-8 at all", "\xff\xfe{"},
+        {"number beyond double", R"({"a":1e400})"},
+        {"NaN is not JSON", R"({"a":NaN})"},
+        {"unterminated string", R"({"a":"abc)"},
+        {"bad escape", R"({"a":"\q"})"},
+        {"lone surrogate", R"({"a":"\ud800"})"},
+        {"root is an array", "[1,2]"},
+        {"root is a number", "3"},
+        {"root is a string", R"("abc")"},
+        {"arrays nested past the limit", nested(JsonConverter::kMaxDepth + 1, "[", "]")},
+        {"objects nested past the limit", nested(100000, R"({"a":)", "}")},
+        {"a million open brackets", std::string(1000000, '[')},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        VariantMap map = json()->convertToValueMap(c.text.c_str());
+        EXPECT_TRUE(map.empty()) << c.what;
+        EXPECT_FALSE(log.lines().empty()) << c.what << ": no log line";
+    }
+}
+
+TEST(JsonConverterReadTest, NestingUpToTheLimitIsRead) {
+    std::string text = R"({"a":)" + nested(JsonConverter::kMaxDepth - 1, "[", "]") + "}";
+    VariantMap map = json()->convertToValueMap(text.c_str());
+    ASSERT_EQ(map.count("a"), 1u);
+    const Variant* v = &map["a"];
+    int depth = 1;
+    while (!v->asVariantList().empty()) {
+        v = &v->asVariantList().front();
+        ++depth;
+    }
+    EXPECT_EQ(depth, JsonConverter::kMaxDepth - 1);  // every array below the root object
+}
+
+TEST(JsonConverterReadTest, HugeInputIsRefusedWithoutParsing) {
+    std::string text = R"({"a":")" + std::string(JsonConverter::kMaxInputBytes, 'x') + R"("})";
+    LogCapture log;
+    EXPECT_TRUE(json()->convertToValueMap(text.c_str()).empty());
+    EXPECT_TRUE(log.contains("refused"));
+}
+
+TEST(JsonConverterReadTest, TooManyValuesAreRefused) {
+    std::string text = "{\"a\":[";
+    for (size_t i = 0; i < JsonConverter::kMaxValues; ++i) text += "0,";
+    text += "0]}";
+    LogCapture log;
+    EXPECT_TRUE(json()->convertToValueMap(text.c_str()).empty());
+    EXPECT_TRUE(log.contains("values refused"));
+}
+
+TEST(JsonConverterReadTest, NullTextReadsAsUnparsable) {
+    LogCapture log;
+    EXPECT_TRUE(json()->convertToValueMap(nullptr).empty());
+    EXPECT_TRUE(json()->convertToValueVector(nullptr).empty());
+}
+
+TEST(JsonConverterVectorTest, TakesTheArrayOfTheLastMemberOrABareArray) {
+    struct Case {
+        const char* what;
+        const char* text;
+        VariantList expected;
+    };
+    const Case cases[] = {
+        {"one member",
+         R"({"rows":[{"id":1},{"id":2}]})",
+         {Variant(VariantMap{{"id", Variant(1.0)}}), Variant(VariantMap{{"id", Variant(2.0)}})}},
+        {"last of two members", R"({"x":[1],"y":[2,3]})", {Variant(2.0), Variant(3.0)}},
+        {"bare array", R"([{"id":1},"x"])", {Variant(VariantMap{{"id", Variant(1.0)}}), Variant("x")}},
+        {"last member not an array", R"({"x":[1],"y":2})", {}},
+        {"empty object", "{}", {}},
+        {"empty array", "[]", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json()->convertToValueVector(c.text), c.expected) << c.what;
+}
+
+TEST(JsonConverterVectorTest, ParseErrorLogsItsLine) {
+    LogCapture log;
+    EXPECT_TRUE(json()->convertToValueVector(R"({"rows":[)").empty());
+    EXPECT_TRUE(log.contains("Parse Error ¥n"));
+}
+
+TEST(JsonConverterWriteTest, WritesEveryKindInTheStreamForms) {
+    struct Case {
+        const char* what;
+        Variant value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"none", Variant(), "null"},
+        {"negative integer", Variant(-2), "-2"},
+        {"integer", Variant(2147483647), "2147483647"},
+        {"integral double", Variant(3.0), "3"},
+        {"fraction", Variant(0.25), "0.25"},
+        {"one tenth", Variant(0.1), "0.1"},
+        {"below a million", Variant(100000.0), "100000"},
+        {"a million", Variant(1000000.0), "1e+06"},
+        {"six significant digits", Variant(1234567.0), "1.23457e+06"},
+        {"small", Variant(0.00001), "1e-05"},
+        {"just above the exponent form", Variant(0.0001), "0.0001"},
+        {"negative double", Variant(-12.5), "-12.5"},
+        {"float widened", Variant(0.5f), "0.5"},
+        {"true", Variant(true), "true"},
+        {"false", Variant(false), "false"},
+        {"text", Variant("abc"), "\"abc\""},
+        {"Japanese text unchanged", Variant("ダイヤ"), "\"ダイヤ\""},
+        {"empty vector", Variant(VariantList{}), "[]"},
+        {"empty map", Variant(VariantMap{}), "{}"},
+        {"vector", Variant(VariantList{Variant(1), Variant("a"), Variant(VariantList{})}), "[1,\"a\",[]]"},
+        {"map holding an empty vector", Variant(VariantMap{{"v", Variant(VariantList{})}}), "{\"v\":[]}"},
+        {"infinity has no JSON form", Variant(1.0 / 0.0), "null"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json()->outputAssigneFromObject(c.value), c.expected) << c.what;
+}
+
+TEST(JsonConverterWriteTest, EscapesQuotesBackslashesAndControlCharacters) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"quote", "a\"b", R"("a\"b")"},
+        {"backslash", "a\\b", R"("a\\b")"},
+        {"named controls", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {"other controls", std::string("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
+        {"delete and UTF-8 pass",
+         "\x7f"
+         "é",
+         "\"\x7f"
+         "é\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json()->outputAssigneFromObject(Variant(c.text)), c.expected) << c.what;
+        // Keys take the same escaping.
+        EXPECT_EQ(json()->createToJsonData(VariantMap{{c.text, Variant(1)}}),
+                  std::string("{") + c.expected + ":1}")
+            << c.what;
+    }
+}
+
+TEST(JsonConverterWriteTest, APlayersTextCannotAddMembers) {
+    const std::string name = R"(abc","admin":true,"x":"\)";
+    std::string body = json()->createToJsonData(VariantMap{{"user_name", Variant(name)}});
+    VariantMap back = json()->convertToValueMap(body.c_str());
+    ASSERT_EQ(back.size(), 1u) << body;
+    EXPECT_EQ(back["user_name"].asString(), name);
+}
+
+TEST(JsonConverterWriteTest, MembersFollowTheMapsOwnOrder) {
+    VariantMap map;
+    for (int i = 0; i < 20; ++i) map["key" + std::to_string(i)] = Variant(i);
+    std::string expected = "{";
+    for (const auto& [key, value] : map) expected += "\"" + key + "\":" + value.asString() + ",";
+    expected.back() = '}';
+    EXPECT_EQ(json()->createToJsonData(map), expected);
+    EXPECT_EQ(json()->outputAssigneFromMap(map), expected);
+}
+
+TEST(JsonConverterWriteTest, RequestBodyReadsBackWithNumbersAsDoubles) {
+    VariantMap request{
+        {"user_id", Variant(3)},
+        {"name", Variant("ab\"c\\")},
+        {"items", Variant(VariantList{Variant(VariantMap{{"id", Variant(7)}, {"num", Variant(-1)}})})},
+        {"rate", Variant(0.5)},
+        {"flag", Variant(true)},
+    };
+    VariantMap back = json()->convertToValueMap(json()->createToJsonData(request).c_str());
+    EXPECT_EQ(back["user_id"], Variant(3.0));
+    EXPECT_EQ(back["name"], Variant("ab\"c\\"));
+    EXPECT_EQ(back["items"],
+              Variant(VariantList{Variant(VariantMap{{"id", Variant(7.0)}, {"num", Variant(-1.0)}})}));
+    EXPECT_EQ(back["rate"], Variant(0.5));
+    EXPECT_EQ(back["flag"], Variant(true));
+    EXPECT_EQ(json()->outputAssigneFromVector(VariantList{Variant(1), Variant(2.5)}), "[1,2.5]");
+}
+
+class JsonConverterFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::getInstance()->resetForTesting();
+        engine::FileUtils::getInstance()->setPackageRoot(TARVESSA_SOURCE_DIR
+                                                         "/tests/frame/util/fixtures/tables");
+    }
+    void TearDown() override { engine::FileUtils::getInstance()->resetForTesting(); }
+};
+
+TEST_F(JsonConverterFileTest, LocalTablesOfEitherRootShapeAndMissingFiles) {
+    VariantList wrapped = json()->loadLocalJsonDataVV("json/wrappedRoot.json");
+    VariantList bare = json()->loadLocalJsonDataVV(std::string("json/bareRoot.json"));
+    ASSERT_EQ(wrapped.size(), 2u);
+    EXPECT_EQ(wrapped, bare);
+    EXPECT_EQ(wrapped[1].asVariantMap().at("anime_no").asInt(), 12);
+
+    LogCapture log;
+    EXPECT_TRUE(json()->loadLocalJsonDataVV("json/noSuchTable.json").empty());
+    EXPECT_FALSE(log.lines().empty());
+    EXPECT_EQ(json()->loadLocalJsonDataVM("json/wrappedRoot.json").count("rows"), 1u);
+    EXPECT_TRUE(json()->loadLocalJsonDataVM(std::string("json/bareRoot.json")).empty());
+}
