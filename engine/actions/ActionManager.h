@@ -64,6 +64,7 @@ private:
     uint64_t tick_ = 1;
     bool inUpdate_ = false;
     bool needsPurge_ = false;
+    bool purging_ = false;
 };
 
 }  // namespace engine

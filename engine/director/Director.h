@@ -106,7 +106,6 @@ private:
     Director();
     void applySceneChange();
     void purgeScenes();
-    void setNextScene();
 
     Scheduler* scheduler_;
     ActionManager* actionManager_;
@@ -115,6 +114,8 @@ private:
     RefPtr<GLView> view_;
 
     std::vector<RefPtr<Scene>> stack_;
+    // Taken off the stack this frame; alive until the scene-change phase.
+    std::vector<RefPtr<Scene>> dropped_;
     RefPtr<Scene> runningScene_;
     bool sendCleanupToScene_ = false;
 

@@ -80,6 +80,8 @@ private:
 
     std::string viewName_;
     Size frameSize_;
+    // As asked for; the fixed-width and fixed-height policies derive the effective size from it.
+    Size requestedDesignSize_;
     Size designResolutionSize_;
     ResolutionPolicy policy_ = ResolutionPolicy::UNKNOWN;
     float scaleX_ = 1.0f;

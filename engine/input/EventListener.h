@@ -70,6 +70,7 @@ public:
     static const std::string LISTENER_ID;
 
     static EventListenerTouchOneByOne* create();
+    ~EventListenerTouchOneByOne() override;
     virtual bool init();
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -83,7 +84,7 @@ public:
     bool checkAvailable() override;
     EventListenerTouchOneByOne* clone() override;
 
-    // Touches this listener claimed and has not seen end (dispatcher bookkeeping).
+    // Touches this listener claimed and has not seen end (dispatcher bookkeeping; claims retain).
     bool hasClaimed(const Touch* touch) const;
     void claim(Touch* touch);
     void unclaim(const Touch* touch);

@@ -26,6 +26,11 @@ struct TouchPoint {
 
 class TouchQueue {
 public:
+    TouchQueue();
+    ~TouchQueue();
+    TouchQueue(const TouchQueue&) = delete;
+    TouchQueue& operator=(const TouchQueue&) = delete;
+
     void queue(EventTouch::EventCode phase, const std::vector<TouchPoint>& points);
     void queue(EventTouch::EventCode phase, const TouchPoint& point) { queue(phase, std::vector<TouchPoint>{point}); }
     // Dispatches everything queued before the call, in order.
@@ -36,6 +41,8 @@ public:
     void clear();
     size_t pending() const { return entries_.size(); }
     bool isDown(int id) const;
+    // Current location of a finger that is down (ZERO when it is not).
+    Vec2 locationOf(int id) const;
 
 private:
     struct Entry {

@@ -10,7 +10,6 @@ class Camera : public Node {
 public:
     static Camera* create();
     bool init() override;
-    std::string getDescription() const override { return "Camera"; }
 };
 
 }  // namespace engine

@@ -15,7 +15,6 @@ class Layer : public Node {
 public:
     static Layer* create();
     bool init() override;
-    std::string getDescription() const override { return "Layer"; }
 
     virtual bool onTouchBegan(Touch* touch, Event* event) { return true; }
     virtual void onTouchMoved(Touch* touch, Event* event) {}

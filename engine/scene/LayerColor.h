@@ -18,7 +18,6 @@ public:
     void changeWidth(float width);
     void changeHeight(float height);
     void changeWidthAndHeight(float width, float height);
-    std::string getDescription() const override { return "LayerColor"; }
 };
 
 // From the start colour at the start of the vector to the end colour at its end (default: top to
@@ -41,7 +40,6 @@ public:
     uint8_t getEndOpacity() const { return endOpacity_; }
     void setVector(const Vec2& vector) { vector_ = vector; }
     const Vec2& getVector() const { return vector_; }
-    std::string getDescription() const override { return "LayerGradient"; }
 
 private:
     Color3B endColor_ = Color3B::BLACK;

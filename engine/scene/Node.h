@@ -29,6 +29,7 @@ public:
     static constexpr int INVALID_TAG = -1;
 
     static Node* create();
+    Node();
     ~Node() override;
 
     virtual bool init();
@@ -80,8 +81,6 @@ public:
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    // Position as a fraction of the parent's content size (applied when set).
-    void setNormalizedPosition(const Vec2& normalized);
 
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
@@ -205,23 +204,23 @@ public:
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
 
     // --- Inspection -------------------------------------------------------------------------------
-    // Type name shown by scene dumps and matched by find-by-type; subclasses return their class name.
-    virtual std::string getDescription() const { return "Node"; }
+    // Type name shown by scene dumps and matched by find-by-type: the class name without namespaces
+    // ("Node", "Button", "WorldMapScene").
+    virtual std::string getDescription() const;
     // The text this node shows ("" for nodes without text); labels and text widgets override it.
     virtual std::string describeText() const { return ""; }
 
 protected:
-    Node();
-
     // Inserts into children_ in draw order, retains, sets the parent and enters when running.
     void insertChild(Node* child, int localZOrder);
-    void detachChild(size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void updateCascadeOpacity();
     void updateCascadeColor();
     void markTransformDirty() { transformDirty_ = true; }
 
 private:
-    void childrenEnter(void (Node::*phase)());
+    // Calls `phase` on every child, over a retained copy of the list (callbacks may change it).
+    void forEachChild(void (Node::*phase)());
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;

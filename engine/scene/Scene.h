@@ -13,7 +13,6 @@ public:
     static Scene* create();
     bool init() override;
     Camera* getDefaultCamera() const { return defaultCamera_; }
-    std::string getDescription() const override { return "Scene"; }
 
 private:
     Camera* defaultCamera_ = nullptr;

@@ -23,7 +23,6 @@ public:
     void onExit() override;
     void cleanup() override;
     void visit() override;
-    std::string getDescription() const override { return "TransitionScene"; }
 
 protected:
     // Starts the transition's own actions once both scenes are in place.
@@ -43,7 +42,6 @@ public:
     const Color3B& getFadeColor() const { return color_; }
     // The colour layer between the scenes (opacity shows the fade's progress).
     Node* getFadeLayer() const { return fadeLayer_; }
-    std::string getDescription() const override { return "TransitionFade"; }
 
 protected:
     void startTransition() override;
@@ -57,7 +55,6 @@ private:
 class TransitionMoveInB : public TransitionScene {
 public:
     static TransitionMoveInB* create(float duration, Scene* scene);
-    std::string getDescription() const override { return "TransitionMoveInB"; }
 
 protected:
     void startTransition() override;

@@ -2,9 +2,7 @@
 // The application object: the game derives from it and the engine calls its launch, background and
 // foreground callbacks. Exactly one exists at a time, owned by whoever created it (the host's main or
 // the test driver); getInstance() returns it. Main thread only.
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace engine {
 
@@ -25,20 +23,14 @@ public:
     // The app went to the background / came back.
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
-    // Opens a URL in the device's browser (headless: journaled). Games may override it as their
-    // open-URL hook and call Application::openURL for the system operation.
+    // Opens a URL in the device's browser (UrlOpener: journaled headless). Games may override it as
+    // their open-URL hook and call Application::openURL for the system operation.
     virtual bool openURL(const std::string& url);
 
     // What the engine calls: initGLContextAttrs then applicationDidFinishLaunching.
     bool launch();
     void enterBackground() { applicationDidEnterBackground(); }
     void enterForeground() { applicationWillEnterForeground(); }
-
-    // Where the system open-URL operation goes (default: the journal below); empty restores it.
-    static void setSystemOpenURLHandler(std::function<bool(const std::string&)> handler);
-    // URLs opened through the system operation since the start (or the last clear).
-    static const std::vector<std::string>& getOpenedURLs();
-    static void clearOpenedURLs();
 };
 
 }  // namespace engine

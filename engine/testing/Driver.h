@@ -3,6 +3,7 @@
 // frames of 1/60 s on a virtual clock, injects touches at design coordinates, finds nodes and reads
 // what the screen shows. One driver at a time; it resets the engine when created and when destroyed,
 // so each test starts clean. Main thread only.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -124,7 +125,9 @@ private:
     std::unique_ptr<Application> app_;
     struct LogSink;
     std::shared_ptr<LogSink> log_;
-    int64_t clockNanos_ = 0;
+    std::shared_ptr<std::atomic<int64_t>> clockNanos_;
+    uint64_t frames_ = 0;
+    double time_ = 0.0;
 };
 
 }  // namespace engine::testing

@@ -1,0 +1,192 @@
+#include "engine/actions/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Element* element = find(target);
+    if (!element) {
+        elements_.push_back(std::make_unique<Element>());
+        element = elements_.back().get();
+        element->target = target;
+        element->paused = paused;
+        byTarget_[target] = element;
+    }
+    element->paused = paused;
+    for (const Entry& entry : element->actions) {
+        if (entry.action.get() == action && !entry.removed) return;  // already running here
+    }
+    element->actions.push_back(Entry{action, inUpdate_ ? tick_ : tick_ - 1, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* element = find(action->getOriginalTarget());
+    if (!element) return;
+    for (Entry& entry : element->actions) {
+        if (entry.action.get() == action && !entry.removed) {
+            entry.removed = true;
+            needsPurge_ = true;
+            action->stop();
+            break;
+        }
+    }
+    purge();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (Entry& entry : element->actions) {
+        if (!entry.removed) {
+            entry.removed = true;
+            entry.action->stop();
+        }
+    }
+    needsPurge_ = true;
+    purge();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (Entry& entry : element->actions) {
+        if (!entry.removed && entry.action->getTag() == tag) {
+            entry.removed = true;
+            needsPurge_ = true;
+            entry.action->stop();
+            break;
+        }
+    }
+    purge();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (Entry& entry : element->actions) {
+        if (!entry.removed && entry.action->getTag() == tag) {
+            entry.removed = true;
+            needsPurge_ = true;
+            entry.action->stop();
+        }
+    }
+    purge();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    Element* element = find(target);
+    if (!element) return nullptr;
+    for (const Entry& entry : element->actions) {
+        if (!entry.removed && entry.action->getTag() == tag) return entry.action.get();
+    }
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    Element* element = find(target);
+    if (!element) return 0;
+    return static_cast<size_t>(
+        std::count_if(element->actions.begin(), element->actions.end(), [](const Entry& e) { return !e.removed; }));
+}
+
+size_t ActionManager::getNumberOfRunningActions() const {
+    size_t count = 0;
+    for (const auto& element : elements_) count += getNumberOfRunningActionsInTarget(element->target.get());
+    return count;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    Element* element = find(target);
+    return element && element->paused;
+}
+
+void ActionManager::update(float dt) {
+    inUpdate_ = true;
+    size_t count = elements_.size();  // targets that get their first action now wait for the next frame
+    for (size_t i = 0; i < count; ++i) {
+        Element* element = elements_[i].get();
+        if (element->paused) continue;
+        RefPtr<Node> target = element->target;
+        // Index loop: actions added meanwhile are appended (and skipped by their tick).
+        for (size_t a = 0; a < element->actions.size(); ++a) {
+            if (element->paused) break;
+            Entry& entry = element->actions[a];
+            if (entry.removed || entry.addedTick == tick_) continue;
+            RefPtr<Action> action = entry.action;
+            action->step(dt);
+            Entry& after = element->actions[a];  // the vector may have grown
+            if (!after.removed && action->isDone()) {
+                after.removed = true;
+                needsPurge_ = true;
+                action->stop();
+            }
+        }
+    }
+    inUpdate_ = false;
+    ++tick_;
+    purge();
+}
+
+void ActionManager::removeAllActions() {
+    for (auto& element : elements_) {
+        for (Entry& entry : element->actions) {
+            if (!entry.removed) {
+                entry.removed = true;
+                entry.action->stop();
+            }
+        }
+    }
+    needsPurge_ = true;
+    purge();
+}
+
+void ActionManager::purge() {
+    if (!needsPurge_ || inUpdate_ || purging_) return;
+    purging_ = true;
+    // Releasing an action or a target runs destructors that may come back here: the structure is
+    // settled before anything is released, and the loop repeats while releases remove more.
+    while (needsPurge_) {
+        needsPurge_ = false;
+        std::vector<RefPtr<Action>> releasing;
+        std::vector<std::unique_ptr<Element>> emptied;
+        for (auto& element : elements_) {
+            for (Entry& entry : element->actions) {
+                if (entry.removed) releasing.push_back(std::move(entry.action));
+            }
+            std::erase_if(element->actions, [](const Entry& e) { return e.removed; });
+            if (element->actions.empty()) {
+                byTarget_.erase(element->target.get());
+                emptied.push_back(std::move(element));
+            }
+        }
+        std::erase_if(elements_, [](const auto& element) { return !element; });
+        releasing.clear();
+        emptied.clear();
+    }
+    purging_ = false;
+}
+
+}  // namespace engine

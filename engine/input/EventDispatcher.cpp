@@ -1,0 +1,344 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
+
+namespace engine {
+
+namespace {
+
+struct DrawOrder {
+    float globalZ;
+    size_t visit;
+};
+
+// Visit order as the draw phase walks the tree: negative z children, the node, the other children.
+void collectDrawOrder(const Node* node, std::unordered_map<const Node*, DrawOrder>& order, size_t& counter,
+                      const std::unordered_map<const Node*, std::vector<EventListener*>>& wanted) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        collectDrawOrder(children[i], order, counter, wanted);
+    }
+    if (wanted.count(node)) order[node] = DrawOrder{node->getGlobalZOrder(), counter};
+    ++counter;
+    for (; i < children.size(); ++i) collectDrawOrder(children[i], order, counter, wanted);
+}
+
+}  // namespace
+
+EventDispatcher::EventDispatcher() = default;
+
+EventDispatcher::~EventDispatcher() = default;
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) return;
+    listener->setAssociatedNode(node);
+    listener->setFixedPriority(0);
+    addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (!listener) return;
+    listener->setAssociatedNode(nullptr);
+    listener->setFixedPriority(fixedPriority == 0 ? 1 : fixedPriority);
+    addListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             const std::function<void(EventCustom*)>& callback) {
+    EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
+    addEventListenerWithFixedPriority(listener, 1);
+    return listener;
+}
+
+void EventDispatcher::addListener(EventListener* listener) {
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener without callbacks not added");
+        return;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener is already registered");
+        return;
+    }
+    listener->setRegistered(true);
+    listener->setPaused(false);
+    listener->setRegistrationSerial(nextSerial_++);
+    if (Node* node = listener->getAssociatedNode()) nodeListeners_[node].push_back(listener);
+    if (dispatchDepth_ > 0) {
+        pending_.emplace_back(listener);
+    } else {
+        listeners_[listener->getListenerID()].emplace_back(listener);
+    }
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->isRegistered()) return;
+    RefPtr<EventListener> keep(listener);  // released after the bookkeeping below
+    listener->setRegistered(false);
+    if (Node* node = listener->getAssociatedNode()) {
+        auto it = nodeListeners_.find(node);
+        if (it != nodeListeners_.end()) {
+            std::erase(it->second, listener);
+            if (it->second.empty()) nodeListeners_.erase(it);
+        }
+    }
+    std::erase_if(pending_, [listener](const auto& p) { return p.get() == listener; });
+    if (dispatchDepth_ == 0) {
+        auto it = listeners_.find(listener->getListenerID());
+        if (it != listeners_.end()) {
+            std::erase_if(it->second, [listener](const auto& p) { return p.get() == listener; });
+            if (it->second.empty()) listeners_.erase(it);
+        }
+    }
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) return;
+    auto it = nodeListeners_.find(node);
+    if (it != nodeListeners_.end()) {
+        std::vector<EventListener*> removing = it->second;
+        for (EventListener* listener : removing) removeEventListener(listener);
+    }
+    if (recursive) {
+        for (Node* child : node->getChildren()) removeEventListenersForTarget(child, true);
+    }
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    std::vector<EventListener*> removing;
+    auto it = listeners_.find(eventName);
+    if (it != listeners_.end()) {
+        for (auto& listener : it->second) removing.push_back(listener.get());
+    }
+    for (auto& listener : pending_) {
+        if (listener->getListenerID() == eventName) removing.push_back(listener.get());
+    }
+    for (EventListener* listener : removing) removeEventListener(listener);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    std::vector<RefPtr<EventListener>> removing;
+    for (auto& [id, list] : listeners_) removing.insert(removing.end(), list.begin(), list.end());
+    removing.insert(removing.end(), pending_.begin(), pending_.end());
+    for (auto& listener : removing) removeEventListener(listener.get());
+}
+
+void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
+    if (!listener || listener->getAssociatedNode()) return;
+    listener->setFixedPriority(fixedPriority == 0 ? 1 : fixedPriority);
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) return;
+    auto it = nodeListeners_.find(node);
+    if (it != nodeListeners_.end()) {
+        for (EventListener* listener : it->second) listener->setPaused(true);
+    }
+    if (recursive) {
+        for (Node* child : node->getChildren()) pauseEventListenersForTarget(child, true);
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) return;
+    auto it = nodeListeners_.find(node);
+    if (it != nodeListeners_.end()) {
+        for (EventListener* listener : it->second) listener->setPaused(false);
+    }
+    if (recursive) {
+        for (Node* child : node->getChildren()) resumeEventListenersForTarget(child, true);
+    }
+}
+
+size_t EventDispatcher::getListenerCount() const {
+    size_t count = pending_.size();
+    for (const auto& [id, list] : listeners_) {
+        count += static_cast<size_t>(
+            std::count_if(list.begin(), list.end(), [](const auto& l) { return l->isRegistered(); }));
+    }
+    return count;
+}
+
+bool EventDispatcher::hasListenersFor(const Node* node) const { return nodeListeners_.count(node) != 0; }
+
+std::vector<EventListener*> EventDispatcher::sortedListeners(const std::string& listenerID) {
+    std::vector<EventListener*> fixedLow;
+    std::vector<EventListener*> sceneGraph;
+    std::vector<EventListener*> fixedHigh;
+    auto it = listeners_.find(listenerID);
+    if (it == listeners_.end()) return {};
+    for (auto& listener : it->second) {
+        if (!listener->isRegistered()) continue;
+        if (listener->getAssociatedNode()) {
+            sceneGraph.push_back(listener.get());
+        } else if (listener->getFixedPriority() < 0) {
+            fixedLow.push_back(listener.get());
+        } else {
+            fixedHigh.push_back(listener.get());
+        }
+    }
+    auto byFixed = [](const EventListener* a, const EventListener* b) {
+        if (a->getFixedPriority() != b->getFixedPriority()) return a->getFixedPriority() < b->getFixedPriority();
+        return a->getRegistrationSerial() < b->getRegistrationSerial();
+    };
+    std::sort(fixedLow.begin(), fixedLow.end(), byFixed);
+    std::sort(fixedHigh.begin(), fixedHigh.end(), byFixed);
+
+    if (!sceneGraph.empty()) {
+        std::unordered_map<const Node*, DrawOrder> order;
+        size_t counter = 0;
+        if (Scene* running = Director::getInstance()->getRunningScene()) {
+            if (auto* transition = dynamic_cast<TransitionScene*>(running)) {
+                if (transition->getOutScene()) collectDrawOrder(transition->getOutScene(), order, counter, nodeListeners_);
+                if (transition->getInScene()) collectDrawOrder(transition->getInScene(), order, counter, nodeListeners_);
+            }
+            collectDrawOrder(running, order, counter, nodeListeners_);
+        }
+        // Nodes outside the running scene do not take part.
+        std::erase_if(sceneGraph, [&order](EventListener* l) { return !order.count(l->getAssociatedNode()); });
+        // Top-most drawn first: higher global z, then later in visit order; a node's listeners in
+        // registration order.
+        std::stable_sort(sceneGraph.begin(), sceneGraph.end(), [&order](EventListener* a, EventListener* b) {
+            const DrawOrder& oa = order[a->getAssociatedNode()];
+            const DrawOrder& ob = order[b->getAssociatedNode()];
+            if (oa.globalZ != ob.globalZ) return oa.globalZ > ob.globalZ;
+            if (oa.visit != ob.visit) return oa.visit > ob.visit;
+            return a->getRegistrationSerial() < b->getRegistrationSerial();
+        });
+    }
+    std::vector<EventListener*> result;
+    result.reserve(fixedLow.size() + sceneGraph.size() + fixedHigh.size());
+    result.insert(result.end(), fixedLow.begin(), fixedLow.end());
+    result.insert(result.end(), sceneGraph.begin(), sceneGraph.end());
+    result.insert(result.end(), fixedHigh.begin(), fixedHigh.end());
+    return result;
+}
+
+bool EventDispatcher::isListenerActive(EventListener* listener, bool touchBegan) const {
+    if (!listener->isRegistered() || !listener->isEnabled() || listener->isPaused()) return false;
+    Node* node = listener->getAssociatedNode();
+    if (!node) return true;
+    if (!node->isRunning()) return false;
+    return !touchBegan || node->isVisibleInTree();
+}
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!event) return;
+    ++dispatchDepth_;
+    if (event->getType() == Event::Type::TOUCH) {
+        if (enabled_) dispatchTouchEvent(static_cast<EventTouch*>(event));
+    } else {
+        dispatchToListeners(event, static_cast<EventCustom*>(event)->getEventName());
+    }
+    --dispatchDepth_;
+    if (dispatchDepth_ == 0) applyPending();
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
+    EventCustom event(eventName);
+    event.setUserData(userData);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::dispatchToListeners(Event* event, const std::string& listenerID) {
+    for (EventListener* listener : sortedListeners(listenerID)) {
+        if (!isListenerActive(listener, false)) continue;
+        RefPtr<EventListener> keep(listener);
+        RefPtr<Node> keepNode(listener->getAssociatedNode());
+        event->setCurrentTarget(listener->getAssociatedNode());
+        static_cast<EventListenerCustom*>(listener)->invoke(static_cast<EventCustom*>(event));
+        if (event->isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    using Code = EventTouch::EventCode;
+    const Code code = event->getEventCode();
+    std::vector<EventListener*> oneByOne = sortedListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    std::vector<Touch*> remaining = event->getTouches();
+
+    for (Touch* touch : event->getTouches()) {
+        RefPtr<Touch> keepTouch(touch);
+        bool swallowed = false;
+        for (EventListener* base : oneByOne) {
+            auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+            if (!isListenerActive(listener, code == Code::BEGAN)) continue;
+            RefPtr<EventListener> keep(listener);
+            RefPtr<Node> keepNode(listener->getAssociatedNode());
+            event->setCurrentTarget(listener->getAssociatedNode());
+            bool claimed = false;
+            if (code == Code::BEGAN) {
+                claimed = listener->onTouchBegan && listener->onTouchBegan(touch, event);
+                if (claimed) listener->claim(touch);
+            } else if (listener->hasClaimed(touch)) {
+                claimed = true;
+                if (code == Code::MOVED) {
+                    if (listener->onTouchMoved) listener->onTouchMoved(touch, event);
+                } else {
+                    listener->unclaim(touch);
+                    auto& callback = code == Code::ENDED ? listener->onTouchEnded : listener->onTouchCancelled;
+                    if (callback) {
+                        auto call = callback;
+                        call(touch, event);
+                    }
+                }
+            }
+            if (event->isStopped()) return;
+            if (claimed && listener->isSwallowTouches()) {
+                swallowed = true;
+                break;
+            }
+        }
+        if (code == Code::ENDED || code == Code::CANCELLED) {
+            // The touch is over: no listener keeps a claim on it (also those that were skipped).
+            for (EventListener* base : oneByOne) static_cast<EventListenerTouchOneByOne*>(base)->unclaim(touch);
+        }
+        if (swallowed) std::erase(remaining, touch);
+    }
+    if (remaining.empty()) return;
+
+    for (EventListener* base : sortedListeners(EventListenerTouchAllAtOnce::LISTENER_ID)) {
+        auto* listener = static_cast<EventListenerTouchAllAtOnce*>(base);
+        if (!isListenerActive(listener, code == Code::BEGAN)) continue;
+        RefPtr<EventListener> keep(listener);
+        RefPtr<Node> keepNode(listener->getAssociatedNode());
+        event->setCurrentTarget(listener->getAssociatedNode());
+        const auto* callback = &listener->onTouchesBegan;
+        if (code == Code::MOVED) callback = &listener->onTouchesMoved;
+        if (code == Code::ENDED) callback = &listener->onTouchesEnded;
+        if (code == Code::CANCELLED) callback = &listener->onTouchesCancelled;
+        if (*callback) {
+            auto call = *callback;
+            call(remaining, event);
+        }
+        if (event->isStopped()) return;
+    }
+}
+
+void EventDispatcher::applyPending() {
+    // Drop listeners removed during the dispatch, then add the ones registered meanwhile.
+    std::vector<RefPtr<EventListener>> releasing;
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        for (auto& listener : it->second) {
+            if (!listener->isRegistered()) releasing.push_back(listener);
+        }
+        std::erase_if(it->second, [](const auto& l) { return !l->isRegistered(); });
+        it = it->second.empty() ? listeners_.erase(it) : std::next(it);
+    }
+    std::vector<RefPtr<EventListener>> adding;
+    adding.swap(pending_);
+    for (auto& listener : adding) {
+        if (listener->isRegistered()) listeners_[listener->getListenerID()].push_back(listener);
+    }
+}
+
+}  // namespace engine
