@@ -1,0 +1,318 @@
+#include "engine/ui/LayoutParser.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace engine::ui {
+
+namespace {
+
+using Value = rapidjson::Value;
+using Type = LayoutNodeType;
+
+constexpr uint16_t bit(Type t) { return static_cast<uint16_t>(1u << static_cast<unsigned>(t)); }
+constexpr uint16_t kAllTypes = 0x1ff;
+constexpr uint16_t kWidgets = kAllTypes & ~bit(Type::NODE);
+constexpr uint16_t kPictured = bit(Type::BUTTON) | bit(Type::IMAGE_VIEW) | bit(Type::LOADING_BAR) | bit(Type::SLIDER);
+
+struct TypeRow {
+    const char* name;
+    Type type;
+    Vec2 defaultAnchor;
+    bool defaultTouchEnabled;
+};
+
+constexpr TypeRow kTypes[] = {
+    {"Node", Type::NODE, Vec2::ANCHOR_BOTTOM_LEFT, false},
+    {"Panel", Type::PANEL, Vec2::ANCHOR_BOTTOM_LEFT, false},
+    {"Button", Type::BUTTON, Vec2::ANCHOR_MIDDLE, true},
+    {"Text", Type::TEXT, Vec2::ANCHOR_MIDDLE, false},
+    {"TextBMFont", Type::TEXT_BMFONT, Vec2::ANCHOR_MIDDLE, false},
+    {"ImageView", Type::IMAGE_VIEW, Vec2::ANCHOR_MIDDLE, false},
+    {"LoadingBar", Type::LOADING_BAR, Vec2::ANCHOR_MIDDLE, false},
+    {"Slider", Type::SLIDER, Vec2::ANCHOR_MIDDLE, true},
+    {"ScrollView", Type::SCROLL_VIEW, Vec2::ANCHOR_BOTTOM_LEFT, true},
+};
+
+// Readers return "" on success, otherwise what the member must be.
+using Reader = const char* (*)(const Value&, LayoutNodeDesc&);
+
+bool finite(const Value& v) { return v.IsNumber() && std::isfinite(v.GetDouble()); }
+
+// Floats from JSON are clamped to the float range so a huge literal cannot become infinity.
+float toFloat(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::fmax(-kMax, std::fmin(kMax, d)));
+}
+
+const char* readString(const Value& v, std::string& out) {
+    if (!v.IsString()) return "a string";
+    out.assign(v.GetString(), v.GetStringLength());
+    return "";
+}
+
+const char* readBool(const Value& v, bool& out) {
+    if (!v.IsBool()) return "true or false";
+    out = v.GetBool();
+    return "";
+}
+
+const char* readInt(const Value& v, int& out) {
+    if (!v.IsInt()) return "a 32-bit integer";
+    out = v.GetInt();
+    return "";
+}
+
+const char* readNumber(const Value& v, float& out) {
+    if (!finite(v)) return "a number";
+    out = toFloat(v.GetDouble());
+    return "";
+}
+
+const char* readPair(const Value& v, float& a, float& b, bool nonNegative) {
+    const char* what = nonNegative ? "two non-negative numbers" : "two numbers";
+    if (!v.IsArray() || v.Size() != 2 || !finite(v[0]) || !finite(v[1])) return what;
+    if (nonNegative && (v[0].GetDouble() < 0 || v[1].GetDouble() < 0)) return what;
+    a = toFloat(v[0].GetDouble());
+    b = toFloat(v[1].GetDouble());
+    return "";
+}
+
+const char* readColorBytes(const Value& v, uint8_t* out, unsigned count) {
+    const char* what = count == 3 ? "three integers 0 to 255" : "four integers 0 to 255";
+    if (!v.IsArray() || v.Size() != count) return what;
+    for (unsigned i = 0; i < count; ++i) {
+        if (!v[i].IsInt() || v[i].GetInt() < 0 || v[i].GetInt() > 255) return what;
+        out[i] = static_cast<uint8_t>(v[i].GetInt());
+    }
+    return "";
+}
+
+const char* readColor4(const Value& v, Color4B& out) {
+    uint8_t c[4];
+    const char* err = readColorBytes(v, c, 4);
+    if (*err == '\0') out = Color4B(c[0], c[1], c[2], c[3]);
+    return err;
+}
+
+const char* readColor3(const Value& v, Color3B& out) {
+    uint8_t c[3];
+    const char* err = readColorBytes(v, c, 3);
+    if (*err == '\0') out = Color3B(c[0], c[1], c[2]);
+    return err;
+}
+
+template <typename E, size_t N>
+const char* readWord(const Value& v, const std::pair<const char*, E> (&words)[N], E& out, const char* what) {
+    if (v.IsString()) {
+        for (const auto& [word, value] : words) {
+            if (std::string_view(v.GetString(), v.GetStringLength()) == word) {
+                out = value;
+                return "";
+            }
+        }
+    }
+    return what;
+}
+
+using Dir = LayoutNodeDesc::Direction;
+constexpr std::pair<const char*, Dir> kDirections[] = {
+    {"none", Dir::NONE}, {"vertical", Dir::VERTICAL}, {"horizontal", Dir::HORIZONTAL}, {"both", Dir::BOTH}};
+constexpr std::pair<const char*, LayoutPictureSource> kSources[] = {{"frame", LayoutPictureSource::FRAME},
+                                                                    {"file", LayoutPictureSource::FILE}};
+constexpr std::pair<const char*, bool> kFillSides[] = {{"left", false}, {"right", true}};
+
+struct MemberRule {
+    const char* key;
+    uint16_t types;
+    Reader read;
+};
+
+// Every member of the format but "type" and "children", with the node types that have it.
+const MemberRule kMembers[] = {
+    {"name", kAllTypes, [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.name); }},
+    {"tag", kAllTypes, [](const Value& v, LayoutNodeDesc& d) { return readInt(v, d.tag); }},
+    {"position", kAllTypes,
+     [](const Value& v, LayoutNodeDesc& d) { return readPair(v, d.position.x, d.position.y, false); }},
+    {"size", kAllTypes,
+     [](const Value& v, LayoutNodeDesc& d) {
+         d.hasSize = true;
+         return readPair(v, d.size.width, d.size.height, true);
+     }},
+    {"anchor", kAllTypes,
+     [](const Value& v, LayoutNodeDesc& d) { return readPair(v, d.anchor.x, d.anchor.y, false); }},
+    {"visible", kAllTypes, [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.visible); }},
+    {"zOrder", kAllTypes, [](const Value& v, LayoutNodeDesc& d) { return readInt(v, d.zOrder); }},
+    {"touchEnabled", kWidgets, [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.touchEnabled); }},
+    {"enabled", kWidgets, [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.enabled); }},
+    {"resource", kPictured,
+     [](const Value& v, LayoutNodeDesc& d) {
+         return readWord(v, kSources, d.pictureSource, "\"frame\" or \"file\"");
+     }},
+    {"text", bit(Type::TEXT) | bit(Type::TEXT_BMFONT),
+     [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.text); }},
+    {"title", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.text); }},
+    {"fontName", bit(Type::TEXT) | bit(Type::BUTTON),
+     [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.fontName); }},
+    {"fontFile", bit(Type::TEXT_BMFONT), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.fontName); }},
+    {"fontSize", bit(Type::TEXT) | bit(Type::BUTTON),
+     [](const Value& v, LayoutNodeDesc& d) {
+         const char* err = readNumber(v, d.fontSize);
+         return (*err == '\0' && d.fontSize <= 0.0f) ? "a positive number" : err;
+     }},
+    {"textColor", bit(Type::TEXT) | bit(Type::BUTTON),
+     [](const Value& v, LayoutNodeDesc& d) { return readColor4(v, d.textColor); }},
+    {"outlineColor", bit(Type::TEXT), [](const Value& v, LayoutNodeDesc& d) { return readColor4(v, d.outlineColor); }},
+    {"outlineSize", bit(Type::TEXT),
+     [](const Value& v, LayoutNodeDesc& d) {
+         const char* err = readInt(v, d.outlineSize);
+         return (*err == '\0' && d.outlineSize < 0) ? "a non-negative integer" : err;
+     }},
+    {"color", bit(Type::TEXT_BMFONT), [](const Value& v, LayoutNodeDesc& d) { return readColor3(v, d.color); }},
+    {"picture", bit(Type::IMAGE_VIEW) | bit(Type::LOADING_BAR),
+     [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.picture); }},
+    {"normal", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.normal); }},
+    {"pressed", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.pressed); }},
+    {"disabled", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.disabled); }},
+    {"bar", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.bar); }},
+    {"progressBar", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.progressBar); }},
+    {"ball", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.ball); }},
+    {"percent", bit(Type::LOADING_BAR),
+     [](const Value& v, LayoutNodeDesc& d) {
+         const char* err = readNumber(v, d.percent);
+         return (*err == '\0' && (d.percent < 0.0f || d.percent > 100.0f)) ? "a number 0 to 100" : err;
+     }},
+    {"fill", bit(Type::LOADING_BAR),
+     [](const Value& v, LayoutNodeDesc& d) { return readWord(v, kFillSides, d.fillFromRight, "\"left\" or \"right\""); }},
+    {"percent", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readInt(v, d.sliderPercent); }},
+    {"maxPercent", bit(Type::SLIDER),
+     [](const Value& v, LayoutNodeDesc& d) {
+         const char* err = readInt(v, d.maxPercent);
+         return (*err == '\0' && d.maxPercent < 1) ? "a positive integer" : err;
+     }},
+    {"direction", bit(Type::SCROLL_VIEW),
+     [](const Value& v, LayoutNodeDesc& d) {
+         return readWord(v, kDirections, d.direction, "\"none\", \"vertical\", \"horizontal\" or \"both\"");
+     }},
+    {"innerSize", bit(Type::SCROLL_VIEW),
+     [](const Value& v, LayoutNodeDesc& d) {
+         d.hasInnerSize = true;
+         return readPair(v, d.innerSize.width, d.innerSize.height, true);
+     }},
+    {"bounce", bit(Type::SCROLL_VIEW), [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.bounce); }},
+    {"scrollBar", bit(Type::SCROLL_VIEW), [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.scrollBar); }},
+    {"clipping", bit(Type::SCROLL_VIEW), [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.clipping); }},
+};
+
+class Walker {
+public:
+    explicit Walker(std::string* error) : error_(error) {}
+
+    bool read(const Value& v, LayoutNodeDesc& out, const std::string& path, int depth) {
+        if (depth > LayoutParser::kMaxDepth) return fail(path, "nodes nest deeper than 32 levels");
+        if (++nodes_ > LayoutParser::kMaxNodes) return fail(path, "more than 4096 nodes");
+        if (!v.IsObject()) return fail(path, "a node must be an object");
+
+        auto type = v.FindMember("type");
+        if (type == v.MemberEnd() || !type->value.IsString()) return fail(path, "\"type\" must be a string");
+        const TypeRow* row = nullptr;
+        for (const TypeRow& r : kTypes) {
+            if (std::string_view(type->value.GetString(), type->value.GetStringLength()) == r.name) row = &r;
+        }
+        if (!row) return fail(path, "unknown \"type\" \"" + std::string(type->value.GetString()) + "\"");
+        out.type = row->type;
+        out.anchor = row->defaultAnchor;
+        out.touchEnabled = row->defaultTouchEnabled;
+
+        for (const MemberRule& rule : kMembers) {
+            if ((rule.types & bit(out.type)) == 0) continue;
+            auto member = v.FindMember(rule.key);
+            if (member == v.MemberEnd()) continue;
+            const char* err = rule.read(member->value, out);
+            if (*err != '\0') return fail(path, std::string("\"") + rule.key + "\" must be " + err);
+        }
+        if (out.type == Type::SLIDER && (out.sliderPercent < 0 || out.sliderPercent > out.maxPercent)) {
+            return fail(path, "\"percent\" must be 0 to \"maxPercent\"");
+        }
+
+        auto children = v.FindMember("children");
+        if (children == v.MemberEnd()) return true;
+        if (!children->value.IsArray()) return fail(path, "\"children\" must be an array");
+        out.children.resize(children->value.Size());
+        for (rapidjson::SizeType i = 0; i < children->value.Size(); ++i) {
+            const Value& child = children->value[i];
+            std::string childPath = path + "/" + childLabel(child, i);
+            if (!read(child, out.children[i], childPath, depth + 1)) return false;
+        }
+        return true;
+    }
+
+private:
+    static std::string childLabel(const Value& v, rapidjson::SizeType index) {
+        if (v.IsObject()) {
+            auto name = v.FindMember("name");
+            if (name != v.MemberEnd() && name->value.IsString() && name->value.GetStringLength() > 0) {
+                return std::string(name->value.GetString(), name->value.GetStringLength());
+            }
+        }
+        return "#" + std::to_string(index);
+    }
+
+    bool fail(const std::string& path, const std::string& what) {
+        if (error_) *error_ = path + ": " + what;
+        return false;
+    }
+
+    std::string* error_;
+    int nodes_ = 0;
+};
+
+}  // namespace
+
+std::optional<LayoutNodeDesc> LayoutParser::parse(std::string_view json, std::string* error) {
+    if (json.size() > kMaxFileBytes) {
+        if (error) *error = "larger than 1 MiB";
+        return std::nullopt;
+    }
+    rapidjson::Document doc;
+    // Iterative parsing: deeply nested input cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
+    if (doc.HasParseError()) {
+        if (error) {
+            *error = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
+                     std::to_string(doc.GetErrorOffset()) + ")";
+        }
+        return std::nullopt;
+    }
+    if (!doc.IsObject()) {
+        if (error) *error = "the file must hold one object";
+        return std::nullopt;
+    }
+    auto version = doc.FindMember("version");
+    if (version == doc.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != 1) {
+        if (error) *error = "\"version\" must be 1";
+        return std::nullopt;
+    }
+    auto rootMember = doc.FindMember("root");
+    if (rootMember == doc.MemberEnd()) {
+        if (error) *error = "no \"root\" node";
+        return std::nullopt;
+    }
+    LayoutNodeDesc root;
+    Walker walker(error);
+    if (!walker.read(rootMember->value, root, "root", 1)) return std::nullopt;
+    return root;
+}
+
+const char* LayoutParser::typeName(LayoutNodeType type) {
+    for (const TypeRow& r : kTypes) {
+        if (r.type == type) return r.name;
+    }
+    return "?";
+}
+
+}  // namespace engine::ui
