@@ -1,5 +1,6 @@
 #pragma once
-// Collects the log lines written while it lives (and keeps them off stderr).
+// Collects the log lines written while it lives, from any thread (and keeps them off stderr).
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,10 @@ class LogCapture {
 public:
     LogCapture() {
         engine::setLogQuiet(true);
-        engine::setLogCapture([this](const std::string& line) { lines_.push_back(line); });
+        engine::setLogCapture([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(line);
+        });
     }
     ~LogCapture() {
         engine::setLogCapture({});
@@ -18,14 +22,18 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(const std::string& part) const {
-        for (const auto& line : lines_) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
+    std::vector<std::string> lines() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
     }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (const auto& line : lines()) n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    bool contains(const std::string& part) const { return count(part) > 0; }
 
 private:
+    mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
