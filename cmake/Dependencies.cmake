@@ -20,3 +20,16 @@ find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 add_library(tarvessa_httplib INTERFACE)
 target_include_directories(tarvessa_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
 target_link_libraries(tarvessa_httplib INTERFACE Threads::Threads)
+# Debian ships cpp-httplib compiled, with TLS, zlib and brotli switched on: the header must see the same
+# switches, or the classes it declares differ from the ones the library was built with.
+find_package(OpenSSL REQUIRED COMPONENTS SSL Crypto)
+find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+target_link_libraries(tarvessa_httplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
+target_compile_definitions(tarvessa_httplib INTERFACE
+  CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
+# Debian's cpp-httplib is a compiled library built with TLS, zlib and Brotli: its header must see the same
+# switches, or the classes it shares with the library differ in layout.
+find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+target_link_libraries(tarvessa_httplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL)
+target_compile_definitions(tarvessa_httplib INTERFACE
+  CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
