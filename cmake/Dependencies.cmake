@@ -27,9 +27,3 @@ find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
 target_link_libraries(tarvessa_httplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL OpenSSL::Crypto ZLIB::ZLIB)
 target_compile_definitions(tarvessa_httplib INTERFACE
   CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
-# Debian's cpp-httplib is a compiled library built with TLS, zlib and Brotli: its header must see the same
-# switches, or the classes it shares with the library differ in layout.
-find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
-target_link_libraries(tarvessa_httplib INTERFACE ${HTTPLIB_LIBRARY} OpenSSL::SSL)
-target_compile_definitions(tarvessa_httplib INTERFACE
-  CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
