@@ -11,7 +11,9 @@ namespace ss {
 
 namespace {
 
-uint8_t clampByte(int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); }
+uint8_t clampByte(int value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
 
 }  // namespace
 
@@ -65,9 +67,10 @@ void Player::buildParts() {
         node->setName(def.name);
         node->setCascadeOpacityEnabled(true);
         node->setCascadeColorEnabled(true);
-        node->Node::setGlobalZOrder(getGlobalZOrder());
+        node->setGlobalZOrder(getGlobalZOrder());
         // Parents precede their children (the loader guarantees it), so the parent node exists.
-        engine::Node* parent = def.parent < 0 ? static_cast<engine::Node*>(this) : parts_[def.parent].node.get();
+        engine::Node* parent =
+            def.parent < 0 ? static_cast<engine::Node*>(this) : parts_[def.parent].node.get();
         parent->addChild(node, static_cast<int>(i));
         parts_.push_back(Part{node, {}, def.cell});
     }
@@ -75,7 +78,8 @@ void Player::buildParts() {
 
 void Player::clearParts() {
     for (size_t i = 0; i < parts_.size(); ++i) {
-        if (project_->parts[i].parent < 0 && parts_[i].node->getParent() == this) removeChild(parts_[i].node.get(), true);
+        if (project_->parts[i].parent < 0 && parts_[i].node->getParent() == this)
+            removeChild(parts_[i].node.get(), true);
     }
     parts_.clear();
 }
@@ -114,9 +118,13 @@ void Player::animePause() {
     animePaused_ = true;
 }
 
-void Player::animeResume() { animePaused_ = false; }
+void Player::animeResume() {
+    animePaused_ = false;
+}
 
-std::string Player::getPlayAnimeName() const { return animation_ ? animation_->name : std::string(); }
+std::string Player::getPlayAnimeName() const {
+    return animation_ ? animation_->name : std::string();
+}
 
 void Player::setFrameNo(int frameNo) {
     if (!animation_ || frameNo < 0 || frameNo >= animation_->frameCount) return;
@@ -128,9 +136,13 @@ void Player::setFrameNo(int frameNo) {
     applyPose();
 }
 
-int Player::getMaxFrame() const { return animation_ ? animation_->frameCount : 0; }
+int Player::getMaxFrame() const {
+    return animation_ ? animation_->frameCount : 0;
+}
 
-void Player::setLoop(int loop) { loop_ = std::max(loop, 0); }
+void Player::setLoop(int loop) {
+    loop_ = std::max(loop, 0);
+}
 
 void Player::setStep(float step) {
     hold();
@@ -151,7 +163,8 @@ void Player::update(float dt) {
     // A float frame time sums to a whole frame only approximately; never lose a frame to that.
     const double nearest = std::round(fraction_);
     if (std::fabs(fraction_ - nearest) < 1e-4) fraction_ = nearest;
-    fraction_ = std::clamp(fraction_, -static_cast<double>(kMaxFramesPerUpdate), static_cast<double>(kMaxFramesPerUpdate));
+    fraction_ = std::clamp(fraction_, -static_cast<double>(kMaxFramesPerUpdate),
+                           static_cast<double>(kMaxFramesPerUpdate));
     while (fraction_ >= 1.0) {
         fraction_ -= 1.0;
         if (!stepForward(start)) return;
@@ -219,9 +232,13 @@ void Player::onExit() {
 
 // --- Look ----------------------------------------------------------------------------------------
 
-void Player::setColor(int r, int g, int b) { Node::setColor(engine::Color3B(clampByte(r), clampByte(g), clampByte(b))); }
+void Player::setColor(int r, int g, int b) {
+    Node::setColor(engine::Color3B(clampByte(r), clampByte(g), clampByte(b)));
+}
 
-void Player::setAlpha(int alpha) { setOpacity(clampByte(alpha)); }
+void Player::setAlpha(int alpha) {
+    setOpacity(clampByte(alpha));
+}
 
 void Player::setFlippedX(bool flipped) {
     flippedX_ = flipped;
@@ -261,7 +278,9 @@ void Player::applyPose() {
 
 // --- Parts ---------------------------------------------------------------------------------------
 
-int Player::getPartIndex(const std::string& partName) const { return project_ ? project_->findPart(partName) : -1; }
+int Player::getPartIndex(const std::string& partName) const {
+    return project_ ? project_->findPart(partName) : -1;
+}
 
 std::string Player::getPartName(int partIndex) const {
     if (partIndex < 0 || partIndex >= getPartCount()) return {};
@@ -277,7 +296,8 @@ engine::Node* Player::getPartSprite(const std::string& partName, int partIndex) 
 bool Player::addPartsChild(const std::string& partName, engine::Node* child) {
     engine::Node* part = getPartSprite(partName);
     if (!part || !child) {
-        engine::log("ss::Player: no part \"%s\" in \"%s\" to add a node to", partName.c_str(), dataKey_.c_str());
+        engine::log("ss::Player: no part \"%s\" in \"%s\" to add a node to", partName.c_str(),
+                    dataKey_.c_str());
         return false;
     }
     part->addChild(child);
@@ -289,17 +309,19 @@ void Player::removePartsChild(const std::string& partName) {
     if (!part) return;
     std::vector<engine::Node*> attached;
     for (engine::Node* child : part->getChildren()) {
-        bool isPart = std::any_of(parts_.begin(), parts_.end(), [child](const Part& p) { return p.node.get() == child; });
+        bool isPart = std::any_of(parts_.begin(), parts_.end(),
+                                  [child](const Part& p) { return p.node.get() == child; });
         if (!isPart) attached.push_back(child);
     }
     for (engine::Node* child : attached) part->removeChild(child, true);
 }
 
-bool Player::setPartCell(const std::string& partName, const std::string& cellMapName, const std::string& cellName) {
+bool Player::setPartCell(const std::string& partName, const std::string& cellMapName,
+                         const std::string& cellName) {
     int index = getPartIndex(partName);
     if (index < 0) {
-        engine::log("ss::Player: no part \"%s\" in \"%s\" for cell \"%s\"", partName.c_str(), dataKey_.c_str(),
-                    cellName.c_str());
+        engine::log("ss::Player: no part \"%s\" in \"%s\" for cell \"%s\"", partName.c_str(),
+                    dataKey_.c_str(), cellName.c_str());
         return false;
     }
     Part& part = parts_[index];
@@ -311,8 +333,8 @@ bool Player::setPartCell(const std::string& partName, const std::string& cellMap
     const CellMap* map = project_->findCellMap(cellMapName);
     int cell = map ? map->find(cellName) : -1;
     if (cell < 0) {
-        engine::log("ss::Player: no cell \"%s\" in cell map \"%s\" of \"%s\"", cellName.c_str(), cellMapName.c_str(),
-                    dataKey_.c_str());
+        engine::log("ss::Player: no cell \"%s\" in cell map \"%s\" of \"%s\"", cellName.c_str(),
+                    cellMapName.c_str(), dataKey_.c_str());
         return false;
     }
     part.changedCell = {map->name, map->cells[cell]};

@@ -7,8 +7,9 @@
 // Time: a play advances fps x dt x step frames per update (step 1 by default, 0 holds, negative plays
 // backwards). Every frame the playhead enters raises its user data once, including frames an update
 // skips over and the start frame of a play (at the first update after play()); a frame reached by
-// setFrameNo() is not raised (setFrameNo() onto the frame a play is about to start on keeps that raise). A pass ends when the playhead leaves the last frame (frame 0 when
-// playing backwards); a play of n loops stops on that frame after n passes and raises play-end once.
+// setFrameNo() is not raised (setFrameNo() onto the frame a play is about to start on keeps that raise). A
+// pass ends when the playhead leaves the last frame (frame 0 when playing backwards); a play of n loops stops
+// on that frame after n passes and raises play-end once.
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,7 +89,8 @@ public:
     // Shows the cell (by name, or by decimal index) of the cell map on the part from now on, over the
     // animation's cell keys, until the project changes; empty map and cell give the part back to the
     // animation. False (and a log line) when the part, map or cell is unknown.
-    bool setPartCell(const std::string& partName, const std::string& cellMapName, const std::string& cellName);
+    bool setPartCell(const std::string& partName, const std::string& cellMapName,
+                     const std::string& cellName);
     // The cell the part shows now (animated or changed); empty for an unknown part or no cell.
     CellRef getPartCell(const std::string& partName) const;
 

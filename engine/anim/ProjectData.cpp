@@ -37,13 +37,21 @@ const Key* held(const std::vector<Key>& keys, int frame) {
     return &keys[std::max(i, 0)];
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
-engine::Vec2 lerpVec(engine::Vec2 a, engine::Vec2 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)}; }
+engine::Vec2 lerpVec(engine::Vec2 a, engine::Vec2 b, float t) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
+}
 
-engine::Vec2 readVec(const Vec2Key& key) { return {key.x, key.y}; }
+engine::Vec2 readVec(const Vec2Key& key) {
+    return {key.x, key.y};
+}
 
-float readFloat(const FloatKey& key) { return key.value; }
+float readFloat(const FloatKey& key) {
+    return key.value;
+}
 
 }  // namespace
 
@@ -53,7 +61,8 @@ int CellMap::find(const std::string& name) const {
     int index = -1;
     const char* end = name.data() + name.size();
     auto [ptr, ec] = std::from_chars(name.data(), end, index);
-    if (name.empty() || ec != std::errc() || ptr != end || index < 0 || index >= static_cast<int>(cells.size())) {
+    if (name.empty() || ec != std::errc() || ptr != end || index < 0 ||
+        index >= static_cast<int>(cells.size())) {
         return -1;
     }
     return index;
@@ -62,8 +71,9 @@ int CellMap::find(const std::string& name) const {
 PartPose AnimationData::poseAt(const PartDef& part, int index, int frame) const {
     PartPose pose;
     pose.cell = part.cell;
-    auto it = std::lower_bound(tracks.begin(), tracks.end(), index,
-                               [](const std::pair<int, PartTracks>& entry, int i) { return entry.first < i; });
+    auto it =
+        std::lower_bound(tracks.begin(), tracks.end(), index,
+                         [](const std::pair<int, PartTracks>& entry, int i) { return entry.first < i; });
     if (it == tracks.end() || it->first != index) return pose;
     const PartTracks& t = it->second;
     pose.position = sample(t.position, frame, pose.position, readVec, lerpVec);

@@ -20,11 +20,17 @@ struct Refused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void refuse(const std::string& where, const std::string& why) { throw Refused(where + ": " + why); }
+[[noreturn]] void refuse(const std::string& where, const std::string& why) {
+    throw Refused(where + ": " + why);
+}
 
-std::string member(const std::string& where, const char* name) { return where.empty() ? name : where + "." + name; }
+std::string member(const std::string& where, const char* name) {
+    return where.empty() ? name : where + "." + name;
+}
 
-std::string element(const std::string& where, size_t i) { return where + "[" + std::to_string(i) + "]"; }
+std::string element(const std::string& where, size_t i) {
+    return where + "[" + std::to_string(i) + "]";
+}
 
 const Value& requireObject(const Value& v, const std::string& where) {
     if (!v.IsObject()) refuse(where, "expected an object");
@@ -58,7 +64,8 @@ std::string readName(const Value& v, const std::string& where) {
 int readInt(const Value& v, const std::string& where, int low, int high) {
     if (!v.IsInt()) refuse(where, "expected an integer");
     int n = v.GetInt();
-    if (n < low || n > high) refuse(where, std::to_string(n) + " outside " + std::to_string(low) + ".." + std::to_string(high));
+    if (n < low || n > high)
+        refuse(where, std::to_string(n) + " outside " + std::to_string(low) + ".." + std::to_string(high));
     return n;
 }
 
@@ -103,19 +110,19 @@ private:
     std::unordered_map<std::string, int> partIndex_;
 
     void readCellMaps(const Value& maps) {
-        forEachMember(maps, "cellMaps", ProjectLoader::kMaxCellMaps, [&](const std::string& name, const Value& cells,
-                                                                          const std::string& where) {
-            CellMap map;
-            map.name = name;
-            requireArray(cells, where, ProjectLoader::kMaxCellsPerMap);
-            std::set<std::string> seen;
-            for (rapidjson::SizeType i = 0; i < cells.Size(); ++i) {
-                std::string cell = readName(cells[i], element(where, i));
-                if (!seen.insert(cell).second) refuse(element(where, i), "duplicate cell");
-                map.cells.push_back(std::move(cell));
-            }
-            project.cellMaps.push_back(std::move(map));
-        });
+        forEachMember(maps, "cellMaps", ProjectLoader::kMaxCellMaps,
+                      [&](const std::string& name, const Value& cells, const std::string& where) {
+                          CellMap map;
+                          map.name = name;
+                          requireArray(cells, where, ProjectLoader::kMaxCellsPerMap);
+                          std::set<std::string> seen;
+                          for (rapidjson::SizeType i = 0; i < cells.Size(); ++i) {
+                              std::string cell = readName(cells[i], element(where, i));
+                              if (!seen.insert(cell).second) refuse(element(where, i), "duplicate cell");
+                              map.cells.push_back(std::move(cell));
+                          }
+                          project.cellMaps.push_back(std::move(map));
+                      });
     }
 
     CellRef readCell(const Value& v, const std::string& where) {
@@ -137,9 +144,11 @@ private:
             const Value& v = requireObject(parts[i], where);
             PartDef part;
             part.name = readName(require(v, "name", where), member(where, "name"));
-            if (partIndex_.count(part.name)) refuse(member(where, "name"), "duplicate part \"" + part.name + "\"");
+            if (partIndex_.count(part.name))
+                refuse(member(where, "name"), "duplicate part \"" + part.name + "\"");
             // A parent comes before its children, so the parts form a tree.
-            part.parent = readInt(require(v, "parent", where), member(where, "parent"), -1, static_cast<int>(i) - 1);
+            part.parent =
+                readInt(require(v, "parent", where), member(where, "parent"), -1, static_cast<int>(i) - 1);
             if (const Value* cell = find(v, "cell")) part.cell = readCell(*cell, member(where, "cell"));
             partIndex_.emplace(part.name, static_cast<int>(i));
             project.parts.push_back(std::move(part));
@@ -163,7 +172,8 @@ private:
         requireObject(v, where);
         AnimationData a;
         a.name = readName(require(v, "name", where), member(where, "name"));
-        a.frameCount = readInt(require(v, "frameCount", where), member(where, "frameCount"), 1, ProjectLoader::kMaxFrameCount);
+        a.frameCount = readInt(require(v, "frameCount", where), member(where, "frameCount"), 1,
+                               ProjectLoader::kMaxFrameCount);
         a.fps = readNumber(require(v, "fps", where), member(where, "fps"), 0.0, ProjectLoader::kMaxFps);
         if (a.fps <= 0.0f) refuse(member(where, "fps"), "must be above 0");
         if (const Value* keys = find(v, "keys")) {
@@ -182,7 +192,8 @@ private:
 
     // Walks one key list: each key an object with an increasing "frame" inside the animation.
     template <typename Key, typename Fill>
-    std::vector<Key> readKeys(const Value& tracks, const char* name, const std::string& where, int frameCount, Fill fill) {
+    std::vector<Key> readKeys(const Value& tracks, const char* name, const std::string& where, int frameCount,
+                              Fill fill) {
         std::vector<Key> keys;
         const Value* list = find(tracks, name);
         if (!list) return keys;
@@ -193,7 +204,8 @@ private:
             const Value& k = requireObject((*list)[i], keyAt);
             Key key;
             key.frame = readInt(require(k, "frame", keyAt), member(keyAt, "frame"), 0, frameCount - 1);
-            if (!keys.empty() && key.frame <= keys.back().frame) refuse(member(keyAt, "frame"), "frames must increase");
+            if (!keys.empty() && key.frame <= keys.back().frame)
+                refuse(member(keyAt, "frame"), "frames must increase");
             fill(k, keyAt, key);
             keys.push_back(std::move(key));
         }
@@ -210,18 +222,21 @@ private:
         PartTracks t;
         t.position = readKeys<Vec2Key>(v, "position", where, frames, xy);
         t.scale = readKeys<Vec2Key>(v, "scale", where, frames, xy);
-        t.rotation = readKeys<FloatKey>(v, "rotation", where, frames, [c](const Value& k, const std::string& at, FloatKey& key) {
-            key.value = readNumber(require(k, "angle", at), member(at, "angle"), -c, c);
-        });
-        t.opacity = readKeys<FloatKey>(v, "opacity", where, frames, [](const Value& k, const std::string& at, FloatKey& key) {
-            key.value = readNumber(require(k, "value", at), member(at, "value"), 0.0, 255.0);
-        });
-        t.visible = readKeys<BoolKey>(v, "visible", where, frames, [](const Value& k, const std::string& at, BoolKey& key) {
-            key.value = readBool(require(k, "value", at), member(at, "value"));
-        });
-        t.cell = readKeys<CellKey>(v, "cell", where, frames, [this](const Value& k, const std::string& at, CellKey& key) {
-            key.cell = readCell(k, at);
-        });
+        t.rotation = readKeys<FloatKey>(
+            v, "rotation", where, frames, [c](const Value& k, const std::string& at, FloatKey& key) {
+                key.value = readNumber(require(k, "angle", at), member(at, "angle"), -c, c);
+            });
+        t.opacity = readKeys<FloatKey>(
+            v, "opacity", where, frames, [](const Value& k, const std::string& at, FloatKey& key) {
+                key.value = readNumber(require(k, "value", at), member(at, "value"), 0.0, 255.0);
+            });
+        t.visible = readKeys<BoolKey>(v, "visible", where, frames,
+                                      [](const Value& k, const std::string& at, BoolKey& key) {
+                                          key.value = readBool(require(k, "value", at), member(at, "value"));
+                                      });
+        t.cell = readKeys<CellKey>(
+            v, "cell", where, frames,
+            [this](const Value& k, const std::string& at, CellKey& key) { key.cell = readCell(k, at); });
         return t;
     }
 
@@ -239,7 +254,8 @@ private:
             }
             if (const Value* text = find(r, "text")) {
                 if (!text->IsString()) refuse(member(at, "text"), "expected a string");
-                if (text->GetStringLength() > ProjectLoader::kMaxNameLength) refuse(member(at, "text"), "text too long");
+                if (text->GetStringLength() > ProjectLoader::kMaxNameLength)
+                    refuse(member(at, "text"), "text too long");
                 record.hasText = true;
                 record.text.assign(text->GetString(), text->GetStringLength());
             }
@@ -260,10 +276,11 @@ std::shared_ptr<const ProjectData> ProjectLoader::parse(std::string_view text, s
     if (text.size() > kMaxBytes) return fail("file larger than " + std::to_string(kMaxBytes) + " bytes");
     rapidjson::Document doc;
     // Iterative parsing keeps deep nesting off the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(text.data(),
+                                                                                      text.size());
     if (doc.HasParseError()) {
-        return fail(std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
-                    std::to_string(doc.GetErrorOffset()) + ")");
+        return fail(std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                    " at offset " + std::to_string(doc.GetErrorOffset()) + ")");
     }
     try {
         Reader reader;

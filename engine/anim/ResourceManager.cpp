@@ -39,16 +39,21 @@ std::string ResourceManager::addData(const std::string& dataPath) {
     } else {
         std::string error;
         project = ProjectLoader::parse(files->getStringFromFile(fullPath), &error);
-        if (!project) engine::log("ss::ResourceManager: project \"%s\" refused: %s", dataPath.c_str(), error.c_str());
+        if (!project)
+            engine::log("ss::ResourceManager: project \"%s\" refused: %s", dataPath.c_str(), error.c_str());
     }
     // Registered even when unusable: the key is taken and the file is not read or reported again.
     projects_.emplace(key, std::move(project));
     return key;
 }
 
-void ResourceManager::removeData(const std::string& dataKey) { projects_.erase(dataKey); }
+void ResourceManager::removeData(const std::string& dataKey) {
+    projects_.erase(dataKey);
+}
 
-void ResourceManager::removeAllData() { projects_.clear(); }
+void ResourceManager::removeAllData() {
+    projects_.clear();
+}
 
 std::shared_ptr<const ProjectData> ResourceManager::getProject(const std::string& dataKey) const {
     auto it = projects_.find(dataKey);

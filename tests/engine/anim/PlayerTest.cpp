@@ -75,17 +75,17 @@ TEST_F(PlayerTest, FramesAdvanceByFpsTimesFrameTimeTimesStep) {
     };
     // sample/walk: 30 fps, so one update of 1/60 s is half a frame at step 1.
     const Case cases[] = {
-        {1.0f, 0, 6, 3},   {1.0f, 0, 21, 0},  // wraps after frame 9
-        {0.5f, 0, 8, 2},   {3.0f, 0, 5, 7},   {8.0f, 0, 3, 2},
-        {0.0f, 2, 10, 2},  // holds
-        {-1.0f, 5, 4, 3},  {-1.0f, 1, 6, 8},  // backwards, wrapping below frame 0
+        {1.0f, 0, 6, 3},  {1.0f, 0, 21, 0},                                     // wraps after frame 9
+        {0.5f, 0, 8, 2},  {3.0f, 0, 5, 7},  {8.0f, 0, 3, 2}, {0.0f, 2, 10, 2},  // holds
+        {-1.0f, 5, 4, 3}, {-1.0f, 1, 6, 8},  // backwards, wrapping below frame 0
     };
     for (const Case& c : cases) {
         Player* player = addPlayer();
         player->play("sample/walk", 0, c.start);
         player->setStep(c.step);
         driver_.step(c.updates);
-        EXPECT_EQ(player->getFrameNo(), c.frame) << "step " << c.step << " from " << c.start << ", " << c.updates << " updates";
+        EXPECT_EQ(player->getFrameNo(), c.frame)
+            << "step " << c.step << " from " << c.start << ", " << c.updates << " updates";
         EXPECT_TRUE(player->isPlaying());
         player->removeFromParent();
     }
@@ -346,7 +346,8 @@ TEST_F(PlayerTest, PartCellsFollowCellKeysUntilChangedAndTheChangeIsReported) {
         {"body", "face", "face_a", true, "face_a"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(player->setPartCell(c.part, c.map, c.cell), c.accepted) << c.part << " " << c.map << " " << c.cell;
+        EXPECT_EQ(player->setPartCell(c.part, c.map, c.cell), c.accepted)
+            << c.part << " " << c.map << " " << c.cell;
         EXPECT_EQ(player->getPartCell(c.part).cell, c.shown) << c.part << " " << c.map << " " << c.cell;
     }
     // A change holds over the cell keys and over a new play.

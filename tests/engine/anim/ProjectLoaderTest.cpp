@@ -125,13 +125,18 @@ TEST(ProjectLoaderTest, RefusesBrokenProjectsWithAReasonNamingTheMember) {
         {"not an object", "[]", "project: expected an object"},
         {"other version", R"({"version":2,"parts":[],"animations":[]})", "version"},
         {"no parts", R"({"version":1,"animations":[]})", "parts: missing"},
-        {"parent after child", R"({"version":1,"parts":[{"name":"a","parent":1},{"name":"b","parent":0}],"animations":[]})",
+        {"parent after child",
+         R"({"version":1,"parts":[{"name":"a","parent":1},{"name":"b","parent":0}],"animations":[]})",
          "parts[0].parent"},
-        {"parent of itself", R"({"version":1,"parts":[{"name":"a","parent":0}],"animations":[]})", "parts[0].parent"},
-        {"duplicate part", R"({"version":1,"parts":[{"name":"a","parent":-1},{"name":"a","parent":-1}],"animations":[]})",
+        {"parent of itself", R"({"version":1,"parts":[{"name":"a","parent":0}],"animations":[]})",
+         "parts[0].parent"},
+        {"duplicate part",
+         R"({"version":1,"parts":[{"name":"a","parent":-1},{"name":"a","parent":-1}],"animations":[]})",
          "duplicate part"},
-        {"empty part name", R"({"version":1,"parts":[{"name":"","parent":-1}],"animations":[]})", "empty name"},
-        {"long part name", R"({"version":1,"parts":[{"name":")" + tooLong + R"(","parent":-1}],"animations":[]})",
+        {"empty part name", R"({"version":1,"parts":[{"name":"","parent":-1}],"animations":[]})",
+         "empty name"},
+        {"long part name",
+         R"({"version":1,"parts":[{"name":")" + tooLong + R"(","parent":-1}],"animations":[]})",
          "name too long"},
         {"duplicate animation",
          R"({"version":1,"parts":[],"animations":[{"name":"a/b","frameCount":1,"fps":30},{"name":"a/b","frameCount":1,"fps":30}]})",
@@ -142,8 +147,10 @@ TEST(ProjectLoaderTest, RefusesBrokenProjectsWithAReasonNamingTheMember) {
          "animations[0].fps"},
         {"duplicate cell map", R"({"version":1,"cellMaps":{"m":[],"m":[]},"parts":[],"animations":[]})",
          "duplicate name"},
-        {"duplicate cell", R"({"version":1,"cellMaps":{"m":["c","c"]},"parts":[],"animations":[]})", "duplicate cell"},
-        {"part cell in no map", R"({"version":1,"parts":[{"name":"a","parent":-1,"cell":{"map":"x","cell":"c"}}],"animations":[]})",
+        {"duplicate cell", R"({"version":1,"cellMaps":{"m":["c","c"]},"parts":[],"animations":[]})",
+         "duplicate cell"},
+        {"part cell in no map",
+         R"({"version":1,"parts":[{"name":"a","parent":-1,"cell":{"map":"x","cell":"c"}}],"animations":[]})",
          "no cell map"},
         {"key outside the animation", withKeys(R"({"position":[{"frame":10,"x":0,"y":0}]})"),
          "keys.p.position[0].frame"},
@@ -153,21 +160,26 @@ TEST(ProjectLoaderTest, RefusesBrokenProjectsWithAReasonNamingTheMember) {
          R"({"version":1,"parts":[],"animations":[{"name":"a/b","frameCount":2,"fps":30,"keys":{"q":{}}}]})",
          "no part \"q\""},
         {"opacity above 255", withKeys(R"({"opacity":[{"frame":0,"value":256}]})"), "opacity[0].value"},
-        {"visible not a boolean", withKeys(R"({"visible":[{"frame":0,"value":1}]})"), "expected true or false"},
-        {"cell not in its map", withKeys(R"({"cell":[{"frame":0,"map":"m","cell":"c9"}]})"), "no cell \"c9\""},
+        {"visible not a boolean", withKeys(R"({"visible":[{"frame":0,"value":1}]})"),
+         "expected true or false"},
+        {"cell not in its map", withKeys(R"({"cell":[{"frame":0,"map":"m","cell":"c9"}]})"),
+         "no cell \"c9\""},
         {"huge coordinate", withKeys(R"({"position":[{"frame":0,"x":1e300,"y":0}]})"), "position[0].x"},
-        {"user data after the last frame", withKeys("{}", R"([{"frame":10,"integer":1}])"), "userData[0].frame"},
-        {"user data integer too wide", withKeys("{}", R"([{"frame":0,"integer":4294967296}])"), "32-bit integer"},
+        {"user data after the last frame", withKeys("{}", R"([{"frame":10,"integer":1}])"),
+         "userData[0].frame"},
+        {"user data integer too wide", withKeys("{}", R"([{"frame":0,"integer":4294967296}])"),
+         "32-bit integer"},
         {"user data fraction", withKeys("{}", R"([{"frame":0,"integer":1.5}])"), "32-bit integer"},
         {"user data text not a string", withKeys("{}", R"([{"frame":0,"text":3}])"), "userData[0].text"},
         {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "project: expected an object"},
-        {"invalid UTF-8", "{\"version\":1,\"parts\":[{\"name\":\"\xff\",\"parent\":-1}],\"animations\":[]}", "not JSON"},
+        {"invalid UTF-8", "{\"version\":1,\"parts\":[{\"name\":\"\xff\",\"parent\":-1}],\"animations\":[]}",
+         "not JSON"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_EQ(ProjectLoader::parse(c.text, &error), nullptr) << c.what;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": expected \"" << c.reason << "\" in \"" << error
-                                                           << "\"";
+        EXPECT_NE(error.find(c.reason), std::string::npos)
+            << c.what << ": expected \"" << c.reason << "\" in \"" << error << "\"";
     }
 }
 
