@@ -95,8 +95,9 @@ Scene* Director::getSceneAt(size_t index) const { return index < stack_.size() ?
 
 void Director::applySceneChange() {
     Scene* next = getNextScene();
+    RefPtr<Scene> old;
     if (next != runningScene_.get()) {
-        RefPtr<Scene> old = runningScene_;
+        old = runningScene_;
         bool oldIsTransition = dynamic_cast<TransitionScene*>(old.get()) != nullptr;
         bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
         bool oldStays = std::any_of(stack_.begin(), stack_.end(), [&old](const auto& s) { return s == old; });
@@ -117,7 +118,7 @@ void Director::applySceneChange() {
     std::vector<RefPtr<Scene>> dropped;
     dropped.swap(dropped_);
     for (auto& scene : dropped) {
-        bool stays = scene == runningScene_ ||
+        bool stays = scene == runningScene_ || scene == old ||
                      std::any_of(stack_.begin(), stack_.end(), [&scene](const auto& s) { return s == scene; });
         if (!stays && !scene->isRunning()) scene->cleanup();
     }
