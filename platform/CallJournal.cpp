@@ -15,7 +15,9 @@ void CallJournal::record(std::string service, std::string call, std::vector<std:
     entries_.push_back(Entry{std::move(service), std::move(call), std::move(args)});
 }
 
-void CallJournal::clear() { entries_.clear(); }
+void CallJournal::clear() {
+    entries_.clear();
+}
 
 std::vector<std::string> CallJournal::calls() const {
     std::vector<std::string> out;

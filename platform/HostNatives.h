@@ -7,9 +7,11 @@ namespace platform {
 
 struct HostNatives {
     // Account SDK login result: 0 = the login succeeded.
-    void (*sessionQIROonAuthCompleted)(int result, const std::string& token, const std::string& loginId) = nullptr;
+    void (*sessionQIROonAuthCompleted)(int result, const std::string& token,
+                                       const std::string& loginId) = nullptr;
     // Twitter login result: 0 = the login succeeded.
-    void (*sessionTwitterLoginCallback)(int result, const std::string& token, const std::string& secret) = nullptr;
+    void (*sessionTwitterLoginCallback)(int result, const std::string& token,
+                                        const std::string& secret) = nullptr;
     // End of a video advertisement; flag is the host's boolean (any non-zero value is true).
     void (*sessionShowUnityAdsCallback)(const std::string& placement, unsigned char flag) = nullptr;
 

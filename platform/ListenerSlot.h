@@ -33,7 +33,9 @@ public:
     // Names the registration in force now.
     Ticket ticket() const { return Ticket{registration_}; }
     // The listener of that registration if it is still in force, else null.
-    Listener* resolve(Ticket ticket) const { return ticket.registration == registration_ ? listener_ : nullptr; }
+    Listener* resolve(Ticket ticket) const {
+        return ticket.registration == registration_ ? listener_ : nullptr;
+    }
 
     // Calls call(listener) after frames, with the listener registered now, if that registration still
     // lasts then. guard is the owning plug-in's lifetime token (the slot lives in the plug-in).

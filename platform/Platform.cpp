@@ -30,7 +30,8 @@ Defaults& defaults() {
 Platform::Pieces& installed() {
     static Platform::Pieces pieces = [] {
         Defaults& d = defaults();
-        return Platform::Pieces{&d.host, &d.purchaseKit, &d.facebook, &d.share, &d.ads, &d.games, &d.broadcast};
+        return Platform::Pieces{&d.host, &d.purchaseKit, &d.facebook, &d.share,
+                                &d.ads,  &d.games,       &d.broadcast};
     }();
     return pieces;
 }
@@ -42,13 +43,27 @@ T* orDefault(T* piece, D& fallback) {
 
 }  // namespace
 
-HostActivity& Platform::host() { return *installed().host; }
-PurchaseKit& Platform::purchaseKit() { return *installed().purchaseKit; }
-FacebookPlugin& Platform::facebook() { return *installed().facebook; }
-SharePlugin& Platform::share() { return *installed().share; }
-AdPlugin& Platform::ads() { return *installed().ads; }
-GamesPlugin& Platform::games() { return *installed().games; }
-LiveBroadcastSdk& Platform::broadcast() { return *installed().broadcast; }
+HostActivity& Platform::host() {
+    return *installed().host;
+}
+PurchaseKit& Platform::purchaseKit() {
+    return *installed().purchaseKit;
+}
+FacebookPlugin& Platform::facebook() {
+    return *installed().facebook;
+}
+SharePlugin& Platform::share() {
+    return *installed().share;
+}
+AdPlugin& Platform::ads() {
+    return *installed().ads;
+}
+GamesPlugin& Platform::games() {
+    return *installed().games;
+}
+LiveBroadcastSdk& Platform::broadcast() {
+    return *installed().broadcast;
+}
 
 void Platform::install(const Pieces& pieces) {
     Defaults& d = defaults();

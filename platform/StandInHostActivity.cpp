@@ -13,7 +13,8 @@ const std::vector<StandInHostActivity::Method>& StandInHostActivity::methods() {
         {"QIROUpdateAuthTokenInJava", "(Ljava/lang/String;)V", 1, &A::updateAuthToken},
         {"QIROStartConnectRemoteInJava", "()V", 0, &A::startConnectRemote},
         {"QIROSetPushServerUrlInJava", "(Ljava/lang/String;Ljava/lang/String;)V", 2, &A::setPushServerUrl},
-        {"QIROUpdateRegistrationInJava", "(Ljava/lang/String;Ljava/lang/String;)Z", 2, &A::updateRegistration},
+        {"QIROUpdateRegistrationInJava", "(Ljava/lang/String;Ljava/lang/String;)Z", 2,
+         &A::updateRegistration},
         {"QIRORegisterPushInJava", "(Ljava/lang/String;Ljava/lang/String;)Z", 2, &A::registerPush},
         {"loginTwitter", "()V", 0, &A::loginTwitter},
         {"canShowUnityAds", "()I", 0, &A::canShowVideo},
@@ -48,7 +49,8 @@ engine::Variant StandInHostActivity::callStaticMethod(const std::string& name, c
         return {};
     }
     if (args.size() != method->argCount) {
-        engine::log("host activity: %s takes %zu arguments, got %zu", name.c_str(), method->argCount, args.size());
+        engine::log("host activity: %s takes %zu arguments, got %zu", name.c_str(), method->argCount,
+                    args.size());
         return {};
     }
     onCall(name, args);

@@ -12,8 +12,12 @@ void DesktopAccountSdk::answerNotAvailable(AuthCompletion done) {
     });
 }
 
-void DesktopAccountSdk::startAuth(AuthCompletion done) { answerNotAvailable(std::move(done)); }
+void DesktopAccountSdk::startAuth(AuthCompletion done) {
+    answerNotAvailable(std::move(done));
+}
 
-void DesktopAccountSdk::startLoginIdAuth(AuthCompletion done) { answerNotAvailable(std::move(done)); }
+void DesktopAccountSdk::startLoginIdAuth(AuthCompletion done) {
+    answerNotAvailable(std::move(done));
+}
 
 }  // namespace platform

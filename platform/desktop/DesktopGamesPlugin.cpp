@@ -3,7 +3,8 @@
 namespace platform {
 
 void DesktopGamesPlugin::signin() {
-    listener_.deliver(1, alive_, [](GamesListener& l) { l.onConnectionStatusChanged(GamesListener::kNotAvailable); });
+    listener_.deliver(1, alive_,
+                      [](GamesListener& l) { l.onConnectionStatusChanged(GamesListener::kNotAvailable); });
 }
 
 }  // namespace platform

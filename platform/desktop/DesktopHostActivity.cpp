@@ -5,6 +5,7 @@
 namespace platform {
 
 DesktopHostActivity::DesktopHostActivity()
-    : StandInHostActivity(account, twitter, video, DeviceFacts{&engine::Device::getOSVersion, &engine::Device::getDeviceModel}) {}
+    : StandInHostActivity(account, twitter, video,
+                          DeviceFacts{&engine::Device::getOSVersion, &engine::Device::getDeviceModel}) {}
 
 }  // namespace platform

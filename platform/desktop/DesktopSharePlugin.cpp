@@ -3,7 +3,8 @@
 namespace platform {
 
 void DesktopSharePlugin::share(const ShareInfo&) {
-    listener_.deliver(1, alive_, [](ShareListener& l) { l.onShareState(ShareState::Failed, "not available"); });
+    listener_.deliver(1, alive_,
+                      [](ShareListener& l) { l.onShareState(ShareState::Failed, "not available"); });
 }
 
 }  // namespace platform

@@ -9,8 +9,12 @@ void FakeAccountSdk::answer(AuthCompletion done) {
     });
 }
 
-void FakeAccountSdk::startAuth(AuthCompletion done) { answer(std::move(done)); }
+void FakeAccountSdk::startAuth(AuthCompletion done) {
+    answer(std::move(done));
+}
 
-void FakeAccountSdk::startLoginIdAuth(AuthCompletion done) { answer(std::move(done)); }
+void FakeAccountSdk::startLoginIdAuth(AuthCompletion done) {
+    answer(std::move(done));
+}
 
 }  // namespace platform

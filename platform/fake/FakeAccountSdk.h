@@ -37,7 +37,9 @@ public:
     void updateAuthToken(const std::string&) override {}
     void startConnectRemote() override {}
     void setPushServerUrl(const std::string&, const std::string&) override {}
-    bool updatePushRegistration(const std::string&, const std::string&) override { return pushRegistrationResult_; }
+    bool updatePushRegistration(const std::string&, const std::string&) override {
+        return pushRegistrationResult_;
+    }
     bool registerPush(const std::string&, const std::string&) override { return pushRegistrationResult_; }
 
 private:

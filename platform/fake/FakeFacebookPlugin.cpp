@@ -32,7 +32,9 @@ void FakeFacebookPlugin::logout() {
 
 void FakeFacebookPlugin::fetchFriends() {
     journal_.record("facebook", "fetchFriends");
-    listener_.deliver(1, alive_, [ok = friendsOk_, text = friendsText_](FacebookListener& l) { l.onFetchFriends(ok, text); });
+    listener_.deliver(1, alive_, [ok = friendsOk_, text = friendsText_](FacebookListener& l) {
+        l.onFetchFriends(ok, text);
+    });
 }
 
 }  // namespace platform

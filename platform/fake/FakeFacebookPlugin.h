@@ -29,7 +29,9 @@ struct FacebookLoginAnswer {
     static FacebookLoginAnswer cancel(int frames = 1) {
         return FacebookLoginAnswer{Outcome::Cancel, frames, "", "cancelled"};
     }
-    static FacebookLoginAnswer never() { return FacebookLoginAnswer{Outcome::Succeed, FrameDelay::kNever, "", ""}; }
+    static FacebookLoginAnswer never() {
+        return FacebookLoginAnswer{Outcome::Succeed, FrameDelay::kNever, "", ""};
+    }
 };
 
 class FakeFacebookPlugin : public FacebookPlugin {

@@ -6,7 +6,8 @@ void FakeGamesPlugin::signin() {
     journal_.record("games", "signin");
     FrameDelay::post(signinFrames_, alive_, [this, ticket = listener_.ticket()] {
         connected_ = true;
-        if (GamesListener* listener = listener_.resolve(ticket)) listener->onConnectionStatusChanged(GamesListener::kConnected);
+        if (GamesListener* listener = listener_.resolve(ticket))
+            listener->onConnectionStatusChanged(GamesListener::kConnected);
     });
 }
 
@@ -28,7 +29,8 @@ void FakeGamesPlugin::unlockAchievement(const std::string& name) {
 
 void FakeGamesPlugin::submitScore(const std::string& leaderboard, long score) {
     journal_.record("games", "submitScore", {leaderboard, std::to_string(score)});
-    listener_.deliver(1, alive_, [leaderboard, score](GamesListener& l) { l.onScoreSubmitted(leaderboard, score); });
+    listener_.deliver(1, alive_,
+                      [leaderboard, score](GamesListener& l) { l.onScoreSubmitted(leaderboard, score); });
 }
 
 }  // namespace platform

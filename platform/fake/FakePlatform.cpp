@@ -16,6 +16,8 @@ FakePlatform::FakePlatform()
         Platform::Pieces{&host_, &purchaseKit_, &facebook_, &share_, &ads_, &games_, &broadcast_});
 }
 
-FakePlatform::~FakePlatform() { Platform::useDesktopDefaults(); }
+FakePlatform::~FakePlatform() {
+    Platform::useDesktopDefaults();
+}
 
 }  // namespace platform

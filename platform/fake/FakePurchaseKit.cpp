@@ -8,7 +8,8 @@ FakePurchaseKit::FakePurchaseKit(CallJournal& journal) : journal_(journal) {}
 
 std::vector<PurchaseProduct> FakePurchaseKit::diamondPacks(int count) {
     std::vector<PurchaseProduct> packs;
-    for (int i = 0; i < count; ++i) packs.push_back(PurchaseProduct{"item_dia_" + std::to_string(i), "", "", ""});
+    for (int i = 0; i < count; ++i)
+        packs.push_back(PurchaseProduct{"item_dia_" + std::to_string(i), "", "", ""});
     return packs;
 }
 
@@ -46,26 +47,33 @@ void FakePurchaseKit::purchase(const std::string& name) {
     PurchaseAnswer answer = known ? purchaseAnswers_.next() : PurchaseAnswer::fail("unknown product");
     PurchaseProduct product = known ? *known : PurchaseProduct{name, "", "", ""};
     if (answer.outcome == PurchaseAnswer::Outcome::Succeed) {
-        product.receipt = answer.receipt.empty()
-                              ? "{\"orderId\":\"fake-order-" + std::to_string(number) + "\",\"productId\":\"" + name + "\"}"
-                              : answer.receipt;
-        product.signature = answer.signature.empty() ? "fake-signature-" + std::to_string(number) : answer.signature;
+        product.receipt = answer.receipt.empty() ? "{\"orderId\":\"fake-order-" + std::to_string(number) +
+                                                       "\",\"productId\":\"" + name + "\"}"
+                                                 : answer.receipt;
+        product.signature =
+            answer.signature.empty() ? "fake-signature-" + std::to_string(number) : answer.signature;
     }
-    FrameDelay::post(answer.frames, alive_,
-                     [this, ticket = listener_.ticket(), answer = std::move(answer), product = std::move(product)] {
-                         PurchaseListener* listener = listener_.resolve(ticket);
-                         if (listener == nullptr) {
-                             ++droppedResults_;
-                             engine::log("purchase kit: result of %s dropped, its listener is gone",
-                                         product.name.c_str());
-                             return;
-                         }
-                         switch (answer.outcome) {
-                             case PurchaseAnswer::Outcome::Succeed: listener->onSuccess(product); break;
-                             case PurchaseAnswer::Outcome::Fail: listener->onFailure(product, answer.message); break;
-                             case PurchaseAnswer::Outcome::Cancel: listener->onCanceled(product); break;
-                         }
-                     });
+    FrameDelay::post(
+        answer.frames, alive_,
+        [this, ticket = listener_.ticket(), answer = std::move(answer), product = std::move(product)] {
+            PurchaseListener* listener = listener_.resolve(ticket);
+            if (listener == nullptr) {
+                ++droppedResults_;
+                engine::log("purchase kit: result of %s dropped, its listener is gone", product.name.c_str());
+                return;
+            }
+            switch (answer.outcome) {
+                case PurchaseAnswer::Outcome::Succeed:
+                    listener->onSuccess(product);
+                    break;
+                case PurchaseAnswer::Outcome::Fail:
+                    listener->onFailure(product, answer.message);
+                    break;
+                case PurchaseAnswer::Outcome::Cancel:
+                    listener->onCanceled(product);
+                    break;
+            }
+        });
 }
 
 }  // namespace platform

@@ -14,10 +14,11 @@ void FakeSharePlugin::removeListener(ShareListener* listener) {
 
 void FakeSharePlugin::share(const ShareInfo& info) {
     journal_.record("share", "share",
-                    {info.target == ShareTarget::Twitter ? "twitter" : "?", info.text, info.link, info.imagePath,
-                     info.showDialog ? "dialog" : "direct"});
+                    {info.target == ShareTarget::Twitter ? "twitter" : "?", info.text, info.link,
+                     info.imagePath, info.showDialog ? "dialog" : "direct"});
     ShareAnswer answer = answers_.next();
-    listener_.deliver(answer.frames, alive_, [answer](ShareListener& l) { l.onShareState(answer.state, answer.message); });
+    listener_.deliver(answer.frames, alive_,
+                      [answer](ShareListener& l) { l.onShareState(answer.state, answer.message); });
 }
 
 }  // namespace platform

@@ -15,7 +15,8 @@ struct TwitterAnswer {
     TwitterAuthResult result{TwitterAuth::kResultOk, "fake-twitter-token", "fake-twitter-secret"};
 
     static TwitterAnswer success(std::string token, std::string secret, int frames = 1) {
-        return TwitterAnswer{frames, TwitterAuthResult{TwitterAuth::kResultOk, std::move(token), std::move(secret)}};
+        return TwitterAnswer{frames,
+                             TwitterAuthResult{TwitterAuth::kResultOk, std::move(token), std::move(secret)}};
     }
     static TwitterAnswer failure(int code, std::string token = "", std::string secret = "", int frames = 1) {
         return TwitterAnswer{frames, TwitterAuthResult{code, std::move(token), std::move(secret)}};

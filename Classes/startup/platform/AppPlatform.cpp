@@ -17,8 +17,8 @@ constexpr const char* kToText = "()Ljava/lang/String;";
 
 }  // namespace
 
-engine::Variant AppPlatform::callHost(const char* name, const char* signature, const std::vector<std::string>& args,
-                                      engine::Variant fallback) {
+engine::Variant AppPlatform::callHost(const char* name, const char* signature,
+                                      const std::vector<std::string>& args, engine::Variant fallback) {
     platform::HostActivity& host = platform::Platform::host();
     host.attachNatives(exportedNatives());
     if (!host.findStaticMethod(name, signature)) {
@@ -28,17 +28,25 @@ engine::Variant AppPlatform::callHost(const char* name, const char* signature, c
     return host.callStaticMethod(name, signature, args);
 }
 
-void AppPlatform::QIROStartAuth() { callHost("QIROStartAuthInJava", kVoid, {}); }
+void AppPlatform::QIROStartAuth() {
+    callHost("QIROStartAuthInJava", kVoid, {});
+}
 
-void AppPlatform::QIROStartLoginIdAuth() { callHost("QIROStartLoginIdAuthInJava", kVoid, {}); }
+void AppPlatform::QIROStartLoginIdAuth() {
+    callHost("QIROStartLoginIdAuthInJava", kVoid, {});
+}
 
-void AppPlatform::QIROInvalidateAuthToken() { callHost("QIROInvalidateAuthTokenInJava", kVoid, {}); }
+void AppPlatform::QIROInvalidateAuthToken() {
+    callHost("QIROInvalidateAuthTokenInJava", kVoid, {});
+}
 
 void AppPlatform::QIROUpdateAuthToken(const std::string& token) {
     callHost("QIROUpdateAuthTokenInJava", kOneText, {token});
 }
 
-void AppPlatform::QIROStartConnectRemote() { callHost("QIROStartConnectRemoteInJava", kVoid, {}); }
+void AppPlatform::QIROStartConnectRemote() {
+    callHost("QIROStartConnectRemoteInJava", kVoid, {});
+}
 
 void AppPlatform::QIROSetPushServerUrl(const std::string& registrationUrl, const std::string& consentLogUrl) {
     callHost("QIROSetPushServerUrlInJava", kTwoTexts, {registrationUrl, consentLogUrl});
@@ -52,17 +60,27 @@ bool AppPlatform::QIRORegisterPush(const std::string& token, const std::string& 
     return callHost("QIRORegisterPushInJava", kTwoTextsToBool, {token, serviceId}, false).asInt() != 0;
 }
 
-void AppPlatform::TwitterLogin() { callHost("loginTwitter", kVoid, {}); }
+void AppPlatform::TwitterLogin() {
+    callHost("loginTwitter", kVoid, {});
+}
 
 void AppPlatform::TwitterLogout() {}
 
-int AppPlatform::UnityAdsCanShow() { return callHost("canShowUnityAds", kToInt, {}, 0).asInt(); }
+int AppPlatform::UnityAdsCanShow() {
+    return callHost("canShowUnityAds", kToInt, {}, 0).asInt();
+}
 
-void AppPlatform::UnityAdsShow() { callHost("showUnityAds", kVoid, {}); }
+void AppPlatform::UnityAdsShow() {
+    callHost("showUnityAds", kVoid, {});
+}
 
-std::string AppPlatform::getOSVersion() { return callHost("getOSVersion", kToText, {}, "").asString(); }
+std::string AppPlatform::getOSVersion() {
+    return callHost("getOSVersion", kToText, {}, "").asString();
+}
 
-std::string AppPlatform::getDeviceModel() { return callHost("getDeviceModel", kToText, {}, "").asString(); }
+std::string AppPlatform::getDeviceModel() {
+    return callHost("getDeviceModel", kToText, {}, "").asString();
+}
 
 void AppPlatform::TwitterLoginCallback2(int result, const char* token, const char* secret) {
     TwitterLoginCallback(result, token ? token : "", secret ? secret : "");
@@ -81,7 +99,8 @@ void AppPlatform::UnityAdsVideoCompleted(std::string placement, bool flag) {
 }
 
 const platform::HostNatives& AppPlatform::exportedNatives() {
-    static const platform::HostNatives natives{&nativeSessionQIROonAuthCompleted, &nativeSessionTwitterLoginCallback,
+    static const platform::HostNatives natives{&nativeSessionQIROonAuthCompleted,
+                                               &nativeSessionTwitterLoginCallback,
                                                &nativeSessionShowUnityAdsCallback};
     return natives;
 }

@@ -45,8 +45,8 @@ public:
 
 private:
     // The method's result, or `fallback` when the activity has no such method.
-    static engine::Variant callHost(const char* name, const char* signature, const std::vector<std::string>& args,
-                                    engine::Variant fallback = {});
+    static engine::Variant callHost(const char* name, const char* signature,
+                                    const std::vector<std::string>& args, engine::Variant fallback = {});
 };
 
 // Exported to the host activity, which calls them on the main thread with its own strings; each hands

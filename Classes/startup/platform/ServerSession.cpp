@@ -26,8 +26,8 @@ std::string ServerSession::encodeQueryValue(const std::string& value) {
     std::string out;
     out.reserve(value.size());
     for (unsigned char c : value) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                                c == '.' || c == '_' || c == '~';
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out.push_back(static_cast<char>(c));
         } else {
@@ -53,7 +53,8 @@ void ServerSession::send(Base base, const std::string& pathAndQuery, bool withHe
     const std::string root = PlatformSettings::getInstance().accountServiceUrl;
     auto* request = new engine::HttpRequest();
     request->setRequestType(engine::HttpRequest::Type::GET);
-    request->setUrl(root + (base == Base::Common ? "/gamekxapi/common/" : "/gamekxapi/common2/") + pathAndQuery);
+    request->setUrl(root + (base == Base::Common ? "/gamekxapi/common/" : "/gamekxapi/common2/") +
+                    pathAndQuery);
     if (withHeaders) request->setHeaders({kContentType, kUserAgent});
     request->setResponseCallback([this, handler](engine::HttpClient* client, engine::HttpResponse* response) {
         (this->*handler)(client, response);
@@ -82,7 +83,8 @@ void ServerSession::updateTokenIf(std::string token) {
     tokenUpdated = false;
     tokenUpdateDone = false;
     engine::log("-- token update IF --");
-    send(Base::Common, std::string("sp/getNewToken.php?") + kService + "os=a&token=" + encodeQueryValue(token), true,
+    send(Base::Common,
+         std::string("sp/getNewToken.php?") + kService + "os=a&token=" + encodeQueryValue(token), true,
          &ServerSession::updateTokenIfCallback);
 }
 
@@ -103,8 +105,8 @@ void ServerSession::updateTokenIfCallback(engine::HttpClient*, engine::HttpRespo
 }
 
 void ServerSession::chkToken(const DebugMenuKey&, std::string token) {
-    send(Base::Common2, std::string("chkToken.php?") + kService + "os=a&token=" + encodeQueryValue(token), false,
-         &ServerSession::chkTokenCallback);
+    send(Base::Common2, std::string("chkToken.php?") + kService + "os=a&token=" + encodeQueryValue(token),
+         false, &ServerSession::chkTokenCallback);
 }
 
 void ServerSession::chkTokenCallback(engine::HttpClient*, engine::HttpResponse* response) {
@@ -120,7 +122,8 @@ void ServerSession::chkTokenCallback(engine::HttpClient*, engine::HttpResponse* 
 }
 
 void ServerSession::killToken(std::string id) {
-    send(Base::Common2, "deleteRecord.php?tarvessaId=" + encodeQueryValue(id), false, &ServerSession::killTokenCallback);
+    send(Base::Common2, "deleteRecord.php?tarvessaId=" + encodeQueryValue(id), false,
+         &ServerSession::killTokenCallback);
 }
 
 void ServerSession::killTokenCallback(engine::HttpClient*, engine::HttpResponse* response) {
@@ -146,8 +149,8 @@ void ServerSession::runLinkCheckCallback() {
 
 void ServerSession::chkLinkBnum(std::string token) {
     stbLinked = false;
-    send(Base::Common2, std::string("chkLinkBnum.php?") + kService + "os=a&token=" + encodeQueryValue(token), true,
-         &ServerSession::chkLinkBnumCallback);
+    send(Base::Common2, std::string("chkLinkBnum.php?") + kService + "os=a&token=" + encodeQueryValue(token),
+         true, &ServerSession::chkLinkBnumCallback);
 }
 
 void ServerSession::chkLinkBnumCallback(engine::HttpClient*, engine::HttpResponse* response) {
@@ -161,13 +164,15 @@ void ServerSession::chkLinkBnumCallback(engine::HttpClient*, engine::HttpRespons
     runLinkCheckCallback();
 }
 
-void ServerSession::chkLinkSNS2(int type, std::string token, std::string accessToken, std::string accessTokenSecret) {
+void ServerSession::chkLinkSNS2(int type, std::string token, std::string accessToken,
+                                std::string accessTokenSecret) {
     snsType = type;
     snsAccessToken = std::move(accessToken);
     snsAccessTokenSecret = std::move(accessTokenSecret);
     send(Base::Common2,
-         std::string("chkLinkSNS2.php?") + kService + snsQuery(type, token, snsAccessToken, snsAccessTokenSecret), true,
-         &ServerSession::chkLinkSNS2Callback);
+         std::string("chkLinkSNS2.php?") + kService +
+             snsQuery(type, token, snsAccessToken, snsAccessTokenSecret),
+         true, &ServerSession::chkLinkSNS2Callback);
 }
 
 void ServerSession::chkLinkSNS2Callback(engine::HttpClient*, engine::HttpResponse* response) {
@@ -184,7 +189,8 @@ void ServerSession::chkLinkSNS2Callback(engine::HttpClient*, engine::HttpRespons
 void ServerSession::chkLinkSNS(std::string token) {
     linkToken = std::move(token);
     send(Base::Common2,
-         std::string("chkLinkSNS.php?") + kService + snsQuery(snsType, linkToken, snsAccessToken, snsAccessTokenSecret),
+         std::string("chkLinkSNS.php?") + kService +
+             snsQuery(snsType, linkToken, snsAccessToken, snsAccessTokenSecret),
          true, &ServerSession::chkLinkSNSCallback);
 }
 
@@ -209,8 +215,9 @@ void ServerSession::chkLinkSNSCallback(engine::HttpClient*, engine::HttpResponse
 
 void ServerSession::updPid() {
     send(Base::Common2,
-         std::string("updPid.php?") + kService + snsQuery(snsType, linkToken, snsAccessToken, snsAccessTokenSecret), true,
-         &ServerSession::updPidCallback);
+         std::string("updPid.php?") + kService +
+             snsQuery(snsType, linkToken, snsAccessToken, snsAccessTokenSecret),
+         true, &ServerSession::updPidCallback);
 }
 
 void ServerSession::updPidCallback(engine::HttpClient*, engine::HttpResponse* response) {
@@ -219,8 +226,10 @@ void ServerSession::updPidCallback(engine::HttpClient*, engine::HttpResponse* re
     restartWithLinkedAccount();
 }
 
-void ServerSession::mngLinkSNS(int type, std::string token, std::string accessToken, std::string accessTokenSecret) {
-    send(Base::Common2, std::string("mngLinkSNS.php?") + kService + snsQuery(type, token, accessToken, accessTokenSecret),
+void ServerSession::mngLinkSNS(int type, std::string token, std::string accessToken,
+                               std::string accessTokenSecret) {
+    send(Base::Common2,
+         std::string("mngLinkSNS.php?") + kService + snsQuery(type, token, accessToken, accessTokenSecret),
          true, &ServerSession::mngLinkSNSCallback);
 }
 

@@ -13,9 +13,13 @@ void SessionAdMob::init() {
     platform::Platform::ads().setListener(this);
 }
 
-void SessionAdMob::cache(const std::string& name) { platform::Platform::ads().cache(name); }
+void SessionAdMob::cache(const std::string& name) {
+    platform::Platform::ads().cache(name);
+}
 
-bool SessionAdMob::isAvailable(const std::string& name) { return platform::Platform::ads().isAvailable(name); }
+bool SessionAdMob::isAvailable(const std::string& name) {
+    return platform::Platform::ads().isAvailable(name);
+}
 
 void SessionAdMob::show(const std::string& name) {
     SessionHooks::getInstance().pauseMusic();

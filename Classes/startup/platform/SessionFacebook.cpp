@@ -22,7 +22,9 @@ void SessionFacebook::login(int mode) {
     platform::Platform::facebook().login();
 }
 
-void SessionFacebook::logout() { platform::Platform::facebook().logout(); }
+void SessionFacebook::logout() {
+    platform::Platform::facebook().logout();
+}
 
 void SessionFacebook::fetchFriends() {
     if (loggedIn) platform::Platform::facebook().fetchFriends();

@@ -13,11 +13,16 @@ constexpr int kMaxDepth = 64;
 engine::Variant toVariant(const rapidjson::Value& value, int depth) {
     if (depth > kMaxDepth) return {};
     switch (value.GetType()) {
-        case rapidjson::kNullType: return {};
-        case rapidjson::kFalseType: return engine::Variant(false);
-        case rapidjson::kTrueType: return engine::Variant(true);
-        case rapidjson::kStringType: return engine::Variant(std::string(value.GetString()));  // up to a NUL
-        case rapidjson::kNumberType: return engine::Variant(value.GetDouble());
+        case rapidjson::kNullType:
+            return {};
+        case rapidjson::kFalseType:
+            return engine::Variant(false);
+        case rapidjson::kTrueType:
+            return engine::Variant(true);
+        case rapidjson::kStringType:
+            return engine::Variant(std::string(value.GetString()));  // up to a NUL
+        case rapidjson::kNumberType:
+            return engine::Variant(value.GetDouble());
         case rapidjson::kArrayType: {
             engine::VariantList list;
             list.reserve(value.Size());
@@ -73,14 +78,16 @@ engine::VariantMap SessionHooks::readJsonObject(const std::string& json) {
 
 engine::VariantList SessionHooks::readCsvFile(const std::string& path) {
     engine::VariantList rows;
-    const std::vector<std::string> lines = split(engine::FileUtils::getInstance()->getStringFromFile(path), '\n');
+    const std::vector<std::string> lines =
+        split(engine::FileUtils::getInstance()->getStringFromFile(path), '\n');
     const std::vector<std::string> header = split(lines.front(), ',');
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> fields = split(lines[i], ',');
         if (fields.size() == 1 && fields[0].empty()) continue;
         engine::VariantMap row;
         // Fields beyond the header have no column name and are left out.
-        for (size_t n = 0; n < fields.size() && n < header.size(); ++n) row[header[n]] = engine::Variant(fields[n]);
+        for (size_t n = 0; n < fields.size() && n < header.size(); ++n)
+            row[header[n]] = engine::Variant(fields[n]);
         rows.push_back(engine::Variant(std::move(row)));
     }
     return rows;

@@ -7,7 +7,8 @@ namespace {
 
 constexpr const char* kTitle = "『ピクモ』生放送中!!";
 constexpr const char* kDescription =
-    "古代文明発掘アクションパズルゲーム『ピクモ』をアプリから実況放送中!<br>配信中のゲーム：ピクモ<br>公式サイト：";
+    "古代文明発掘アクションパズルゲーム『ピクモ』をアプリから実況放送中!<br>配信中のゲーム：ピクモ<br>"
+    "公式サイト：";
 constexpr const char* kOfficialPagePath = "/feature/pikumo/";
 
 }  // namespace
@@ -37,6 +38,10 @@ void SessionNicoNico::showPublishView() {
                         {"ゲーム", "ピクモ", settings.broadcastPublisherName});
 }
 
-void SessionNicoNico::startPublishing() { platform::Platform::broadcast().startPublishing(); }
+void SessionNicoNico::startPublishing() {
+    platform::Platform::broadcast().startPublishing();
+}
 
-void SessionNicoNico::niconicoReadyForPublishing() { startPublishing(); }
+void SessionNicoNico::niconicoReadyForPublishing() {
+    startPublishing();
+}

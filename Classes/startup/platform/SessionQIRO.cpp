@@ -41,7 +41,9 @@ void SessionQIRO::startLoginIdAuth() {
     AppPlatform::QIROStartLoginIdAuth();
 }
 
-void SessionQIRO::invalidateAuthToken() { AppPlatform::QIROInvalidateAuthToken(); }
+void SessionQIRO::invalidateAuthToken() {
+    AppPlatform::QIROInvalidateAuthToken();
+}
 
 void SessionQIRO::markLinkedIfRegistered() {
     const std::string loginId = engine::UserDefault::getInstance()->getStringForKey(kLoginIdKey);
@@ -54,9 +56,13 @@ void SessionQIRO::updateAuthToken(std::string token) {
     markLinkedIfRegistered();
 }
 
-void SessionQIRO::startConnectRemote() { AppPlatform::QIROStartConnectRemote(); }
+void SessionQIRO::startConnectRemote() {
+    AppPlatform::QIROStartConnectRemote();
+}
 
-bool SessionQIRO::registerPush(const char* token) { return AppPlatform::QIRORegisterPush(token ? token : "", kServiceId); }
+bool SessionQIRO::registerPush(const char* token) {
+    return AppPlatform::QIRORegisterPush(token ? token : "", kServiceId);
+}
 
 bool SessionQIRO::updatePushRegistration(const char* token) {
     return AppPlatform::QIROUpdatePushRegistration(token ? token : "", kServiceId);

@@ -39,7 +39,8 @@ void SessionSdkboxPlay::checkAchievement(int firstRow, int value) {
             engine::log("SessionSdkboxPlay: no achievement row %d", row);
             continue;
         }
-        if (engine::valueOf(achievementTable[row].asVariantMap(), "num").asInt() <= value) unlockAchievement(row);
+        if (engine::valueOf(achievementTable[row].asVariantMap(), "num").asInt() <= value)
+            unlockAchievement(row);
     }
 }
 
@@ -48,4 +49,6 @@ void SessionSdkboxPlay::submitScore(int row, int score) {
     if (!name.empty()) platform::Platform::games().submitScore(name, score);
 }
 
-void SessionSdkboxPlay::showAchievement() { platform::Platform::games().showAchievements(); }
+void SessionSdkboxPlay::showAchievement() {
+    platform::Platform::games().showAchievements();
+}

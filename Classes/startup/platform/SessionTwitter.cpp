@@ -24,7 +24,9 @@ void SessionTwitter::login(int mode) {
     AppPlatform::TwitterLogin();
 }
 
-void SessionTwitter::logout() { AppPlatform::TwitterLogout(); }
+void SessionTwitter::logout() {
+    AppPlatform::TwitterLogout();
+}
 
 void SessionTwitter::share(const std::string& text, const std::string& link, const std::string& imagePath) {
     platform::ShareInfo info;

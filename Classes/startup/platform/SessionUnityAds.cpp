@@ -8,9 +8,13 @@ SessionUnityAds* SessionUnityAds::getInstance() {
     return session;
 }
 
-void SessionUnityAds::init() { completeCallback = nullptr; }
+void SessionUnityAds::init() {
+    completeCallback = nullptr;
+}
 
-bool SessionUnityAds::CanShow() { return AppPlatform::UnityAdsCanShow() != 0; }
+bool SessionUnityAds::CanShow() {
+    return AppPlatform::UnityAdsCanShow() != 0;
+}
 
 void SessionUnityAds::show() {
     SessionHooks::getInstance().pauseMusic();

@@ -15,21 +15,64 @@ TEST_F(AppPlatformTest, MissingHostMethodGivesTheDefaultWithoutCalling) {
         engine::Variant fallback;
     };
     const Case cases[] = {
-        {"QIROStartAuthInJava", [] { AppPlatform::QIROStartAuth(); return engine::Variant(); }, {}},
-        {"QIROStartLoginIdAuthInJava", [] { AppPlatform::QIROStartLoginIdAuth(); return engine::Variant(); }, {}},
-        {"QIROInvalidateAuthTokenInJava", [] { AppPlatform::QIROInvalidateAuthToken(); return engine::Variant(); }, {}},
-        {"QIROUpdateAuthTokenInJava", [] { AppPlatform::QIROUpdateAuthToken("t"); return engine::Variant(); }, {}},
-        {"QIROStartConnectRemoteInJava", [] { AppPlatform::QIROStartConnectRemote(); return engine::Variant(); }, {}},
-        {"QIROSetPushServerUrlInJava", [] { AppPlatform::QIROSetPushServerUrl("a", "b"); return engine::Variant(); }, {}},
-        {"QIROUpdateRegistrationInJava", [] { return engine::Variant(AppPlatform::QIROUpdatePushRegistration("t", "s")); },
+        {"QIROStartAuthInJava",
+         [] {
+             AppPlatform::QIROStartAuth();
+             return engine::Variant();
+         },
+         {}},
+        {"QIROStartLoginIdAuthInJava",
+         [] {
+             AppPlatform::QIROStartLoginIdAuth();
+             return engine::Variant();
+         },
+         {}},
+        {"QIROInvalidateAuthTokenInJava",
+         [] {
+             AppPlatform::QIROInvalidateAuthToken();
+             return engine::Variant();
+         },
+         {}},
+        {"QIROUpdateAuthTokenInJava",
+         [] {
+             AppPlatform::QIROUpdateAuthToken("t");
+             return engine::Variant();
+         },
+         {}},
+        {"QIROStartConnectRemoteInJava",
+         [] {
+             AppPlatform::QIROStartConnectRemote();
+             return engine::Variant();
+         },
+         {}},
+        {"QIROSetPushServerUrlInJava",
+         [] {
+             AppPlatform::QIROSetPushServerUrl("a", "b");
+             return engine::Variant();
+         },
+         {}},
+        {"QIROUpdateRegistrationInJava",
+         [] { return engine::Variant(AppPlatform::QIROUpdatePushRegistration("t", "s")); },
          engine::Variant(false)},
         {"QIRORegisterPushInJava", [] { return engine::Variant(AppPlatform::QIRORegisterPush("t", "s")); },
          engine::Variant(false)},
-        {"loginTwitter", [] { AppPlatform::TwitterLogin(); return engine::Variant(); }, {}},
-        {"canShowUnityAds", [] { return engine::Variant(AppPlatform::UnityAdsCanShow()); }, engine::Variant(0)},
-        {"showUnityAds", [] { AppPlatform::UnityAdsShow(); return engine::Variant(); }, {}},
+        {"loginTwitter",
+         [] {
+             AppPlatform::TwitterLogin();
+             return engine::Variant();
+         },
+         {}},
+        {"canShowUnityAds", [] { return engine::Variant(AppPlatform::UnityAdsCanShow()); },
+         engine::Variant(0)},
+        {"showUnityAds",
+         [] {
+             AppPlatform::UnityAdsShow();
+             return engine::Variant();
+         },
+         {}},
         {"getOSVersion", [] { return engine::Variant(AppPlatform::getOSVersion()); }, engine::Variant("")},
-        {"getDeviceModel", [] { return engine::Variant(AppPlatform::getDeviceModel()); }, engine::Variant("")},
+        {"getDeviceModel", [] { return engine::Variant(AppPlatform::getDeviceModel()); },
+         engine::Variant("")},
     };
     fakes.accountSdk().setPushRegistrationResult(true);
     fakes.videoAds().setCanShow(1);
@@ -56,7 +99,8 @@ TEST_F(AppPlatformTest, ArgumentsGoInTableOrderAndTextsPassUnchanged) {
     EXPECT_EQ(AppPlatform::getDeviceModel(), "機種-Ω");
     const auto& entries = fakes.journal().entries();
     ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries[0].args, (std::vector<std::string>{"https://a/regPushInfo.php", "https://b/regagreelog"}));
+    EXPECT_EQ(entries[0].args,
+              (std::vector<std::string>{"https://a/regPushInfo.php", "https://b/regagreelog"}));
     EXPECT_EQ(entries[1].args, std::vector<std::string>{"トークン&="});
 }
 

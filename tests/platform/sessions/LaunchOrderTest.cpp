@@ -21,11 +21,12 @@ TEST_F(LaunchOrderTest, SessionsComeUpInLaunchOrder) {
     SessionNicoNico::getInstance();
     SessionNicoNico::getInstance()->init();
 
-    EXPECT_EQ(fakes.journal().calls(),
-              (std::vector<std::string>{"share.init", "share.setListener", "facebook.init", "facebook.setListener",
-                                        "host.QIROSetPushServerUrlInJava", "games.init", "games.signin",
-                                        "games.setListener", "ads.init", "ads.setListener", "ads.cache", "purchase.init",
-                                        "broadcast.init", "broadcast.setConfigurationMode"}));
+    EXPECT_EQ(
+        fakes.journal().calls(),
+        (std::vector<std::string>{"share.init", "share.setListener", "facebook.init", "facebook.setListener",
+                                  "host.QIROSetPushServerUrlInJava", "games.init", "games.signin",
+                                  "games.setListener", "ads.init", "ads.setListener", "ads.cache",
+                                  "purchase.init", "broadcast.init", "broadcast.setConfigurationMode"}));
     EXPECT_EQ(fakes.journal().find("ads", "cache")[0].args, std::vector<std::string>{"gameover"});
     frames(2);
     EXPECT_TRUE(SessionAdMob::getInstance()->isAvailable("gameover"));

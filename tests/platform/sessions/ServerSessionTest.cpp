@@ -51,8 +51,9 @@ TEST_F(ServerSessionTest, RenewalStoresTheNewTokenAndHandsItToTheSdkFirst) {
     EXPECT_TRUE(SessionQIRO::getInstance()->isLogin());
     std::vector<std::string> texts;
     for (const auto& e : fakes.journal().entries()) texts.push_back(e.text());
-    EXPECT_EQ(texts, (std::vector<std::string>{"host.QIROUpdateAuthTokenInJava(fresh-token)",
-                                               "host.QIROUpdateRegistrationInJava(fresh-token, game_tarvessa)"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"host.QIROUpdateAuthTokenInJava(fresh-token)",
+                                        "host.QIROUpdateRegistrationInJava(fresh-token, game_tarvessa)"}));
     EXPECT_TRUE(logMentions("-- token update IF --"));
     EXPECT_FALSE(logMentions("fresh-token"));
     EXPECT_FALSE(logMentions("old"));
@@ -140,7 +141,8 @@ TEST_F(ServerSessionTest, ConfirmedTokenDeletesExactlyOneRecord) {
     EXPECT_TRUE(logMentions("Your Token Deleted."));
     const auto check = service.received(kChkToken);
     ASSERT_EQ(check.size(), 1u);
-    EXPECT_EQ(check[0].target, "/gamekxapi/common2/chkToken.php?service=game_tarvessa&os=a&token=secret-token");
+    EXPECT_EQ(check[0].target,
+              "/gamekxapi/common2/chkToken.php?service=game_tarvessa&os=a&token=secret-token");
     EXPECT_EQ(check[0].userAgent, "") << "chkToken sends no headers of its own";
     const auto deletion = service.received(kDeleteRecord);
     ASSERT_EQ(deletion.size(), 1u);
@@ -184,7 +186,8 @@ TEST_F(ServerSessionTest, DeletionReplyIsOnlyLogged) {
     };
     const Case cases[] = {
         {Reply{500, "{}"}, {"http Error..."}},
-        {Reply{200, R"({"result":"Failure","status":"locked"})"}, {"*** deleteRecord ERROR ***", "ERROR STATUS : locked"}},
+        {Reply{200, R"({"result":"Failure","status":"locked"})"},
+         {"*** deleteRecord ERROR ***", "ERROR STATUS : locked"}},
         {Reply{200, "garbage"}, {"*** deleteRecord ERROR ***", "ERROR STATUS : "}},
     };
     service.setReply(kChkToken, Reply{200, R"({"result":"Success","tarvessaId":"9"})"});
@@ -245,13 +248,16 @@ TEST_F(ServerSessionTest, TheSecretTravelsForTwitterOnly) {
     std::vector<std::string> targets{checks[0].target, checks[1].target};
     std::sort(targets.begin(), targets.end());
     EXPECT_EQ(targets[0],
-              "/gamekxapi/common2/chkLinkSNS2.php?service=game_tarvessa&os=a&token=acc&snsType=1&accessToken=fb%2Btoken");
+              "/gamekxapi/common2/"
+              "chkLinkSNS2.php?service=game_tarvessa&os=a&token=acc&snsType=1&accessToken=fb%2Btoken");
     EXPECT_EQ(targets[1],
-              "/gamekxapi/common2/chkLinkSNS2.php?service=game_tarvessa&os=a&token=acc&snsType=2&accessToken=tw-token"
+              "/gamekxapi/common2/"
+              "chkLinkSNS2.php?service=game_tarvessa&os=a&token=acc&snsType=2&accessToken=tw-token"
               "&accessTokenSecret=");
-    EXPECT_EQ(service.received(kMngLinkSNS)[0].target,
-              "/gamekxapi/common2/mngLinkSNS.php?service=game_tarvessa&os=a&token=acc2&snsType=2&accessToken=tw"
-              "&accessTokenSecret=s%3D1");
+    EXPECT_EQ(
+        service.received(kMngLinkSNS)[0].target,
+        "/gamekxapi/common2/mngLinkSNS.php?service=game_tarvessa&os=a&token=acc2&snsType=2&accessToken=tw"
+        "&accessTokenSecret=s%3D1");
     // The last check's values wait for the takeover.
     EXPECT_EQ(session.snsType, 2);
     EXPECT_EQ(session.snsAccessToken, "tw-token");
@@ -264,14 +270,16 @@ TEST_F(ServerSessionTest, TakeoverCheckWithoutExactlyOneAccountShowsAlertThree) 
         const char* body;
         bool alert;
     };
-    const Case cases[] = {{R"({"count":"0"})", true}, {R"({"count":"2"})", true}, {R"({"count":1})", false}, {"{}", false}};
+    const Case cases[] = {
+        {R"({"count":"0"})", true}, {R"({"count":"2"})", true}, {R"({"count":1})", false}, {"{}", false}};
     size_t sent = 0;
     for (const auto& c : cases) {
         hookCalls.clear();
         service.setReply(kChkLinkSNS2, Reply{200, c.body});
         session.chkLinkSNS2(2, "acc", "tw", "sec");
         ASSERT_TRUE(awaitRequests(kChkLinkSNS2, ++sent));
-        EXPECT_EQ(hookCalls, c.alert ? std::vector<std::string>{"showAlert 3"} : std::vector<std::string>{}) << c.body;
+        EXPECT_EQ(hookCalls, c.alert ? std::vector<std::string>{"showAlert 3"} : std::vector<std::string>{})
+            << c.body;
     }
     EXPECT_EQ(fakes.journal().count("host", "QIROStartAuthInJava"), 0u);
 }

@@ -21,7 +21,8 @@ TEST_F(SessionNicoNicoTest, InitRegistersTheConfiguredApplicationWithItsOwnFeatu
     EXPECT_NE(static_cast<void*>(sdk.listener()), static_cast<void*>(&session));
     EXPECT_NE(static_cast<void*>(sdk.features()), static_cast<void*>(sdk.listener()));
     EXPECT_FALSE(sdk.features()->enableShareTwitter());
-    EXPECT_EQ(fakes.journal().calls(), (std::vector<std::string>{"broadcast.init", "broadcast.setConfigurationMode"}));
+    EXPECT_EQ(fakes.journal().calls(),
+              (std::vector<std::string>{"broadcast.init", "broadcast.setConfigurationMode"}));
     EXPECT_FALSE(logMentions("SeCrEt0123456789"));
     for (const auto& e : fakes.journal().entries()) EXPECT_EQ(e.text().find("SeCrEt"), std::string::npos);
 }
@@ -33,12 +34,11 @@ TEST_F(SessionNicoNicoTest, PublishViewCarriesTheTextsAndReadinessStartsPublishi
     session.showPublishView();
     const auto views = fakes.journal().find("broadcast", "showPublishView");
     ASSERT_EQ(views.size(), 1u);
-    EXPECT_EQ(views[0].args,
-              (std::vector<std::string>{
-                  "『ピクモ』生放送中!!",
-                  "古代文明発掘アクションパズルゲーム『ピクモ』をアプリから実況放送中!<br>配信中のゲーム：ピクモ<br>"
-                  "公式サイト：https://www.example.jp/feature/pikumo/",
-                  "ゲーム", "ピクモ", "Tarvessa Games"}));
+    EXPECT_EQ(views[0].args, (std::vector<std::string>{"『ピクモ』生放送中!!",
+                                                       "古代文明発掘アクションパズルゲーム『ピクモ』をアプリ"
+                                                       "から実況放送中!<br>配信中のゲーム：ピクモ<br>"
+                                                       "公式サイト：https://www.example.jp/feature/pikumo/",
+                                                       "ゲーム", "ピクモ", "Tarvessa Games"}));
     frames(2);
     EXPECT_FALSE(fakes.broadcast().isPublishing());
     frames(1);

@@ -25,9 +25,10 @@ TEST_F(SessionQIROTest, InitClearsTheFlagsAndHandsThePushAddressesToTheSdk) {
     EXPECT_FALSE(qiro.isLogin());
     EXPECT_FALSE(qiro.isStartAuthCallBack());
     EXPECT_FALSE(qiro.loginIdLinked);
-    EXPECT_EQ(hostCalls(), std::vector<std::string>{"host.QIROSetPushServerUrlInJava("
-                                                    "https://account.example.jp/gamekxapi/common/sp/regPushInfo.php, "
-                                                    "https://push.example.jp/regagreelog)"});
+    EXPECT_EQ(hostCalls(),
+              std::vector<std::string>{"host.QIROSetPushServerUrlInJava("
+                                       "https://account.example.jp/gamekxapi/common/sp/regPushInfo.php, "
+                                       "https://push.example.jp/regagreelog)"});
 }
 
 TEST_F(SessionQIROTest, LoginThatCompletesStoresTokenAndIdRegistersPushAndRefreshes) {

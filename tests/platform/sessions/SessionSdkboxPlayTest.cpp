@@ -38,7 +38,8 @@ protected:
 TEST_F(SessionSdkboxPlayTest, InitSignsInListensAddsResAndLoadsBothTables) {
     engine::FileUtils::getInstance()->addSearchPath("first");
     play.init();
-    EXPECT_EQ(fakes.journal().calls(), (std::vector<std::string>{"games.init", "games.signin", "games.setListener"}));
+    EXPECT_EQ(fakes.journal().calls(),
+              (std::vector<std::string>{"games.init", "games.signin", "games.setListener"}));
     EXPECT_EQ(fakes.games().listener(), &play);
     const auto paths = engine::FileUtils::getInstance()->getSearchPaths();
     ASSERT_FALSE(paths.empty());
@@ -92,7 +93,8 @@ TEST_F(SessionSdkboxPlayTest, ScoresGoToTheNamedLeaderboardAndTheScreenOpens) {
     play.showAchievement();
     std::vector<std::string> texts;
     for (const auto& e : fakes.journal().entries()) texts.push_back(e.text());
-    EXPECT_EQ(texts, (std::vector<std::string>{"games.submitScore(level_board, 42)", "games.showAchievements()"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"games.submitScore(level_board, 42)", "games.showAchievements()"}));
     frames(1);
 }
 

@@ -4,12 +4,12 @@
 // main-thread queue (bounded in frames and real time while network replies are due).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -117,7 +117,9 @@ protected:
         return false;
     }
 
-    std::string stored(const std::string& key) { return engine::UserDefault::getInstance()->getStringForKey(key); }
+    std::string stored(const std::string& key) {
+        return engine::UserDefault::getInstance()->getStringForKey(key);
+    }
     void store(const std::string& key, const std::string& value) {
         engine::UserDefault::getInstance()->setStringForKey(key, value);
     }

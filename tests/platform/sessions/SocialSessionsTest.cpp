@@ -40,8 +40,8 @@ TEST_F(SocialSessionsTest, InitsResetTheSessionsAndRegisterThemAsListeners) {
     EXPECT_EQ(fakes.facebook().listener(), &facebook);
     EXPECT_EQ(fakes.ads().listener(), SessionAdMob::getInstance());
     EXPECT_EQ(fakes.journal().calls(),
-              (std::vector<std::string>{"share.init", "share.setListener", "facebook.init", "facebook.setListener",
-                                        "ads.init", "ads.setListener"}));
+              (std::vector<std::string>{"share.init", "share.setListener", "facebook.init",
+                                        "facebook.setListener", "ads.init", "ads.setListener"}));
 }
 
 TEST_F(SocialSessionsTest, TwitterLoginChecksOrManagesTheLinkByMode) {
@@ -51,7 +51,8 @@ TEST_F(SocialSessionsTest, TwitterLoginChecksOrManagesTheLinkByMode) {
         int mode;
         const char* path;
     };
-    const Case cases[] = {{0, "/gamekxapi/common2/chkLinkSNS2.php"}, {1, "/gamekxapi/common2/mngLinkSNS.php"}};
+    const Case cases[] = {{0, "/gamekxapi/common2/chkLinkSNS2.php"},
+                          {1, "/gamekxapi/common2/mngLinkSNS.php"}};
     for (const auto& c : cases) {
         int completions = 0;
         twitter.completeCallback = [&] { ++completions; };
@@ -99,8 +100,10 @@ TEST_F(SocialSessionsTest, TwitterShareUsesTheDialogAndAPictureOnlyWhenGiven) {
     twitter.share("text only", "https://example.jp", "");
     const auto shares = fakes.journal().find("share", "share");
     ASSERT_EQ(shares.size(), 2u);
-    EXPECT_EQ(shares[0].args, (std::vector<std::string>{"twitter", "スクショ", "", "/tmp/shot.png", "dialog"}));
-    EXPECT_EQ(shares[1].args, (std::vector<std::string>{"twitter", "text only", "https://example.jp", "", "dialog"}));
+    EXPECT_EQ(shares[0].args,
+              (std::vector<std::string>{"twitter", "スクショ", "", "/tmp/shot.png", "dialog"}));
+    EXPECT_EQ(shares[1].args,
+              (std::vector<std::string>{"twitter", "text only", "https://example.jp", "", "dialog"}));
     frames(2);  // the share results reach the session, which ignores them
 }
 
@@ -125,8 +128,10 @@ TEST_F(SocialSessionsTest, FacebookLoginOutcomes) {
         const char* path;  // the request sent, or null
     };
     const Case cases[] = {
-        {"check", FacebookLoginAnswer::succeed("fb-1"), 0, true, "fb-1", "/gamekxapi/common2/chkLinkSNS2.php"},
-        {"manage", FacebookLoginAnswer::succeed("fb-2", 3), 1, true, "fb-2", "/gamekxapi/common2/mngLinkSNS.php"},
+        {"check", FacebookLoginAnswer::succeed("fb-1"), 0, true, "fb-1",
+         "/gamekxapi/common2/chkLinkSNS2.php"},
+        {"manage", FacebookLoginAnswer::succeed("fb-2", 3), 1, true, "fb-2",
+         "/gamekxapi/common2/mngLinkSNS.php"},
         {"failure", FacebookLoginAnswer::fail("error"), 0, false, "", nullptr},
         {"cancel", FacebookLoginAnswer::cancel(), 1, false, "", nullptr},
     };

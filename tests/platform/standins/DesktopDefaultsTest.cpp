@@ -40,8 +40,12 @@ struct Listeners : platform::PurchaseListener,
     void onProductRequestFailure(const std::string&) override {}
     void onRestoreComplete(bool, const std::string&) override {}
 
-    void onLogin(bool ok, const std::string& m) override { add(std::string("facebook login ") + (ok ? "ok" : m)); }
-    void onFetchFriends(bool ok, const std::string& m) override { add(std::string("facebook friends ") + (ok ? "ok" : m)); }
+    void onLogin(bool ok, const std::string& m) override {
+        add(std::string("facebook login ") + (ok ? "ok" : m));
+    }
+    void onFetchFriends(bool ok, const std::string& m) override {
+        add(std::string("facebook friends ") + (ok ? "ok" : m));
+    }
 
     void onShareState(platform::ShareState s, const std::string& m) override {
         add(std::string("share ") + (s == platform::ShareState::Failed ? "failed: " : "other: ") + m);
@@ -93,7 +97,8 @@ TEST(DesktopDefaultsTest, EveryServiceAnswersNotAvailableAtTheNextFrame) {
     };
     const Case cases[] = {
         {"login", [&] { host.callStaticMethod("QIROStartAuthInJava", "()V", {}); }, "auth 3 [][]"},
-        {"login-id login", [&] { host.callStaticMethod("QIROStartLoginIdAuthInJava", "()V", {}); }, "auth 3 [][]"},
+        {"login-id login", [&] { host.callStaticMethod("QIROStartLoginIdAuthInJava", "()V", {}); },
+         "auth 3 [][]"},
         {"Twitter login", [&] { host.callStaticMethod("loginTwitter", "()V", {}); }, "twitter 3 []"},
         {"video", [&] { host.callStaticMethod("showUnityAds", "()V", {}); }, "video [] 1"},
         {"purchase init", [&] { purchase.init(); }, "purchase init failed"},
@@ -102,7 +107,8 @@ TEST(DesktopDefaultsTest, EveryServiceAnswersNotAvailableAtTheNextFrame) {
         {"friends", [&] { facebook.fetchFriends(); }, "facebook friends not available"},
         {"share", [&] { share.share(platform::ShareInfo{}); }, "share failed: not available"},
         {"ad", [&] { ads.cache("gameover"); }, "ad gameover load failed"},
-        {"games sign-in", [&] { games.signin(); }, "games status " + std::to_string(platform::GamesListener::kNotAvailable)},
+        {"games sign-in", [&] { games.signin(); },
+         "games status " + std::to_string(platform::GamesListener::kNotAvailable)},
         {"publish view", [&] { broadcast.showPublishView("t", "d", {}); }, "broadcast error: not available"},
     };
     for (const auto& c : cases) {
@@ -114,7 +120,8 @@ TEST(DesktopDefaultsTest, EveryServiceAnswersNotAvailableAtTheNextFrame) {
     }
 
     EXPECT_EQ(host.callStaticMethod("canShowUnityAds", "()I", {}), engine::Variant(0));
-    EXPECT_EQ(host.callStaticMethod("QIRORegisterPushInJava", "(Ljava/lang/String;Ljava/lang/String;)Z", {"t", "s"}),
+    EXPECT_EQ(host.callStaticMethod("QIRORegisterPushInJava", "(Ljava/lang/String;Ljava/lang/String;)Z",
+                                    {"t", "s"}),
               engine::Variant(false));
     EXPECT_FALSE(ads.isAvailable("gameover"));
     EXPECT_FALSE(facebook.isLoggedIn());
@@ -127,7 +134,8 @@ TEST(DesktopDefaultsTest, HostReportsTheDeviceFacts) {
     engine::Device::setOSVersion("Linux 6.1.0");
     engine::Device::setDeviceModel("x86_64");
     platform::DesktopHostActivity host;
-    EXPECT_EQ(host.callStaticMethod("getOSVersion", "()Ljava/lang/String;", {}), engine::Variant("Linux 6.1.0"));
+    EXPECT_EQ(host.callStaticMethod("getOSVersion", "()Ljava/lang/String;", {}),
+              engine::Variant("Linux 6.1.0"));
     EXPECT_EQ(host.callStaticMethod("getDeviceModel", "()Ljava/lang/String;", {}), engine::Variant("x86_64"));
     engine::Device::reset();
 }

@@ -22,15 +22,21 @@ public:
     std::vector<std::string> events;
     PurchaseProduct last;
 
-    void onInitialized(bool ok) override { events.push_back(std::string("initialized ") + (ok ? "ok" : "failed")); }
+    void onInitialized(bool ok) override {
+        events.push_back(std::string("initialized ") + (ok ? "ok" : "failed"));
+    }
     void onSuccess(const PurchaseProduct& p) override {
         last = p;
         events.push_back("success " + p.name);
     }
-    void onFailure(const PurchaseProduct& p, const std::string& m) override { events.push_back("failure " + p.name + " " + m); }
+    void onFailure(const PurchaseProduct& p, const std::string& m) override {
+        events.push_back("failure " + p.name + " " + m);
+    }
     void onCanceled(const PurchaseProduct& p) override { events.push_back("canceled " + p.name); }
     void onRestored(const PurchaseProduct& p) override { events.push_back("restored " + p.name); }
-    void onProductRequestSuccess(const std::vector<PurchaseProduct>&) override { events.push_back("products"); }
+    void onProductRequestSuccess(const std::vector<PurchaseProduct>&) override {
+        events.push_back("products");
+    }
     void onProductRequestFailure(const std::string&) override { events.push_back("products failed"); }
     void onRestoreComplete(bool, const std::string&) override { events.push_back("restore complete"); }
 };

@@ -8,7 +8,9 @@ namespace {
 
 using platform::FrameDelay;
 
-void frame() { engine::MainThreadQueue::getInstance().drain(); }
+void frame() {
+    engine::MainThreadQueue::getInstance().drain();
+}
 
 class FrameDelayTest : public ::testing::Test {
 protected:

@@ -67,19 +67,21 @@ TEST_F(HostActivityTest, ResultsFollowTheSignaturesReturnType) {
     fakes.accountSdk().setPushRegistrationResult(true);
     EXPECT_EQ(host.callStaticMethod("getOSVersion", "()Ljava/lang/String;", {}), engine::Variant("14"));
     EXPECT_EQ(host.callStaticMethod("canShowUnityAds", "()I", {}), engine::Variant(7));
-    EXPECT_EQ(host.callStaticMethod("QIRORegisterPushInJava", "(Ljava/lang/String;Ljava/lang/String;)Z", {"t", "s"}),
+    EXPECT_EQ(host.callStaticMethod("QIRORegisterPushInJava", "(Ljava/lang/String;Ljava/lang/String;)Z",
+                                    {"t", "s"}),
               engine::Variant(true));
     EXPECT_TRUE(host.callStaticMethod("QIROStartConnectRemoteInJava", "()V", {}).isNull());
-    EXPECT_EQ(fakes.journal().calls(), (std::vector<std::string>{"host.getOSVersion", "host.canShowUnityAds",
-                                                                  "host.QIRORegisterPushInJava",
-                                                                  "host.QIROStartConnectRemoteInJava"}));
+    EXPECT_EQ(fakes.journal().calls(),
+              (std::vector<std::string>{"host.getOSVersion", "host.canShowUnityAds",
+                                        "host.QIRORegisterPushInJava", "host.QIROStartConnectRemoteInJava"}));
     EXPECT_EQ(fakes.journal().entries()[2].args, (std::vector<std::string>{"t", "s"}));
 }
 
 TEST_F(HostActivityTest, ACallWithTheWrongArgumentsReachesNothing) {
     std::vector<std::string> log;
     engine::setLogCapture([&](const std::string& line) { log.push_back(line); });
-    EXPECT_TRUE(fakes.host().callStaticMethod("QIROUpdateAuthTokenInJava", "(Ljava/lang/String;)V", {}).isNull());
+    EXPECT_TRUE(
+        fakes.host().callStaticMethod("QIROUpdateAuthTokenInJava", "(Ljava/lang/String;)V", {}).isNull());
     engine::setLogCapture({});
     EXPECT_TRUE(fakes.journal().entries().empty());
     EXPECT_EQ(log.size(), 1u);
@@ -97,7 +99,8 @@ TEST_F(HostActivityTest, ServiceAnswersComeBackThroughTheNativesAfterTheirFrames
     frames(1);
     EXPECT_EQ(calls.lines, std::vector<std::string>{"twitter 1 t s"});
     frames(2);
-    EXPECT_EQ(calls.lines, (std::vector<std::string>{"twitter 1 t s", "video place 1", "auth 0 tok member01"}));
+    EXPECT_EQ(calls.lines,
+              (std::vector<std::string>{"twitter 1 t s", "video place 1", "auth 0 tok member01"}));
 }
 
 TEST_F(HostActivityTest, AnswerWithoutAttachedNativesIsDroppedAndLogged) {
