@@ -61,7 +61,11 @@ float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2); }
 
 float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1); }
 
-float EaseExponentialIn::ease(float t) const { return t == 0 ? 0 : std::pow(2.0f, 10 * (t - 1)) - 0.001f; }
+// The curve stops 0.001 short of 1, so the end is pinned to land where the plain action would.
+float EaseExponentialIn::ease(float t) const {
+    if (t == 0 || t == 1) return t;
+    return std::pow(2.0f, 10 * (t - 1)) - 0.001f;
+}
 
 float EaseExponentialOut::ease(float t) const { return t == 1 ? 1 : -std::pow(2.0f, -10 * t) + 1; }
 

@@ -301,7 +301,10 @@ void Repeat::advanceTo(double position) {
             if (!target_) return;
         }
     }
-    if (completed_ < times_) inner_->update(static_cast<float>(position - static_cast<double>(completed_)));
+    // An instant inner action would act again on any update: it only runs through the loop above.
+    if (completed_ < times_ && inner_->getDuration() > 0.0f) {
+        inner_->update(static_cast<float>(position - static_cast<double>(completed_)));
+    }
 }
 
 // --- RepeatForever --------------------------------------------------------------------------------------
