@@ -65,7 +65,8 @@ const std::vector<VariantList>& tables() {
 }
 
 void writeAll(const CacheFolder& folder) {
-    for (int t = 0; t < kTables; ++t) FileUtils::getInstance()->writeVariantListToFile(tables()[t], folder.file(t));
+    for (int t = 0; t < kTables; ++t)
+        FileUtils::getInstance()->writeVariantListToFile(tables()[t], folder.file(t));
 }
 
 void BM_PlistWriteAndReadBack249Tables(benchmark::State& state) {
@@ -73,9 +74,11 @@ void BM_PlistWriteAndReadBack249Tables(benchmark::State& state) {
     size_t rowsRead = 0;
     for (auto _ : state) {
         writeAll(folder);
-        for (int t = 0; t < kTables; ++t) rowsRead += FileUtils::getInstance()->getVariantListFromFile(folder.file(t)).size();
+        for (int t = 0; t < kTables; ++t)
+            rowsRead += FileUtils::getInstance()->getVariantListFromFile(folder.file(t)).size();
     }
-    if (rowsRead != static_cast<size_t>(kTables) * kRows * state.iterations()) state.SkipWithError("rows lost");
+    if (rowsRead != static_cast<size_t>(kTables) * kRows * state.iterations())
+        state.SkipWithError("rows lost");
 }
 BENCHMARK(BM_PlistWriteAndReadBack249Tables)->Unit(benchmark::kMillisecond);
 
@@ -89,7 +92,8 @@ void BM_PlistRead249Tables(benchmark::State& state) {
     CacheFolder folder;
     writeAll(folder);
     for (auto _ : state) {
-        for (int t = 0; t < kTables; ++t) benchmark::DoNotOptimize(FileUtils::getInstance()->getVariantListFromFile(folder.file(t)));
+        for (int t = 0; t < kTables; ++t)
+            benchmark::DoNotOptimize(FileUtils::getInstance()->getVariantListFromFile(folder.file(t)));
     }
 }
 BENCHMARK(BM_PlistRead249Tables)->Unit(benchmark::kMillisecond);

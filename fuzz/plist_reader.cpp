@@ -37,7 +37,8 @@ bool same(const Variant& a, const Variant& b) {
             }
             return true;
         }
-        default: return a == b;
+        default:
+            return a == b;
     }
 }
 

@@ -32,8 +32,8 @@ const std::string& folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string settingsPath = folder() + engine::UserDefault::kFileName;
     engine::UserDefault::destroyInstance();
-    engine::FileUtils::getInstance()->writeStringToFile(std::string(reinterpret_cast<const char*>(data), size),
-                                                        settingsPath);
+    engine::FileUtils::getInstance()->writeStringToFile(
+        std::string(reinterpret_cast<const char*>(data), size), settingsPath);
     engine::UserDefault* settings = engine::UserDefault::getInstance();
     settings->getStringForKey("token");
     settings->getIntegerForKey("volumeBgm", 5);

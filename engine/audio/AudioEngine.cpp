@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-float clampVolume(float volume) { return std::clamp(volume, 0.0f, 1.0f); }
+float clampVolume(float volume) {
+    return std::clamp(volume, 0.0f, 1.0f);
+}
 
 AudioEngine::Call makeCall(AudioEngine::Op op, const std::string& path = "") {
     AudioEngine::Call call;
@@ -31,20 +33,24 @@ std::string AudioEngine::Call::describe() const {
     char buffer[160];
     switch (op) {
         case Op::PLAY_EFFECT:
-            std::snprintf(buffer, sizeof buffer, " loop=%d pitch=%g pan=%g gain=%g -> %d", loop ? 1 : 0, pitch, pan,
-                          gain, handle);
+            std::snprintf(buffer, sizeof buffer, " loop=%d pitch=%g pan=%g gain=%g -> %d", loop ? 1 : 0,
+                          pitch, pan, gain, handle);
             return std::string(toString(op)) + " " + path + buffer;
         case Op::PLAY_MUSIC:
             return std::string(toString(op)) + " " + path + (loop ? " loop=1" : " loop=0");
         case Op::PRELOAD_EFFECT:
-        case Op::PRELOAD_MUSIC: return std::string(toString(op)) + " " + path + (fileFound ? "" : " (missing)");
-        case Op::STOP_EFFECT: return std::string(toString(op)) + " " + std::to_string(handle);
-        case Op::STOP_MUSIC: return std::string(toString(op)) + (releaseData ? " release=1" : " release=0");
+        case Op::PRELOAD_MUSIC:
+            return std::string(toString(op)) + " " + path + (fileFound ? "" : " (missing)");
+        case Op::STOP_EFFECT:
+            return std::string(toString(op)) + " " + std::to_string(handle);
+        case Op::STOP_MUSIC:
+            return std::string(toString(op)) + (releaseData ? " release=1" : " release=0");
         case Op::SET_MUSIC_VOLUME:
         case Op::SET_EFFECTS_VOLUME:
             std::snprintf(buffer, sizeof buffer, " %g", volume);
             return std::string(toString(op)) + buffer;
-        default: return toString(op);
+        default:
+            return toString(op);
     }
 }
 
@@ -98,7 +104,9 @@ void AudioEngine::stopAllEffects() {
     loopingVoices_.clear();
 }
 
-bool AudioEngine::isEffectPlaying(int handle) const { return loopingVoices_.count(handle) != 0; }
+bool AudioEngine::isEffectPlaying(int handle) const {
+    return loopingVoices_.count(handle) != 0;
+}
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     Call call = makeCall(Op::PLAY_MUSIC, path);
@@ -129,7 +137,9 @@ void AudioEngine::resumeBackgroundMusic() {
     musicPaused_ = false;
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return musicPlaying_ && !musicPaused_; }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return musicPlaying_ && !musicPaused_;
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);
@@ -145,21 +155,34 @@ void AudioEngine::setEffectsVolume(float volume) {
     journal_.push_back(std::move(call));
 }
 
-void AudioEngine::reset() { *this = AudioEngine(); }
+void AudioEngine::reset() {
+    *this = AudioEngine();
+}
 
 const char* toString(AudioEngine::Op op) {
     switch (op) {
-        case AudioEngine::Op::PRELOAD_EFFECT: return "preloadEffect";
-        case AudioEngine::Op::PRELOAD_MUSIC: return "preloadBackgroundMusic";
-        case AudioEngine::Op::PLAY_EFFECT: return "playEffect";
-        case AudioEngine::Op::STOP_EFFECT: return "stopEffect";
-        case AudioEngine::Op::STOP_ALL_EFFECTS: return "stopAllEffects";
-        case AudioEngine::Op::PLAY_MUSIC: return "playBackgroundMusic";
-        case AudioEngine::Op::STOP_MUSIC: return "stopBackgroundMusic";
-        case AudioEngine::Op::PAUSE_MUSIC: return "pauseBackgroundMusic";
-        case AudioEngine::Op::RESUME_MUSIC: return "resumeBackgroundMusic";
-        case AudioEngine::Op::SET_MUSIC_VOLUME: return "setBackgroundMusicVolume";
-        case AudioEngine::Op::SET_EFFECTS_VOLUME: return "setEffectsVolume";
+        case AudioEngine::Op::PRELOAD_EFFECT:
+            return "preloadEffect";
+        case AudioEngine::Op::PRELOAD_MUSIC:
+            return "preloadBackgroundMusic";
+        case AudioEngine::Op::PLAY_EFFECT:
+            return "playEffect";
+        case AudioEngine::Op::STOP_EFFECT:
+            return "stopEffect";
+        case AudioEngine::Op::STOP_ALL_EFFECTS:
+            return "stopAllEffects";
+        case AudioEngine::Op::PLAY_MUSIC:
+            return "playBackgroundMusic";
+        case AudioEngine::Op::STOP_MUSIC:
+            return "stopBackgroundMusic";
+        case AudioEngine::Op::PAUSE_MUSIC:
+            return "pauseBackgroundMusic";
+        case AudioEngine::Op::RESUME_MUSIC:
+            return "resumeBackgroundMusic";
+        case AudioEngine::Op::SET_MUSIC_VOLUME:
+            return "setBackgroundMusicVolume";
+        case AudioEngine::Op::SET_EFFECTS_VOLUME:
+            return "setEffectsVolume";
     }
     return "?";
 }

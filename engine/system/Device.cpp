@@ -38,12 +38,24 @@ void write(std::string Facts::*field, const std::string& value) {
 
 }  // namespace
 
-std::string Device::getLanguageCode() { return read(&Facts::language); }
-void Device::setLanguageCode(const std::string& code) { write(&Facts::language, code); }
-std::string Device::getOSVersion() { return read(&Facts::osVersion); }
-void Device::setOSVersion(const std::string& version) { write(&Facts::osVersion, version); }
-std::string Device::getDeviceModel() { return read(&Facts::model); }
-void Device::setDeviceModel(const std::string& model) { write(&Facts::model, model); }
+std::string Device::getLanguageCode() {
+    return read(&Facts::language);
+}
+void Device::setLanguageCode(const std::string& code) {
+    write(&Facts::language, code);
+}
+std::string Device::getOSVersion() {
+    return read(&Facts::osVersion);
+}
+void Device::setOSVersion(const std::string& version) {
+    write(&Facts::osVersion, version);
+}
+std::string Device::getDeviceModel() {
+    return read(&Facts::model);
+}
+void Device::setDeviceModel(const std::string& model) {
+    write(&Facts::model, model);
+}
 
 std::string Device::languageFromLocale(const std::string& locale) {
     std::string language;

@@ -86,7 +86,8 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::vector<std::string> entries;
     for (const std::string& path : paths) {
         std::string entry = withTrailingSlash(path);
-        if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(std::move(entry));
+        if (std::find(entries.begin(), entries.end(), entry) == entries.end())
+            entries.push_back(std::move(entry));
     }
     std::lock_guard<std::mutex> lock(mutex_);
     searchPaths_ = std::move(entries);
@@ -122,7 +123,9 @@ std::string FileUtils::getWritablePath() {
     return writablePath_;
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
@@ -142,7 +145,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return statIs(candidate, S_IFREG) ? candidate : "";
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
 
 bool FileUtils::readWholeFile(const std::string& filename, std::string& out) const {
     out.clear();
@@ -228,9 +233,13 @@ bool FileUtils::writePrivateFile(std::string_view bytes, const std::string& path
     return writeFile(bytes, path, true);
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return !path.empty() && ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
 
-bool FileUtils::isDirectoryExist(const std::string& path) const { return statIs(path, S_IFDIR); }
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    return statIs(path, S_IFDIR);
+}
 
 bool FileUtils::createDirectory(const std::string& path) const {
     if (path.empty()) return false;
@@ -289,7 +298,8 @@ Variant readPropertyList(const FileUtils& files, const std::string& filename, Va
         return Variant();
     }
     if (static_cast<unsigned long long>(info.st_size) > PropertyList::kMaxBytes) {
-        log("FileUtils: property list \"%s\" is larger than %zu bytes", filename.c_str(), PropertyList::kMaxBytes);
+        log("FileUtils: property list \"%s\" is larger than %zu bytes", filename.c_str(),
+            PropertyList::kMaxBytes);
         return Variant();
     }
     std::string text = files.getStringFromFile(path);
@@ -300,8 +310,8 @@ Variant readPropertyList(const FileUtils& files, const std::string& filename, Va
         return Variant();
     }
     if (value.getType() != kind) {
-        log("FileUtils: property list \"%s\" holds a %s, not a %s", filename.c_str(), toString(value.getType()),
-            toString(kind));
+        log("FileUtils: property list \"%s\" holds a %s, not a %s", filename.c_str(),
+            toString(value.getType()), toString(kind));
         return Variant();
     }
     return value;
@@ -320,7 +330,8 @@ VariantMap FileUtils::getVariantMapFromFile(const std::string& filename) const {
 }
 
 std::optional<std::string> FileUtils::joinChecked(const std::string& base, const std::string& relative) {
-    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos) return std::nullopt;
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos)
+        return std::nullopt;
     size_t start = 0;
     while (start <= relative.size()) {
         size_t end = relative.find('/', start);

@@ -53,7 +53,9 @@ struct HttpClient::Exchange {
 
 namespace {
 
-const char* methodName(HttpRequest::Type type) { return type == HttpRequest::Type::POST ? "POST" : "GET"; }
+const char* methodName(HttpRequest::Type type) {
+    return type == HttpRequest::Type::POST ? "POST" : "GET";
+}
 
 }  // namespace
 
@@ -213,7 +215,8 @@ bool HttpClient::collectFinished() {
         if (message->msg != CURLMSG_DONE) continue;
         CURL* easy = message->easy_handle;
         const CURLcode result = message->data.result;
-        auto it = std::find_if(active_.begin(), active_.end(), [easy](const auto& e) { return e->easy == easy; });
+        auto it =
+            std::find_if(active_.begin(), active_.end(), [easy](const auto& e) { return e->easy == easy; });
         if (it == active_.end()) continue;
         std::unique_ptr<Exchange> exchange = std::move(*it);
         active_.erase(it);
@@ -236,12 +239,14 @@ bool HttpClient::collectFinished() {
 
 void HttpClient::complete(std::unique_ptr<Exchange> exchange, bool succeeded, long code, std::string error) {
     if (!succeeded) log("HttpClient: %s exchange failed: %s", methodName(exchange->type), error.c_str());
-    HttpRequest* request = exchange->request;
+    // Takes over the reference send() took without touching the count here, off the main thread; it is
+    // given up on the main thread after the completion, or when the queue drops the task unrun.
+    std::shared_ptr<HttpRequest> request(exchange->request, [](HttpRequest* r) { r->release(); });
     std::vector<char> reply = std::move(exchange->reply);
     exchange.reset();
     MainThreadQueue::getInstance().post(
         [request, succeeded, code, reply = std::move(reply), error = std::move(error)]() mutable {
-            auto* response = new HttpResponse(request);
+            auto* response = new HttpResponse(request.get());
             response->setSucceed(succeeded);
             response->setResponseCode(code);
             response->setResponseData(std::move(reply));
@@ -250,7 +255,6 @@ void HttpClient::complete(std::unique_ptr<Exchange> exchange, bool succeeded, lo
             const HttpRequest::Callback callback = request->getCallback();
             if (callback) callback(currentInstance(), response);
             response->release();
-            request->release();
         });
 }
 

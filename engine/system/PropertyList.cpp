@@ -16,13 +16,16 @@ namespace {
 
 constexpr std::string_view kHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n";
 constexpr std::string_view kFooter = "</plist>\n";
 
 // ---- writing ----
 
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 void appendCharacterReference(std::string& out, unsigned char c) {
     out += "&#";
@@ -80,9 +83,11 @@ public:
 
     bool value(const Variant& v, int depth) {
         switch (v.getType()) {
-            case Variant::Type::NONE: return leaf("string", "");
+            case Variant::Type::NONE:
+                return leaf("string", "");
             case Variant::Type::BYTE:
-            case Variant::Type::INTEGER: return leaf("integer", std::to_string(v.asInt()));
+            case Variant::Type::INTEGER:
+                return leaf("integer", std::to_string(v.asInt()));
             case Variant::Type::FLOAT: {
                 std::string text;
                 appendRealFloat(text, v.asFloat());
@@ -97,10 +102,14 @@ public:
                 indent();
                 out_ += v.asBool() ? "<true/>\n" : "<false/>\n";
                 return true;
-            case Variant::Type::STRING: return leaf("string", v.asString(), true);
-            case Variant::Type::VECTOR: return list(v.asVariantList(), depth + 1);
-            case Variant::Type::MAP: return map(v.asVariantMap(), depth + 1);
-            case Variant::Type::INT_KEY_MAP: return intKeyMap(v.asIntKeyMap(), depth + 1);
+            case Variant::Type::STRING:
+                return leaf("string", v.asString(), true);
+            case Variant::Type::VECTOR:
+                return list(v.asVariantList(), depth + 1);
+            case Variant::Type::MAP:
+                return map(v.asVariantMap(), depth + 1);
+            case Variant::Type::INT_KEY_MAP:
+                return intKeyMap(v.asIntKeyMap(), depth + 1);
         }
         return false;
     }
@@ -234,9 +243,11 @@ bool parseReal(std::string_view text, Variant& out) {
     text = trimmed(text);
     const bool negative = !text.empty() && text.front() == '-';
     std::string_view unsigned_ = text;
-    if (!unsigned_.empty() && (unsigned_.front() == '+' || unsigned_.front() == '-')) unsigned_.remove_prefix(1);
+    if (!unsigned_.empty() && (unsigned_.front() == '+' || unsigned_.front() == '-'))
+        unsigned_.remove_prefix(1);
     if (unsigned_ == "infinity" || unsigned_ == "inf") {
-        out = Variant(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
+        out = Variant(negative ? -std::numeric_limits<double>::infinity()
+                               : std::numeric_limits<double>::infinity());
         return true;
     }
     if (unsigned_ == "nan") {

@@ -30,7 +30,9 @@ void UserDefault::destroyInstance() {
     instance.reset();
 }
 
-UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
+UserDefault::UserDefault(std::string path) : path_(std::move(path)) {
+    load();
+}
 
 void UserDefault::load() {
     // Temporary files left by a write that a crash cut short hold nothing the real file lacks.
@@ -38,12 +40,14 @@ void UserDefault::load() {
     const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
     const std::string leftoverPrefix = std::string(kFileName) + ".tmp-";
     for (const std::string& name : FileUtils::getInstance()->listFiles(folder)) {
-        if (name.compare(0, leftoverPrefix.size(), leftoverPrefix) == 0) FileUtils::getInstance()->removeFile(folder + name);
+        if (name.compare(0, leftoverPrefix.size(), leftoverPrefix) == 0)
+            FileUtils::getInstance()->removeFile(folder + name);
     }
     struct stat info {};
     if (::stat(path_.c_str(), &info) != 0) return;  // nothing stored yet
     if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
-        log("UserDefault: the settings file is larger than %zu bytes; starting with no settings", kMaxFileBytes);
+        log("UserDefault: the settings file is larger than %zu bytes; starting with no settings",
+            kMaxFileBytes);
         return;
     }
     const std::string text = FileUtils::getInstance()->getStringFromFile(path_);
@@ -92,14 +96,22 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return value ? value->asString() : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { store(key, Variant(value)); }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { store(key, Variant(value)); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    store(key, Variant(value));
+}
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    store(key, Variant(value));
+}
 // Reals are kept as doubles: that is how the property list gives them back.
 void UserDefault::setFloatForKey(const std::string& key, float value) {
     store(key, Variant(static_cast<double>(value)));
 }
-void UserDefault::setDoubleForKey(const std::string& key, double value) { store(key, Variant(value)); }
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { store(key, Variant(value)); }
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    store(key, Variant(value));
+}
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    store(key, Variant(value));
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -56,22 +56,23 @@ TEST_F(AudioEngineTest, JournalRecordsASequenceOfCallsInOrder) {
 
     EXPECT_EQ(once, 1);
     EXPECT_EQ(rolling, 2);
-    EXPECT_EQ(journal(), (std::vector<std::string>{
-                             "setEffectsVolume 0.5",
-                             "preloadEffect res/audio/se/se_dig.wav",
-                             "preloadBackgroundMusic res/audio/bgm/bgm_title.mp3 (missing)",
-                             "playBackgroundMusic res/audio/bgm/bgm_wm.mp3 loop=1",
-                             "playEffect res/audio/se/se_dig.wav loop=0 pitch=1 pan=0 gain=1 -> 1",
-                             "playEffect res/audio/se/se_result_rnd.wav loop=1 pitch=0.6 pan=-0.5 gain=0.8 -> 2",
-                             "pauseBackgroundMusic",
-                             "resumeBackgroundMusic",
-                             "stopEffect 2",
-                             "stopEffect -1",
-                             "stopAllEffects",
-                             "setBackgroundMusicVolume 1",
-                             "setBackgroundMusicVolume 0",
-                             "stopBackgroundMusic release=1",
-                         }));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{
+                  "setEffectsVolume 0.5",
+                  "preloadEffect res/audio/se/se_dig.wav",
+                  "preloadBackgroundMusic res/audio/bgm/bgm_title.mp3 (missing)",
+                  "playBackgroundMusic res/audio/bgm/bgm_wm.mp3 loop=1",
+                  "playEffect res/audio/se/se_dig.wav loop=0 pitch=1 pan=0 gain=1 -> 1",
+                  "playEffect res/audio/se/se_result_rnd.wav loop=1 pitch=0.6 pan=-0.5 gain=0.8 -> 2",
+                  "pauseBackgroundMusic",
+                  "resumeBackgroundMusic",
+                  "stopEffect 2",
+                  "stopEffect -1",
+                  "stopAllEffects",
+                  "setBackgroundMusicVolume 1",
+                  "setBackgroundMusicVolume 0",
+                  "stopBackgroundMusic release=1",
+              }));
     const AudioEngine::Call& rollingCall = audio->getJournal()[5];
     EXPECT_TRUE(rollingCall.loop);
     EXPECT_FALSE(rollingCall.fileFound);
@@ -124,7 +125,8 @@ TEST_F(AudioEngineTest, MusicChannelStates) {
 TEST_F(AudioEngineTest, VolumesStartFullAndClamp) {
     EXPECT_EQ(audio->getBackgroundMusicVolume(), 1.0f);
     EXPECT_EQ(audio->getEffectsVolume(), 1.0f);
-    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f, 1.0f}, {-0.1f, 0.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {2.0f, 1.0f}, {-0.1f, 0.0f}};
     for (const auto& [asked, kept] : cases) {
         audio->setBackgroundMusicVolume(asked);
         audio->setEffectsVolume(asked);

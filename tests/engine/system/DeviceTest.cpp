@@ -31,11 +31,13 @@ TEST_F(DeviceTest, FixedDefaultsUntilSetOrRead) {
 
 TEST_F(DeviceTest, LanguageFromLocaleNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ja_JP.UTF-8", "ja"}, {"en_US", "en"}, {"FR", "fr"}, {"de.UTF-8", "de"}, {"sr@latin", "sr"},
-        {"fil_PH", "fil"},     {"zh-TW", "zh"}, {"C", ""},    {"C.UTF-8", ""},   {"POSIX", ""},
-        {"", ""},              {"x", ""},       {"toolong", ""}, {"e1_US", ""},
+        {"ja_JP.UTF-8", "ja"}, {"en_US", "en"},   {"FR", "fr"},    {"de.UTF-8", "de"},
+        {"sr@latin", "sr"},    {"fil_PH", "fil"}, {"zh-TW", "zh"}, {"C", ""},
+        {"C.UTF-8", ""},       {"POSIX", ""},     {"", ""},        {"x", ""},
+        {"toolong", ""},       {"e1_US", ""},
     };
-    for (const auto& [locale, language] : cases) EXPECT_EQ(Device::languageFromLocale(locale), language) << locale;
+    for (const auto& [locale, language] : cases)
+        EXPECT_EQ(Device::languageFromLocale(locale), language) << locale;
 }
 
 TEST_F(DeviceTest, ReadFromSystemTakesTheFirstLocaleVariableSet) {
@@ -71,9 +73,9 @@ TEST(UrlOpenerTest, EveryUrlIsJournaledAndHandedToTheHost) {
     EXPECT_TRUE(opener->openURL("http://example.invalid/b"));
     opener->setHandler({});
     EXPECT_TRUE(opener->openURL("http://example.invalid/c"));
-    EXPECT_EQ(opener->getOpenedUrls(), (std::vector<std::string>{"https://example.invalid/member/regist?no=ない",
-                                                                 "http://example.invalid/b",
-                                                                 "http://example.invalid/c"}));
+    EXPECT_EQ(opener->getOpenedUrls(),
+              (std::vector<std::string>{"https://example.invalid/member/regist?no=ない",
+                                        "http://example.invalid/b", "http://example.invalid/c"}));
     EXPECT_EQ(handed.size(), 2u);
     opener->clear();
     EXPECT_TRUE(opener->getOpenedUrls().empty());

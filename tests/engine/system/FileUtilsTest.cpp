@@ -223,7 +223,8 @@ TEST_F(FileUtilsTest, UnreadablePropertyListsGiveEmptyWithOneLogLine) {
     writable.write("huge.plist", "");
     ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(engine::PropertyList::kMaxBytes + 1)), 0);
 
-    const char* listCases[] = {"missing.plist", "garbage.plist", "truncated.plist", "map.plist", "huge.plist"};
+    const char* listCases[] = {"missing.plist", "garbage.plist", "truncated.plist", "map.plist",
+                               "huge.plist"};
     for (const char* name : listCases) {
         LogCapture log;
         EXPECT_TRUE(files->getVariantListFromFile(writable.file(name)).empty()) << name;
@@ -265,12 +266,15 @@ TEST_F(FileUtilsTest, ConcurrentPropertyListsAndSearchPathChanges) {
         workers.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 VariantList rows;
-                for (int i = 0; i < 20; ++i) rows.emplace_back(VariantMap{{"t", Variant(t)}, {"i", Variant(i + round)}});
+                for (int i = 0; i < 20; ++i)
+                    rows.emplace_back(VariantMap{{"t", Variant(t)}, {"i", Variant(i + round)}});
                 // Every thread also rewrites one shared file; a reader sees some whole version of it.
                 const std::string own = folder + "table" + std::to_string(t) + ".plist";
-                if (!files->writeVariantListToFile(rows, own) || files->getVariantListFromFile(own) != rows) ++mismatches;
+                if (!files->writeVariantListToFile(rows, own) || files->getVariantListFromFile(own) != rows)
+                    ++mismatches;
                 files->writeVariantListToFile(rows, folder + "shared.plist");
-                if (files->getVariantListFromFile(folder + "shared.plist").size() != rows.size()) ++mismatches;
+                if (files->getVariantListFromFile(folder + "shared.plist").size() != rows.size())
+                    ++mismatches;
             }
         });
     }

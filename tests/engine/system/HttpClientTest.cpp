@@ -43,7 +43,8 @@ bool drainingNow = false;
 const std::thread::id mainThread = std::this_thread::get_id();
 
 // A request for `url` whose completion fills `outcome`.
-HttpRequest* makeRequest(const std::string& url, Outcome& outcome, HttpRequest::Type type = HttpRequest::Type::GET) {
+HttpRequest* makeRequest(const std::string& url, Outcome& outcome,
+                         HttpRequest::Type type = HttpRequest::Type::GET) {
     auto* request = new HttpRequest();
     request->setRequestType(type);
     request->setUrl(url);
@@ -111,11 +112,12 @@ public:
             record(request);
             response.set_content(request.body, "application/octet-stream");
         });
-        server_.Get(R"(/status/(\d+))", [record](const httplib::Request& request, httplib::Response& response) {
-            record(request);
-            response.status = std::stoi(request.matches[1]);
-            response.set_content("status body", "text/plain");
-        });
+        server_.Get(R"(/status/(\d+))",
+                    [record](const httplib::Request& request, httplib::Response& response) {
+                        record(request);
+                        response.status = std::stoi(request.matches[1]);
+                        response.set_content("status body", "text/plain");
+                    });
         server_.Get("/gate", [this, record](const httplib::Request& request, httplib::Response& response) {
             record(request);
             std::unique_lock<std::mutex> lock(mutex_);
@@ -135,7 +137,9 @@ public:
         thread_.join();
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::vector<SeenRequest> seen() {
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;
@@ -169,7 +173,8 @@ TEST_F(HttpClientTest, PostRoundTripCompletesOnTheMainThreadWithTheOriginatingRe
     HttpRequest* request = makeRequest(server.url("/echo"), outcome, HttpRequest::Type::POST);
     const std::string body("\x00\x01 encrypted \xff\xfe body", 20);
     request->setRequestData(body.data(), body.size());
-    request->setHeaders({"Content-Type: application/octet-stream", "User-Agent: Tarvessa-mobile/1.2.2 (Android)"});
+    request->setHeaders(
+        {"Content-Type: application/octet-stream", "User-Agent: Tarvessa-mobile/1.2.2 (Android)"});
     request->setTag("GetMasterData");
     request->setUserData(&marker);
     sendAndRelease(request);
@@ -204,7 +209,8 @@ TEST_F(HttpClientTest, ErrorStatusesArriveAsSucceededExchanges) {
     LoopbackServer server;
     for (int status : {200, 404, 500, 503}) {
         Outcome outcome;
-        sendAndRelease(makeRequest(server.url("/status/" + std::to_string(status) + "?os=a&token=x%2By"), outcome));
+        sendAndRelease(
+            makeRequest(server.url("/status/" + std::to_string(status) + "?os=a&token=x%2By"), outcome));
         ASSERT_TRUE(drainUntil([&] { return outcome.calls > 0; })) << status;
         EXPECT_TRUE(outcome.succeeded) << status << " " << outcome.error;
         EXPECT_EQ(outcome.code, status);
@@ -337,6 +343,43 @@ TEST_F(HttpClientTest, DestroyingTheClientCompletesOpenExchangesAsFailed) {
     sendAndRelease(makeRequest(server.url("/status/200"), next));
     ASSERT_TRUE(drainUntil([&] { return next.calls > 0; }));
     EXPECT_TRUE(next.succeeded);
+}
+
+// A request that reports its own end, to check the client gives up exactly the reference it took.
+class TrackedRequest : public HttpRequest {
+public:
+    explicit TrackedRequest(bool& destroyed) : destroyed_(destroyed) {}
+    ~TrackedRequest() override { destroyed_ = true; }
+
+private:
+    bool& destroyed_;
+};
+
+TEST_F(HttpClientTest, TheClientReleasesItsReferenceWhetherTheCompletionRunsOrIsDropped) {
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::closedPort()) + "/";
+    bool ranDestroyed = false;
+    int calls = 0;
+    auto* ran = new TrackedRequest(ranDestroyed);
+    ran->setUrl(refused);
+    ran->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        ++calls;
+        EXPECT_FALSE(ranDestroyed);
+        EXPECT_EQ(response->getHttpRequest()->getReferenceCount(), 2u);  // the client's and the response's
+    });
+    sendAndRelease(ran);
+    ASSERT_TRUE(drainUntil([&] { return calls > 0; }));
+    EXPECT_TRUE(ranDestroyed);
+
+    bool droppedDestroyed = false;
+    auto* dropped = new TrackedRequest(droppedDestroyed);
+    dropped->setUrl(refused);
+    dropped->setResponseCallback([&](HttpClient*, HttpResponse*) { ++calls; });
+    sendAndRelease(dropped);
+    for (int i = 0; i < 2000 && MainThreadQueue::getInstance().pending() == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    MainThreadQueue::getInstance().discardAll();
+    EXPECT_TRUE(droppedDestroyed);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(HttpClientTest, TimeoutsDefaultToTenAndThirtySeconds) {

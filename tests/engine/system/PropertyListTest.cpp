@@ -45,7 +45,8 @@ TEST(PropertyListTest, NestedRowsRoundTripWithTheirTypes) {
     row["tiny"] = 1e-300;
     row["huge"] = -1.7976931348623157e308;
     row["drops"] = VariantList{Variant(1), Variant("二"), Variant(VariantList{}), Variant(VariantMap{})};
-    row["where"] = VariantMap{{"x", Variant(3)}, {"y", Variant(-4.5)}, {"town", Variant(VariantMap{{"id", Variant(7)}})}};
+    row["where"] = VariantMap{
+        {"x", Variant(3)}, {"y", Variant(-4.5)}, {"town", Variant(VariantMap{{"id", Variant(7)}})}};
     const Variant table(VariantList{Variant(row), Variant(VariantMap{}), Variant(row)});
 
     EXPECT_EQ(roundTrip(table), table);
@@ -90,7 +91,8 @@ TEST(PropertyListTest, KindsWithoutAPlistFormComeBackAsDocumented) {
 
 TEST(PropertyListTest, SpecialRealsRoundTrip) {
     const double inf = std::numeric_limits<double>::infinity();
-    const VariantList back = roundTrip(Variant(VariantList{Variant(inf), Variant(-inf), Variant(-0.0)})).asVariantList();
+    const VariantList back =
+        roundTrip(Variant(VariantList{Variant(inf), Variant(-inf), Variant(-0.0)})).asVariantList();
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].asDouble(), inf);
     EXPECT_EQ(back[1].asDouble(), -inf);
@@ -100,7 +102,8 @@ TEST(PropertyListTest, SpecialRealsRoundTrip) {
 }
 
 TEST(PropertyListTest, WriterOutputIsDeterministicAppleForm) {
-    const Variant value(VariantMap{{"b", Variant(true)}, {"a", Variant(VariantList{Variant(1), Variant("x&y")})}});
+    const Variant value(
+        VariantMap{{"b", Variant(true)}, {"a", Variant(VariantList{Variant(1), Variant("x&y")})}});
     std::string text;
     std::string error;
     ASSERT_TRUE(PropertyList::write(value, text, error));
@@ -202,7 +205,8 @@ TEST(PropertyListTest, DocumentTypeEntitiesAreNeverExpanded) {
     for (const char* reference : {"&lol3;", "&secret;"}) {
         Variant value;
         std::string error;
-        const bool ok = PropertyList::read(laughs + "<plist><string>" + reference + "</string></plist>", value, error);
+        const bool ok =
+            PropertyList::read(laughs + "<plist><string>" + reference + "</string></plist>", value, error);
         // Either refused or kept as the literal reference; never replaced by the entity's text.
         if (ok) {
             EXPECT_EQ(value, Variant(reference));

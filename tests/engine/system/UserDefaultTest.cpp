@@ -159,7 +159,8 @@ TEST_F(UserDefaultTest, ACrashMidWriteLeavesTheOldSettings) {
 
     settings->setStringForKey("token", "new-token");
     EXPECT_EQ(restart()->getStringForKey("token"), "new-token");
-    EXPECT_EQ(FileUtils::getInstance()->listFiles(folder.path()), std::vector<std::string>{UserDefault::kFileName});
+    EXPECT_EQ(FileUtils::getInstance()->listFiles(folder.path()),
+              std::vector<std::string>{UserDefault::kFileName});
 }
 
 TEST_F(UserDefaultTest, ACrashBeforeTheFirstWriteLeavesNoSettings) {

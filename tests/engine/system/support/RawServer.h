@@ -66,7 +66,9 @@ public:
         return received;
     }
 
-    static void sendAll(int fd, const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    static void sendAll(int fd, const std::string& bytes) {
+        ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
 
 private:
     void acceptLoop() {

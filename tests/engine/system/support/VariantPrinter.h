@@ -6,6 +6,8 @@
 
 namespace engine {
 
-inline void PrintTo(const Variant& value, std::ostream* out) { *out << value.describe(); }
+inline void PrintTo(const Variant& value, std::ostream* out) {
+    *out << value.describe();
+}
 
 }  // namespace engine
