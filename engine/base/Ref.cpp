@@ -8,14 +8,15 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { ++refCount_; }
+void Ref::retain() { refCount_.fetch_add(1, std::memory_order_relaxed); }
 
 void Ref::release() {
-    if (refCount_ == 0) {
+    uint32_t before = refCount_.fetch_sub(1, std::memory_order_acq_rel);
+    if (before == 0) {
         std::fprintf(stderr, "engine: release of an object with no references\n");
         std::abort();
     }
-    if (--refCount_ == 0) delete this;
+    if (before == 1) delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -1,7 +1,9 @@
 #pragma once
 // Intrusive reference counting. An object starts with one reference owned by its creator;
 // autorelease() hands that reference to the pool, which the director drains after every frame.
-// Main thread only.
+// The count is atomic so a worker thread may drop its own reference to an object handed to the main
+// thread; everything else about Ref objects is main thread only.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,13 +19,13 @@ public:
     void retain();
     void release();
     Ref* autorelease();
-    uint32_t getReferenceCount() const { return refCount_; }
+    uint32_t getReferenceCount() const { return refCount_.load(std::memory_order_relaxed); }
 
 protected:
     Ref() = default;
 
 private:
-    uint32_t refCount_ = 1;
+    std::atomic<uint32_t> refCount_{1};
 };
 
 // Holds autoreleased objects until clear(); the director clears it at the end of each frame.
