@@ -1,9 +1,92 @@
-// tarvessa: the desktop host. Until the engine's director lands it only reports its build.
+// tarvessa: the desktop host. Runs the application headless, 60 frames per second in real time or as
+// fast as possible, feeding it timed touches from a script.
+//
+//   --fast              no waiting between frames
+//   --frames N          stop after N frames (default: when the application ends)
+//   --script FILE       timed touches, in the format described in TouchScript.h
+//   --dump-scene-at F   print the scene tree after frame F (frames count from 0)
+//   --assets DIR        the application package (the file utilities' package root)
+//   --writable DIR      the writable folder
+//   --log FILE          also append every log line to FILE
+//   --server URL        the game server's base URL, handed to the game as TARVESSA_SERVER_URL
+//   --frame-size WxH    the screen's size in pixels (default 750x1334)
+//
+// Exit status: 0 after a normal run, 1 when the launch fails, 2 for bad arguments or a bad script.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
+#include "DemoApplication.h"
+#include "HostOptions.h"
+#include "TouchScript.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/system/FileUtils.h"
+#include "engine/testing/Driver.h"
+
+namespace {
+
+void applyOptions(const HostOptions& options) {
+    if (!options.logPath.empty()) engine::setLogFile(options.logPath);
+    if (!options.assetsDir.empty()) engine::FileUtils::getInstance()->setPackageRoot(options.assetsDir);
+    if (!options.writableDir.empty()) engine::FileUtils::getInstance()->setWritablePath(options.writableDir);
+    if (!options.serverUrl.empty()) setenv("TARVESSA_SERVER_URL", options.serverUrl.c_str(), 1);
+    engine::GLView::setDefaultFrameSize(options.frameSize);
+}
+
+// One frame after another until the frame count is reached or the application ends.
+long runFrames(const HostOptions& options, const TouchScript& script) {
+    using Clock = std::chrono::steady_clock;
+    engine::Director* director = engine::Director::getInstance();
+    auto next = Clock::now();
+    long frame = 0;
+    for (; options.frames < 0 || frame < options.frames; ++frame) {
+        script.queueFrame(frame, director->getTouchQueue());
+        director->mainLoop(director->getAnimationInterval());
+        if (frame == options.dumpSceneAt && director->getRunningScene()) {
+            std::printf("scene after frame %ld:\n%s", frame,
+                        engine::testing::Driver::dumpTree(director->getRunningScene()).c_str());
+        }
+        if (director->hasEnded()) return frame + 1;
+        if (!options.fast) {
+            next += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(director->getAnimationInterval()));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return frame;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    engine::log("tarvessa: engine core not built yet; nothing to run");
+    std::string error;
+    std::optional<HostOptions> options = HostOptions::parse(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "tarvessa: %s\n%s", error.c_str(), HostOptions::usage());
+        return 2;
+    }
+    TouchScript script;
+    if (!options->scriptPath.empty() && !script.load(options->scriptPath, error)) {
+        std::fprintf(stderr, "tarvessa: script %s: %s\n", options->scriptPath.c_str(), error.c_str());
+        return 2;
+    }
+    applyOptions(*options);
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(engine::GLView::create("tarvessa"));
+    DemoApplication app(options->frames < 0, options->scriptPath.empty());
+    if (!app.launch()) {
+        engine::log("tarvessa: the application did not launch");
+        return 1;
+    }
+    long frames = runFrames(*options, script);
+    engine::log("tarvessa: %ld frames run", frames);
+    app.report();
+    director->reset();
     return 0;
 }
