@@ -122,6 +122,8 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::load(const std::
     return result;
 }
 
-void BMFontConfiguration::clearCache() { cache().clear(); }
+void BMFontConfiguration::clearCache() {
+    cache().clear();
+}
 
 }  // namespace engine

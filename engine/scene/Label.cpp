@@ -15,7 +15,8 @@ Label* Label::create() {
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
     Label* label = create();
     label->type_ = LabelType::SYSTEM_FONT;
     label->fontName_ = font;
@@ -35,8 +36,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return label;
 }
 
-Label* Label::createWithBMFont(const std::string& bmfontFile, const std::string& text, TextHAlignment hAlignment,
-                               int maxLineWidth) {
+Label* Label::createWithBMFont(const std::string& bmfontFile, const std::string& text,
+                               TextHAlignment hAlignment, int maxLineWidth) {
     Label* label = create();
     label->hAlignment_ = hAlignment;
     label->maxLineWidth_ = static_cast<float>(std::max(0, maxLineWidth));
@@ -122,10 +123,10 @@ std::vector<float> Label::lineWidths() const {
     const float limit = dimensions_.width > 0.0f ? dimensions_.width : maxLineWidth_;
     std::vector<float> widths;
     std::vector<char32_t> chars = TextMetrics::decodeUtf8(text_);
-    chars.push_back(U'\n');  // closes the last line
+    chars.push_back(U'\n');        // closes the last line
     std::vector<float> lineChars;  // widths of the characters of the current line
     float lineWidth = 0.0f;
-    size_t lastSpace = SIZE_MAX;   // index in lineChars of the last space
+    size_t lastSpace = SIZE_MAX;  // index in lineChars of the last space
     for (char32_t c : chars) {
         if (c == U'\n') {
             widths.push_back(lineWidth);

@@ -16,12 +16,16 @@ uint32_t bigEndian32(const unsigned char* p) {
 
 bool validDepthForType(uint8_t depth, uint8_t type) {
     switch (type) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;  // grey
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;                 // palette
-        case 2:                                                                               // RGB
-        case 4:                                                                               // grey + alpha
-        case 6: return depth == 8 || depth == 16;                                            // RGBA
-        default: return false;
+        case 0:  // grey
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:  // palette
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:  // RGB
+        case 4:  // grey and alpha
+        case 6:  // RGBA
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -40,7 +44,9 @@ std::optional<PngHeader::Info> PngHeader::parse(const unsigned char* data, size_
     info.bitDepth = chunk[16];
     info.colorType = chunk[17];
     constexpr uint32_t kMaxSide = 0x7FFFFFFFu;
-    if (info.width == 0 || info.height == 0 || info.width > kMaxSide || info.height > kMaxSide) return std::nullopt;
+    if (info.width == 0 || info.height == 0 || info.width > kMaxSide || info.height > kMaxSide) {
+        return std::nullopt;
+    }
     if (!validDepthForType(info.bitDepth, info.colorType)) return std::nullopt;
     return info;
 }

@@ -24,7 +24,8 @@ void flushNothing(png_structp) {}
 int pixelSide(float points) {
     float pixels = std::round(points);
     if (!std::isfinite(pixels) || pixels < 1.0f) return 1;
-    return pixels > static_cast<float>(ScreenCapture::kMaxSide) ? ScreenCapture::kMaxSide : static_cast<int>(pixels);
+    return pixels > static_cast<float>(ScreenCapture::kMaxSide) ? ScreenCapture::kMaxSide
+                                                                : static_cast<int>(pixels);
 }
 
 }  // namespace
@@ -42,8 +43,9 @@ bool ScreenCapture::encodePlainPng(int width, int height, std::string& out) {
         return false;
     }
     png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, row.data());
     png_write_end(png, nullptr);
@@ -60,7 +62,8 @@ void ScreenCapture::captureScreen(const Callback& callback, const std::string& f
         int width = pixelSide(visible.width);
         int height = pixelSide(visible.height);
         std::string png;
-        bool ok = encodePlainPng(width, height, png) && FileUtils::getInstance()->writeStringToFile(png, path);
+        bool ok =
+            encodePlainPng(width, height, png) && FileUtils::getInstance()->writeStringToFile(png, path);
         if (!ok) log("ScreenCapture: cannot write \"%s\"", path.c_str());
         if (callback) callback(ok, path);
     });

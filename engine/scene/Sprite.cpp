@@ -53,11 +53,17 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
     return build(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(spriteFrameName); });
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect::ZERO);
+}
 
-bool Sprite::initWithTexture(Texture2D* texture) { return initWithTexture(texture, wholeTexture(texture)); }
+bool Sprite::initWithTexture(Texture2D* texture) {
+    return initWithTexture(texture, wholeTexture(texture));
+}
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) { return initWithTexture(texture, rect, false); }
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    return initWithTexture(texture, rect, false);
+}
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!Node::init()) return false;
@@ -95,7 +101,9 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
     return initWithTexture(TextureCache::getInstance()->addImage(filename), rect);
 }
 
-void Sprite::setTexture(Texture2D* texture) { texture_ = texture; }
+void Sprite::setTexture(Texture2D* texture) {
+    texture_ = texture;
+}
 
 void Sprite::setTexture(const std::string& filename) {
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
@@ -104,7 +112,9 @@ void Sprite::setTexture(const std::string& filename) {
     setTextureRect(wholeTexture(texture));
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
@@ -143,14 +153,13 @@ void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
-    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_ &&
-           frame->isRotated() == rectRotated_;
+    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
     if (spriteFrame_ && isFrameDisplayed(spriteFrame_.get())) return spriteFrame_.get();
-    return SpriteFrame::createWithTexture(texture_.get(), rect_, rectRotated_, unflippedOffsetPositionFromCenter_,
-                                          getContentSize());
+    return SpriteFrame::createWithTexture(texture_.get(), rect_, rectRotated_,
+                                          unflippedOffsetPositionFromCenter_, getContentSize());
 }
 
 std::string Sprite::getResourceName() const {

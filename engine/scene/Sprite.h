@@ -59,6 +59,7 @@ public:
     // The frame shown: the one last set when it still matches, else a new frame of the current texture
     // and rectangle.
     SpriteFrame* getSpriteFrame() const;
+    // The sprite shows the frame's texture and rectangle.
     bool isFrameDisplayed(const SpriteFrame* frame) const;
     // What the sprite shows: the name of the displayed cached frame, else the texture's path; "" when
     // texture-less.

@@ -12,7 +12,9 @@ float contentScale() {
     return scale > 0.0f ? scale : 1.0f;
 }
 
-Rect scaled(const Rect& r, float s) { return {r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s}; }
+Rect scaled(const Rect& r, float s) {
+    return {r.origin.x * s, r.origin.y * s, r.size.width * s, r.size.height * s};
+}
 
 SpriteFrame* autoreleased(SpriteFrame* frame, bool ok) {
     if (!ok) {
@@ -29,17 +31,18 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
     return createWithTexture(TextureCache::getInstance()->addImage(filename), rect);
 }
 
-SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
-                                 const Size& originalSize) {
-    return createWithTexture(TextureCache::getInstance()->addImage(filename), rect, rotated, offset, originalSize);
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated,
+                                 const Vec2& offset, const Size& originalSize) {
+    return createWithTexture(TextureCache::getInstance()->addImage(filename), rect, rotated, offset,
+                             originalSize);
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                            const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Vec2& offset, const Size& originalSize) {
     auto* frame = new SpriteFrame();
     return autoreleased(frame, frame->initWithTexture(texture, rect, rotated, offset, originalSize));
 }

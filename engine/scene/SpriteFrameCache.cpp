@@ -20,7 +20,9 @@ std::string SpriteFrameCache::sheetKey(const std::string& plist) const {
     return full.empty() ? plist : full;
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { loadSheet(plist, nullptr, ""); }
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    loadSheet(plist, nullptr, "");
+}
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
     loadSheet(plist, nullptr, textureFileName);
@@ -34,7 +36,8 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
     return loadedSheets_.count(sheetKey(plist)) != 0;
 }
 
-void SpriteFrameCache::loadSheet(const std::string& plist, Texture2D* texture, const std::string& textureFileName) {
+void SpriteFrameCache::loadSheet(const std::string& plist, Texture2D* texture,
+                                 const std::string& textureFileName) {
     FileUtils* files = FileUtils::getInstance();
     std::string full = files->fullPathForFilename(plist);
     if (full.empty()) {
@@ -55,13 +58,14 @@ void SpriteFrameCache::loadSheet(const std::string& plist, Texture2D* texture, c
     if (!texture) {
         // Pictures are named relative to the sheet's folder as it was asked for, so the search paths apply.
         std::string folder = plist.substr(0, plist.rfind('/') + 1);
-        std::string picture = !textureFileName.empty()        ? textureFileName
+        std::string picture = !textureFileName.empty()         ? textureFileName
                               : !sheet.textureFileName.empty() ? folder + sheet.textureFileName
                                                                : plist.substr(0, plist.rfind('.')) + ".png";
         texture = TextureCache::getInstance()->addImage(picture);
     }
     if (sheet.skippedFrames > 0) {
-        log("SpriteFrameCache: sprite sheet \"%s\": %zu malformed frames skipped", plist.c_str(), sheet.skippedFrames);
+        log("SpriteFrameCache: sprite sheet \"%s\": %zu malformed frames skipped", plist.c_str(),
+            sheet.skippedFrames);
     }
     std::set<std::string>& names = loadedSheets_[full];
     for (const SpriteSheetReader::Frame& f : sheet.frames) {
@@ -88,7 +92,9 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return found == frames_.end() ? nullptr : found->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto sheet = loadedSheets_.find(sheetKey(plist));

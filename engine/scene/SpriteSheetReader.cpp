@@ -144,7 +144,8 @@ bool SpriteSheetReader::read(const VariantMap& root, Sheet& out, std::string& er
         }
         out.frames.push_back(std::move(frame));
     }
-    std::sort(out.frames.begin(), out.frames.end(), [](const Frame& a, const Frame& b) { return a.name < b.name; });
+    std::sort(out.frames.begin(), out.frames.end(),
+              [](const Frame& a, const Frame& b) { return a.name < b.name; });
     return true;
 }
 

@@ -36,7 +36,9 @@ public:
     bool isAntiAlias() const { return antiAlias_; }
 
     // 32 bits per pixel.
-    size_t getMemoryBytes() const { return static_cast<size_t>(pixelsWide_) * static_cast<size_t>(pixelsHigh_) * 4; }
+    size_t getMemoryBytes() const {
+        return static_cast<size_t>(pixelsWide_) * static_cast<size_t>(pixelsHigh_) * 4;
+    }
 
 private:
     std::string path_;

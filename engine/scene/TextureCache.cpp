@@ -68,7 +68,9 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 std::string TextureCache::getCachedTextureInfo() const {
     std::string out;

@@ -30,7 +30,8 @@ TMXLayer* TMXLayer::create(const TMXTilesetInfo& tileset, TMXLayerInfo layerInfo
 
 bool TMXLayer::initWithInfo(const TMXTilesetInfo& tileset, TMXLayerInfo layerInfo, const Size& mapTileSize) {
     if (!Node::init()) return false;
-    const size_t count = static_cast<size_t>(std::max(0, layerInfo.width)) * static_cast<size_t>(std::max(0, layerInfo.height));
+    const size_t count = static_cast<size_t>(std::max(0, layerInfo.width)) *
+                         static_cast<size_t>(std::max(0, layerInfo.height));
     if (layerInfo.tiles.size() != count) return false;
     layerName_ = layerInfo.name;
     layerSize_ = {static_cast<float>(layerInfo.width), static_cast<float>(layerInfo.height)};
@@ -42,12 +43,14 @@ bool TMXLayer::initWithInfo(const TMXTilesetInfo& tileset, TMXLayerInfo layerInf
     setOpacity(layerInfo.opacity);
     const float scale = contentScale();
     setPosition(Vec2(layerInfo.offset.x, -layerInfo.offset.y) / scale);
-    setContentSize(Size(layerSize_.width * mapTileSize_.width, layerSize_.height * mapTileSize_.height) / scale);
+    setContentSize(Size(layerSize_.width * mapTileSize_.width, layerSize_.height * mapTileSize_.height) /
+                   scale);
     return true;
 }
 
 Texture2D* TMXLayer::getTexture() const {
-    if (!texture_ && !tileset_.sourceImage.empty()) texture_ = TextureCache::getInstance()->addImage(tileset_.sourceImage);
+    if (!texture_ && !tileset_.sourceImage.empty())
+        texture_ = TextureCache::getInstance()->addImage(tileset_.sourceImage);
     return texture_.get();
 }
 
@@ -80,10 +83,13 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags
     setTileGID((gid & kTMXFlippedMask) | (flags & kTMXFlippedAll), tileCoordinate);
 }
 
-void TMXLayer::removeTileAt(const Vec2& tileCoordinate) { setTileGID(0u, tileCoordinate); }
+void TMXLayer::removeTileAt(const Vec2& tileCoordinate) {
+    setTileGID(0u, tileCoordinate);
+}
 
 Vec2 TMXLayer::getPositionAt(const Vec2& p) const {
-    return Vec2(std::floor(p.x) * mapTileSize_.width, (layerSize_.height - std::floor(p.y) - 1.0f) * mapTileSize_.height) /
+    return Vec2(std::floor(p.x) * mapTileSize_.width,
+                (layerSize_.height - std::floor(p.y) - 1.0f) * mapTileSize_.height) /
            contentScale();
 }
 

@@ -57,7 +57,8 @@ int intAttrOr(const XMLElement* e, const char* name, int fallback) {
 bool readProperties(const XMLElement* owner, VariantMap& out, Context& ctx, bool keepExisting = false) {
     for (const XMLElement* props = owner->FirstChildElement("properties"); props;
          props = props->NextSiblingElement("properties")) {
-        for (const XMLElement* p = props->FirstChildElement("property"); p; p = p->NextSiblingElement("property")) {
+        for (const XMLElement* p = props->FirstChildElement("property"); p;
+             p = p->NextSiblingElement("property")) {
             const char* name = p->Attribute("name");
             if (!name || !*name) continue;
             if (++ctx.propertyCount > TMXReader::kMaxProperties) return ctx.fail("too many properties");
@@ -74,8 +75,8 @@ bool readTilesetBody(const XMLElement* e, const std::string& filePath, TMXTilese
     set.name = attr(e, "name");
     set.tileSize = {floatAttr(e, "tilewidth", ctx.map->tileSize.width),
                     floatAttr(e, "tileheight", ctx.map->tileSize.height)};
-    if (set.tileSize.width <= 0 || set.tileSize.height <= 0 || set.tileSize.width > TMXReader::kMaxTilePixels ||
-        set.tileSize.height > TMXReader::kMaxTilePixels) {
+    if (set.tileSize.width <= 0 || set.tileSize.height <= 0 ||
+        set.tileSize.width > TMXReader::kMaxTilePixels || set.tileSize.height > TMXReader::kMaxTilePixels) {
         return ctx.fail("tileset \"" + set.name + "\" has an invalid tile size");
     }
     set.spacing = std::max(0.0f, floatAttr(e, "spacing"));
@@ -88,11 +89,14 @@ bool readTilesetBody(const XMLElement* e, const std::string& filePath, TMXTilese
     if (const XMLElement* image = e->FirstChildElement("image")) {
         const char* source = attr(image, "source");
         if (*source) set.sourceImage = TMXReader::resolvePath(filePath, source);
-        set.imageSize = {std::max(0.0f, floatAttr(image, "width")), std::max(0.0f, floatAttr(image, "height"))};
+        set.imageSize = {std::max(0.0f, floatAttr(image, "width")),
+                         std::max(0.0f, floatAttr(image, "height"))};
     }
-    for (const XMLElement* tile = e->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
+    for (const XMLElement* tile = e->FirstChildElement("tile"); tile;
+         tile = tile->NextSiblingElement("tile")) {
         int id = -1;
-        if (!intAttr(tile, "id", id) || id < 0 || static_cast<uint64_t>(id) + set.firstGid > kTMXFlippedMask) {
+        if (!intAttr(tile, "id", id) || id < 0 ||
+            static_cast<uint64_t>(id) + set.firstGid > kTMXFlippedMask) {
             return ctx.fail("tileset \"" + set.name + "\" has a tile with an invalid id");
         }
         VariantMap props;
@@ -109,7 +113,8 @@ bool readTileset(const XMLElement* e, Context& ctx) {
     if (ctx.map->tilesets.size() >= TMXReader::kMaxTilesets) return ctx.fail("too many tilesets");
     TMXTilesetInfo set;
     int firstGid = 1;
-    if (!intAttr(e, "firstgid", firstGid) || firstGid < 1 || static_cast<uint32_t>(firstGid) > kTMXFlippedMask) {
+    if (!intAttr(e, "firstgid", firstGid) || firstGid < 1 ||
+        static_cast<uint32_t>(firstGid) > kTMXFlippedMask) {
         return ctx.fail("tileset without a valid firstgid");
     }
     set.firstGid = static_cast<uint32_t>(firstGid);
@@ -126,7 +131,8 @@ bool readTileset(const XMLElement* e, Context& ctx) {
             return ctx.fail("tileset " + path + ": " + doc.ErrorStr());
         }
         const XMLElement* root = doc.RootElement();
-        if (!root || std::strcmp(root->Name(), "tileset") != 0) return ctx.fail("tileset " + path + " has no <tileset>");
+        if (!root || std::strcmp(root->Name(), "tileset") != 0)
+            return ctx.fail("tileset " + path + " has no <tileset>");
         if (!readTilesetBody(root, path, set, ctx)) return false;
     }
     ctx.map->tilesets.push_back(std::move(set));
@@ -135,16 +141,19 @@ bool readTileset(const XMLElement* e, Context& ctx) {
 
 bool readLayerData(const XMLElement* data, TMXLayerInfo& layer, Context& ctx) {
     const size_t expected = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
-    if (data->FirstChildElement("chunk")) return ctx.fail("layer \"" + layer.name + "\": infinite maps are not supported");
+    if (data->FirstChildElement("chunk"))
+        return ctx.fail("layer \"" + layer.name + "\": infinite maps are not supported");
     std::string encoding = attr(data, "encoding");
     std::string compression = attr(data, "compression");
     std::string why;
     bool ok = false;
     if (encoding.empty()) {
-        if (!compression.empty()) return ctx.fail("layer \"" + layer.name + "\": compression without encoding");
+        if (!compression.empty())
+            return ctx.fail("layer \"" + layer.name + "\": compression without encoding");
         layer.tiles.clear();
         for (const XMLElement* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
-            if (layer.tiles.size() == expected) return ctx.fail("layer \"" + layer.name + "\": more tiles than its size");
+            if (layer.tiles.size() == expected)
+                return ctx.fail("layer \"" + layer.name + "\": more tiles than its size");
             unsigned gid = 0;
             t->QueryUnsignedAttribute("gid", &gid);
             layer.tiles.push_back(gid);
@@ -193,7 +202,8 @@ bool readLayer(const XMLElement* e, Context& ctx) {
     }
     ctx.totalTiles += tiles;
     layer.visible = intAttrOr(e, "visible", 1) != 0;
-    layer.opacity = static_cast<uint8_t>(std::lround(std::clamp(floatAttr(e, "opacity", 1.0f), 0.0f, 1.0f) * 255.0f));
+    layer.opacity =
+        static_cast<uint8_t>(std::lround(std::clamp(floatAttr(e, "opacity", 1.0f), 0.0f, 1.0f) * 255.0f));
     layer.offset = {floatAttr(e, "offsetx"), floatAttr(e, "offsety")};
     if (!readProperties(e, layer.properties, ctx)) return false;
     const XMLElement* data = e->FirstChildElement("data");
@@ -252,8 +262,8 @@ bool readMap(const XMLElement* root, Context& ctx) {
     }
     map.mapSize = {static_cast<float>(width), static_cast<float>(height)};
     map.tileSize = {floatAttr(root, "tilewidth"), floatAttr(root, "tileheight")};
-    if (map.tileSize.width <= 0 || map.tileSize.height <= 0 || map.tileSize.width > TMXReader::kMaxTilePixels ||
-        map.tileSize.height > TMXReader::kMaxTilePixels) {
+    if (map.tileSize.width <= 0 || map.tileSize.height <= 0 ||
+        map.tileSize.width > TMXReader::kMaxTilePixels || map.tileSize.height > TMXReader::kMaxTilePixels) {
         return ctx.fail("the map has an invalid tile size");
     }
     if (const char* orientation = root->Attribute("orientation")) map.orientation = orientation;
@@ -278,8 +288,8 @@ bool readMap(const XMLElement* root, Context& ctx) {
 
 }  // namespace
 
-bool TMXReader::read(std::string_view xml, const std::string& mapPath, const FileReader& readFile, TMXMapInfo& out,
-                     std::string& error) {
+bool TMXReader::read(std::string_view xml, const std::string& mapPath, const FileReader& readFile,
+                     TMXMapInfo& out, std::string& error) {
     out = TMXMapInfo{};
     if (xml.size() > kMaxTextBytes) {
         error = "the map text is too large";
@@ -312,7 +322,8 @@ bool TMXReader::read(std::string_view xml, const std::string& mapPath, const Fil
 std::string TMXReader::resolvePath(const std::string& filePath, const std::string& source) {
     if (!source.empty() && source.front() == '/') return source;
     size_t slash = filePath.rfind('/');
-    std::string joined = (slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1)) + source;
+    std::string joined =
+        (slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1)) + source;
     bool absolute = !joined.empty() && joined.front() == '/';
     std::vector<std::string> parts;
     size_t start = 0;

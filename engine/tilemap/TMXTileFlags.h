@@ -10,7 +10,7 @@ enum TMXTileFlags : uint32_t {
     kTMXTileDiagonalFlag = 0x20000000u,
     kTMXTileRotatedHexagonal120Flag = 0x10000000u,
     kTMXFlippedAll = kTMXTileHorizontalFlag | kTMXTileVerticalFlag | kTMXTileDiagonalFlag |
-                    kTMXTileRotatedHexagonal120Flag,
+                     kTMXTileRotatedHexagonal120Flag,
     kTMXFlippedMask = ~kTMXFlippedAll,
 };
 

@@ -95,8 +95,9 @@ bool TMXTiledMap::build(const std::string& xml, const std::string& mapPath, cons
     }
     float scale = Director::getInstance()->getContentScaleFactor();
     if (scale <= 0.0f) scale = 1.0f;
-    setContentSize(Size(info_.mapSize.width * info_.tileSize.width, info_.mapSize.height * info_.tileSize.height) /
-                   scale);
+    setContentSize(
+        Size(info_.mapSize.width * info_.tileSize.width, info_.mapSize.height * info_.tileSize.height) /
+        scale);
     valid_ = true;
     loadError_.clear();
     return true;

@@ -10,8 +10,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/system/FileUtils.h"
-#include "engine/tilemap/TMXReader.h"
 #include "engine/testing/Driver.h"
+#include "engine/tilemap/TMXReader.h"
 
 using engine::RefPtr;
 using engine::TMXLayer;
@@ -28,10 +28,10 @@ constexpr uint32_t D = engine::kTMXTileDiagonalFlag;
 
 // The floor every fixture encoding holds (make_fixtures.py), row by row from the top.
 const std::vector<uint32_t> kFloor = {
-    1, 2, 3, 4, 5, 6, 7,                    //
-    9, 10, 0, 0, 11, 12, 13,                //
-    2 | H, 3 | V, 4 | D, 0, 16, 8, 1 | H | V,  //
-    0, 0, 0, 0, 0, 0, 0,                    //
+    1,     2,     3,     4, 5,  6,  7,          //
+    9,     10,    0,     0, 11, 12, 13,         //
+    2 | H, 3 | V, 4 | D, 0, 16, 8,  1 | H | V,  //
+    0,     0,     0,     0, 0,  0,  0,          //
 };
 
 class TMXTiledMapTest : public ::testing::Test {
@@ -92,7 +92,7 @@ TEST_F(TMXTiledMapTest, ObjectsAreYUpFromTheMapBottom) {
         {"randomDungeon", "random", 0, 256, 896, 256},  // a rectangle's y is its bottom edge
         {"characterPosition", "start", 64, 64, 0, 0},   // a point has no height
         {"characterPosition", "end", 832, 448, 0, 0},
-        {"backGround", "back0", 0, 256, 896, 128},      // its custom "x" does not move it
+        {"backGround", "back0", 0, 256, 896, 128},  // its custom "x" does not move it
         {"backGround", "back1", 0, 0, 896, 128},
     };
     for (const Case& c : cases) {
@@ -153,10 +153,10 @@ TEST_F(TMXTiledMapTest, TileRectanglesInTheirTilesets) {
         const char* tileset;
         engine::Rect rect;
     } cases[] = {
-        {1, "embedded", {1, 1, 128, 128}},        // margin 1
-        {4, "embedded", {391, 1, 128, 128}},      // four per row with spacing 2
+        {1, "embedded", {1, 1, 128, 128}},          // margin 1
+        {4, "embedded", {391, 1, 128, 128}},        // four per row with spacing 2
         {6 | H, "embedded", {131, 131, 128, 128}},  // second row; flips ignored
-        {9, "external", {0, 0, 128, 128}},        // picture size from the PNG header: two per row
+        {9, "external", {0, 0, 128, 128}},          // picture size from the PNG header: two per row
         {12, "external", {128, 128, 128, 128}},
     };
     for (const Case& c : cases) {
@@ -195,7 +195,8 @@ TEST_F(TMXTiledMapTest, TileEditsAndOutOfRangeCoordinates) {
     EXPECT_EQ(layer->getPositionAt(Vec2(1, 0)), Vec2(128, 384));
     takeLog();
 
-    const Vec2 outside[] = {{-1, 0}, {-0.5f, 0}, {7, 0}, {0, 4}, {0, -1}, {1e9f, 1e9f}, {NAN, 0}, {0, INFINITY}};
+    const Vec2 outside[] = {{-1, 0}, {-0.5f, 0},   {7, 0},   {0, 4},
+                            {0, -1}, {1e9f, 1e9f}, {NAN, 0}, {0, INFINITY}};
     std::vector<uint32_t> before = layer->getTiles();
     for (const Vec2& p : outside) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -232,8 +233,8 @@ std::string layer(const std::string& size, const std::string& data) {
 TEST_F(TMXTiledMapTest, BrokenMapsGiveAnEmptyInvalidMapAndOneLogLine) {
     const std::string twoByOne = "width=\"2\" height=\"1\"";
     // The template the broken cases start from loads when left intact.
-    RefPtr<TMXTiledMap> control =
-        TMXTiledMap::createWithXML(mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\">1,2</data>")), "mapData");
+    RefPtr<TMXTiledMap> control = TMXTiledMap::createWithXML(
+        mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\">1,2</data>")), "mapData");
     ASSERT_TRUE(control->isValid()) << control->getLoadError();
     EXPECT_EQ(control->getLayer("tileLayer")->getTiles(), (std::vector<uint32_t>{1, 2}));
 
@@ -247,23 +248,34 @@ TEST_F(TMXTiledMapTest, BrokenMapsGiveAnEmptyInvalidMapAndOneLogLine) {
         {"too wide", mapText("width=\"5000\" height=\"1\"", "")},
         {"no tile size", "<map width=\"2\" height=\"1\"/>"},
         {"infinite", mapText(twoByOne + " infinite=\"1\"", "")},
-        {"layer with too many tiles", mapText(twoByOne, layer("width=\"4096\" height=\"4096\"", "<data encoding=\"csv\">1</data>"))},
+        {"layer with too many tiles",
+         mapText(twoByOne, layer("width=\"4096\" height=\"4096\"", "<data encoding=\"csv\">1</data>"))},
         {"layer without data", mapText(twoByOne, layer(twoByOne, ""))},
         {"short CSV", mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\">1</data>"))},
         {"long CSV", mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\">1,2,3</data>"))},
         {"CSV garbage", mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\">1,x</data>"))},
-        {"CSV past 32 bits", mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\">1,4294967296</data>"))},
+        {"CSV past 32 bits",
+         mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\">1,4294967296</data>"))},
         {"XML tiles short", mapText(twoByOne, layer(twoByOne, "<data><tile gid=\"1\"/></data>"))},
         {"base64 garbage", mapText(twoByOne, layer(twoByOne, "<data encoding=\"base64\">!!!!</data>"))},
         {"base64 short", mapText(twoByOne, layer(twoByOne, "<data encoding=\"base64\">AQAAAA==</data>"))},
-        {"corrupt zlib", mapText(twoByOne, layer(twoByOne, "<data encoding=\"base64\" compression=\"zlib\">AQAAAAIAAAA=</data>"))},
-        {"gzip named zlib", mapText(twoByOne, layer(twoByOne, "<data encoding=\"base64\" compression=\"zlib\">H4sIAAAAAAAC/2NkYGBgAmIAxuHqgAgAAAA=</data>"))},
-        {"zstd", mapText(twoByOne, layer(twoByOne, "<data encoding=\"base64\" compression=\"zstd\">AA==</data>"))},
+        {"corrupt zlib",
+         mapText(twoByOne,
+                 layer(twoByOne, "<data encoding=\"base64\" compression=\"zlib\">AQAAAAIAAAA=</data>"))},
+        {"gzip named zlib",
+         mapText(twoByOne, layer(twoByOne,
+                                 "<data encoding=\"base64\" "
+                                 "compression=\"zlib\">H4sIAAAAAAAC/2NkYGBgAmIAxuHqgAgAAAA=</data>"))},
+        {"zstd",
+         mapText(twoByOne, layer(twoByOne, "<data encoding=\"base64\" compression=\"zstd\">AA==</data>"))},
         {"unknown encoding", mapText(twoByOne, layer(twoByOne, "<data encoding=\"hex\">00</data>"))},
-        {"chunks", mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\"/></data>"))},
+        {"chunks",
+         mapText(twoByOne, layer(twoByOne, "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\"/></data>"))},
         {"missing tsx", mapText(twoByOne, "<tileset firstgid=\"5\" source=\"none.tsx\"/>")},
         {"bad firstgid", mapText(twoByOne, "<tileset firstgid=\"0\" tilewidth=\"1\" tileheight=\"1\"/>")},
-        {"bad tile id", mapText(twoByOne, "<tileset firstgid=\"2\" tilewidth=\"1\" tileheight=\"1\"><tile id=\"-3\"/></tileset>")},
+        {"bad tile id",
+         mapText(twoByOne,
+                 "<tileset firstgid=\"2\" tilewidth=\"1\" tileheight=\"1\"><tile id=\"-3\"/></tileset>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,7 +310,8 @@ TEST(TMXReaderPathTest, ReferencesResolveAgainstTheReferringFile) {
         {"mapData/floor.tmx", "/abs/x.png", "/abs/x.png"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(engine::TMXReader::resolvePath(c.file, c.source), c.resolved) << c.file << " + " << c.source;
+        EXPECT_EQ(engine::TMXReader::resolvePath(c.file, c.source), c.resolved)
+            << c.file << " + " << c.source;
     }
 }
 

@@ -96,7 +96,9 @@ TEST(TileDataDecoderTest, Base64Forms) {
     for (const Case& c : cases) {
         std::vector<unsigned char> out;
         EXPECT_EQ(TileDataDecoder::base64Decode(c.text, out), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(out, c.bytes) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out, c.bytes) << c.text;
+        }
     }
 }
 
@@ -106,21 +108,16 @@ TEST(TileDataDecoderTest, CsvForms) {
         size_t tiles;
         bool ok;
     } cases[] = {
-        {"1,2,3", 3, true},
-        {"\n1,2,\n3\n", 3, true},
-        {"1,2,3,", 3, true},  // a trailing comma
-        {"1, 2 ,3", 3, true},
-        {"1,,3", 3, false},
-        {"1,2", 3, false},
-        {"1,2,3,4", 3, false},
-        {"-1,2,3", 3, false},
-        {"", 0, true},
+        {"1,2,3", 3, true},    {"\n1,2,\n3\n", 3, true}, {"1,2,3,", 3, true},  // a trailing comma
+        {"1, 2 ,3", 3, true},  {"1,,3", 3, false},       {"1,2", 3, false},
+        {"1,2,3,4", 3, false}, {"-1,2,3", 3, false},     {"", 0, true},
         {"", 1, false},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> out;
         std::string error;
-        EXPECT_EQ(TileDataDecoder::decodeCsv(c.text, c.tiles, out, error), c.ok) << "\"" << c.text << "\" " << error;
+        EXPECT_EQ(TileDataDecoder::decodeCsv(c.text, c.tiles, out, error), c.ok)
+            << "\"" << c.text << "\" " << error;
     }
 }
 
