@@ -2,7 +2,9 @@
 
 namespace engine {
 
-ClippingRectangleNode* ClippingRectangleNode::create() { return createAutoreleased<ClippingRectangleNode>(); }
+ClippingRectangleNode* ClippingRectangleNode::create() {
+    return createAutoreleased<ClippingRectangleNode>();
+}
 
 ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion) {
     ClippingRectangleNode* node = create();

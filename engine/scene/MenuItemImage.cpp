@@ -7,7 +7,9 @@ namespace engine {
 
 namespace {
 
-Node* spriteOrNull(const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); }
+Node* spriteOrNull(const std::string& file) {
+    return file.empty() ? nullptr : Sprite::create(file);
+}
 
 }  // namespace
 
@@ -48,9 +50,13 @@ void MenuItemImage::setNormalImage(Node* image) {
     if (normal_) setContentSize(normal_->getContentSize());
 }
 
-void MenuItemImage::setSelectedImage(Node* image) { replaceImage(selected_, image); }
+void MenuItemImage::setSelectedImage(Node* image) {
+    replaceImage(selected_, image);
+}
 
-void MenuItemImage::setDisabledImage(Node* image) { replaceImage(disabled_, image); }
+void MenuItemImage::setDisabledImage(Node* image) {
+    replaceImage(disabled_, image);
+}
 
 void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) {
     if (frame) setNormalImage(Sprite::createWithSpriteFrame(frame));

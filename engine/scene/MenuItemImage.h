@@ -15,6 +15,7 @@ public:
                                  const Callback& callback = nullptr);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const std::string& disabled, const Callback& callback);
+    using MenuItem::init;
     bool init(const std::string& normal, const std::string& selected, const std::string& disabled,
               const Callback& callback);
     std::string getDescription() const override { return "MenuItemImage"; }

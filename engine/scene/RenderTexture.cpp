@@ -9,7 +9,9 @@ RenderTexture* RenderTexture::create(int width, int height) {
     return texture;
 }
 
-void RenderTexture::begin() { drawing_ = true; }
+void RenderTexture::begin() {
+    drawing_ = true;
+}
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     clear(r, g, b, a);

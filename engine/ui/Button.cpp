@@ -2,7 +2,9 @@
 
 namespace engine::ui {
 
-Button* Button::create() { return createAutoreleased<Button>(); }
+Button* Button::create() {
+    return createAutoreleased<Button>();
+}
 
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
@@ -34,9 +36,13 @@ void Button::loadTextureNormal(const std::string& name, TextureResType type) {
     adaptSizeToPicture();
 }
 
-void Button::loadTexturePressed(const std::string& name, TextureResType type) { pressed_.load(name, type); }
+void Button::loadTexturePressed(const std::string& name, TextureResType type) {
+    pressed_.load(name, type);
+}
 
-void Button::loadTextureDisabled(const std::string& name, TextureResType type) { disabled_.load(name, type); }
+void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
+    disabled_.load(name, type);
+}
 
 const WidgetPicture& Button::getCurrentPicture() const {
     if (!isEnabled() && !disabled_.isEmpty()) return disabled_;

@@ -30,7 +30,6 @@ public:
     // The picture shown now: disabled when disabled, pressed while highlighted, otherwise normal.
     const WidgetPicture& getCurrentPicture() const;
 
-
     void setTitleText(const std::string& text) { titleText_ = text; }
     const std::string& getTitleText() const { return titleText_; }
     void setTitleFontName(const std::string& name) { titleFontName_ = name; }

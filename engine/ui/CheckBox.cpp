@@ -4,7 +4,9 @@
 
 namespace engine::ui {
 
-CheckBox* CheckBox::create() { return createAutoreleased<CheckBox>(); }
+CheckBox* CheckBox::create() {
+    return createAutoreleased<CheckBox>();
+}
 
 CheckBox* CheckBox::create(const std::string& background, const std::string& cross, TextureResType type) {
     return createAutoreleased<CheckBox>(background, cross, type);

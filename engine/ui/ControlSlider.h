@@ -16,8 +16,9 @@ public:
     using ValueChangedCallback = std::function<void(Ref* sender)>;
 
     ControlSlider() = default;
-    static ControlSlider* create(const std::string& background, const std::string& progress, const std::string& knob,
-                                 const std::string& selectedKnob = "");
+    static ControlSlider* create(const std::string& background, const std::string& progress,
+                                 const std::string& knob, const std::string& selectedKnob = "");
+    using Widget::init;
     bool init(const std::string& background, const std::string& progress, const std::string& knob,
               const std::string& selectedKnob);
     std::string getDescription() const override { return "ControlSlider"; }

@@ -29,7 +29,9 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
 
 }  // namespace
 
@@ -59,7 +61,9 @@ void EditBox::setPlaceholderFont(const std::string& name, float size) {
     placeholderFontSize_ = size;
 }
 
-EditBox* EditBox::getEditingBox() { return editingBox; }
+EditBox* EditBox::getEditingBox() {
+    return editingBox;
+}
 
 void EditBox::handleRelease(Touch* touch, bool tapped) {
     if (tapped) openKeyboard();
@@ -76,11 +80,16 @@ void EditBox::openKeyboard() {
 
 bool EditBox::accepts(char32_t c) const {
     switch (inputMode_) {
-        case InputMode::ANY: return true;
-        case InputMode::NUMERIC: return isDigit(c);
-        case InputMode::DECIMAL: return isDigit(c) || c == U'.';
-        case InputMode::PHONE_NUMBER: return isDigit(c) || c == U'+' || c == U'*' || c == U'#';
-        default: return c != U'\n' && c != U'\r';
+        case InputMode::ANY:
+            return true;
+        case InputMode::NUMERIC:
+            return isDigit(c);
+        case InputMode::DECIMAL:
+            return isDigit(c) || c == U'.';
+        case InputMode::PHONE_NUMBER:
+            return isDigit(c) || c == U'+' || c == U'*' || c == U'#';
+        default:
+            return c != U'\n' && c != U'\r';
     }
 }
 
@@ -111,9 +120,13 @@ void EditBox::deleteBackward() {
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
 }
 
-void EditBox::pressReturn() { finishEditing(true); }
+void EditBox::pressReturn() {
+    finishEditing(true);
+}
 
-void EditBox::closeKeyboard() { finishEditing(false); }
+void EditBox::closeKeyboard() {
+    finishEditing(false);
+}
 
 void EditBox::finishEditing(bool returnKey) {
     if (!editing_) return;

@@ -22,6 +22,7 @@ public:
     ~EditBox() override;
     static EditBox* create(const Size& size, const std::string& background = "",
                            TextureResType type = TextureResType::LOCAL);
+    using Widget::init;
     bool init(const Size& size, const std::string& background, TextureResType type);
     std::string getDescription() const override { return "EditBox"; }
     // What the box shows: the text, or the placeholder while the text is empty.

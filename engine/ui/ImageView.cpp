@@ -2,13 +2,17 @@
 
 namespace engine::ui {
 
-ImageView* ImageView::create() { return createAutoreleased<ImageView>(); }
+ImageView* ImageView::create() {
+    return createAutoreleased<ImageView>();
+}
 
 ImageView* ImageView::create(const std::string& name, TextureResType type) {
     return createAutoreleased<ImageView>(name, type);
 }
 
-bool ImageView::init() { return Widget::init(); }
+bool ImageView::init() {
+    return Widget::init();
+}
 
 bool ImageView::init(const std::string& name, TextureResType type) {
     if (!init()) return false;

@@ -27,9 +27,13 @@ Res resOf(const LayoutNodeDesc& d) {
     return d.pictureSource == LayoutPictureSource::FRAME ? Res::PLIST : Res::LOCAL;
 }
 
-Node* makeNode(const LayoutNodeDesc&) { return Node::create(); }
+Node* makeNode(const LayoutNodeDesc&) {
+    return Node::create();
+}
 
-Node* makePanel(const LayoutNodeDesc&) { return Layout::create(); }
+Node* makePanel(const LayoutNodeDesc&) {
+    return Layout::create();
+}
 
 Node* makeButton(const LayoutNodeDesc& d) {
     Button* button = Button::create();
@@ -82,10 +86,18 @@ Node* makeScrollView(const LayoutNodeDesc& d) {
     using Dir = LayoutNodeDesc::Direction;
     ScrollView* view = ScrollView::create();
     switch (d.direction) {
-        case Dir::NONE: view->setDirection(ScrollView::Direction::NONE); break;
-        case Dir::VERTICAL: view->setDirection(ScrollView::Direction::VERTICAL); break;
-        case Dir::HORIZONTAL: view->setDirection(ScrollView::Direction::HORIZONTAL); break;
-        case Dir::BOTH: view->setDirection(ScrollView::Direction::BOTH); break;
+        case Dir::NONE:
+            view->setDirection(ScrollView::Direction::NONE);
+            break;
+        case Dir::VERTICAL:
+            view->setDirection(ScrollView::Direction::VERTICAL);
+            break;
+        case Dir::HORIZONTAL:
+            view->setDirection(ScrollView::Direction::HORIZONTAL);
+            break;
+        case Dir::BOTH:
+            view->setDirection(ScrollView::Direction::BOTH);
+            break;
     }
     view->setBounceEnabled(d.bounce);
     view->setScrollBarEnabled(d.scrollBar);
@@ -95,10 +107,13 @@ Node* makeScrollView(const LayoutNodeDesc& d) {
 
 // Indexed by LayoutNodeType.
 Node* (*const kMakers[])(const LayoutNodeDesc&) = {
-    makeNode, makePanel, makeButton, makeText, makeBitmapText, makeImage, makeLoadingBar, makeSlider, makeScrollView,
+    makeNode,  makePanel,      makeButton, makeText,       makeBitmapText,
+    makeImage, makeLoadingBar, makeSlider, makeScrollView,
 };
 
-bool sizesItself(Type type) { return type == Type::TEXT || type == Type::TEXT_BMFONT; }
+bool sizesItself(Type type) {
+    return type == Type::TEXT || type == Type::TEXT_BMFONT;
+}
 
 Node* emptyNode(const std::string& name, const std::string& reason) {
     log("layout: cannot load %s: %s", name.c_str(), reason.c_str());

@@ -1,7 +1,18 @@
 #include "engine/ui/LayoutParser.h"
 
+// RapidJSON 1.1's internal stack adds an offset to its null pointer before its first allocation, which
+// clang's undefined-behaviour sanitizer reports on every parse; the check is off for its code only.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wignored-attributes"
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#pragma clang diagnostic pop
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -14,10 +25,13 @@ namespace {
 using Value = rapidjson::Value;
 using Type = LayoutNodeType;
 
-constexpr uint16_t bit(Type t) { return static_cast<uint16_t>(1u << static_cast<unsigned>(t)); }
+constexpr uint16_t bit(Type t) {
+    return static_cast<uint16_t>(1u << static_cast<unsigned>(t));
+}
 constexpr uint16_t kAllTypes = 0x1ff;
 constexpr uint16_t kWidgets = kAllTypes & ~bit(Type::NODE);
-constexpr uint16_t kPictured = bit(Type::BUTTON) | bit(Type::IMAGE_VIEW) | bit(Type::LOADING_BAR) | bit(Type::SLIDER);
+constexpr uint16_t kPictured =
+    bit(Type::BUTTON) | bit(Type::IMAGE_VIEW) | bit(Type::LOADING_BAR) | bit(Type::SLIDER);
 
 struct TypeRow {
     const char* name;
@@ -41,7 +55,23 @@ constexpr TypeRow kTypes[] = {
 // Readers return "" on success, otherwise what the member must be.
 using Reader = const char* (*)(const Value&, LayoutNodeDesc&);
 
-bool finite(const Value& v) { return v.IsNumber() && std::isfinite(v.GetDouble()); }
+// Text from the file for a log line: at most 40 bytes, anything but printable ASCII as "?".
+std::string printable(std::string_view text) {
+    std::string out(text.substr(0, 40));
+    for (char& c : out) {
+        if (c < 0x20 || c > 0x7e) c = '?';
+    }
+    return out;
+}
+
+// The member `key` of an object, or nullptr.
+const Value* member(const Value& object, const char* key) {
+    return object.HasMember(key) ? &object[key] : nullptr;
+}
+
+bool finite(const Value& v) {
+    return v.IsNumber() && std::isfinite(v.GetDouble());
+}
 
 // Floats from JSON are clamped to the float range so a huge literal cannot become infinity.
 float toFloat(double d) {
@@ -158,7 +188,8 @@ const MemberRule kMembers[] = {
     {"title", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.text); }},
     {"fontName", bit(Type::TEXT) | bit(Type::BUTTON),
      [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.fontName); }},
-    {"fontFile", bit(Type::TEXT_BMFONT), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.fontName); }},
+    {"fontFile", bit(Type::TEXT_BMFONT),
+     [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.fontName); }},
     {"fontSize", bit(Type::TEXT) | bit(Type::BUTTON),
      [](const Value& v, LayoutNodeDesc& d) {
          const char* err = readNumber(v, d.fontSize);
@@ -166,20 +197,25 @@ const MemberRule kMembers[] = {
      }},
     {"textColor", bit(Type::TEXT) | bit(Type::BUTTON),
      [](const Value& v, LayoutNodeDesc& d) { return readColor4(v, d.textColor); }},
-    {"outlineColor", bit(Type::TEXT), [](const Value& v, LayoutNodeDesc& d) { return readColor4(v, d.outlineColor); }},
+    {"outlineColor", bit(Type::TEXT),
+     [](const Value& v, LayoutNodeDesc& d) { return readColor4(v, d.outlineColor); }},
     {"outlineSize", bit(Type::TEXT),
      [](const Value& v, LayoutNodeDesc& d) {
          const char* err = readInt(v, d.outlineSize);
          return (*err == '\0' && d.outlineSize < 0) ? "a non-negative integer" : err;
      }},
-    {"color", bit(Type::TEXT_BMFONT), [](const Value& v, LayoutNodeDesc& d) { return readColor3(v, d.color); }},
+    {"color", bit(Type::TEXT_BMFONT),
+     [](const Value& v, LayoutNodeDesc& d) { return readColor3(v, d.color); }},
     {"picture", bit(Type::IMAGE_VIEW) | bit(Type::LOADING_BAR),
      [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.picture); }},
     {"normal", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.normal); }},
-    {"pressed", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.pressed); }},
-    {"disabled", bit(Type::BUTTON), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.disabled); }},
+    {"pressed", bit(Type::BUTTON),
+     [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.pressed); }},
+    {"disabled", bit(Type::BUTTON),
+     [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.disabled); }},
     {"bar", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.bar); }},
-    {"progressBar", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.progressBar); }},
+    {"progressBar", bit(Type::SLIDER),
+     [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.progressBar); }},
     {"ball", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readString(v, d.ball); }},
     {"percent", bit(Type::LOADING_BAR),
      [](const Value& v, LayoutNodeDesc& d) {
@@ -187,8 +223,11 @@ const MemberRule kMembers[] = {
          return (*err == '\0' && (d.percent < 0.0f || d.percent > 100.0f)) ? "a number 0 to 100" : err;
      }},
     {"fill", bit(Type::LOADING_BAR),
-     [](const Value& v, LayoutNodeDesc& d) { return readWord(v, kFillSides, d.fillFromRight, "\"left\" or \"right\""); }},
-    {"percent", bit(Type::SLIDER), [](const Value& v, LayoutNodeDesc& d) { return readInt(v, d.sliderPercent); }},
+     [](const Value& v, LayoutNodeDesc& d) {
+         return readWord(v, kFillSides, d.fillFromRight, "\"left\" or \"right\"");
+     }},
+    {"percent", bit(Type::SLIDER),
+     [](const Value& v, LayoutNodeDesc& d) { return readInt(v, d.sliderPercent); }},
     {"maxPercent", bit(Type::SLIDER),
      [](const Value& v, LayoutNodeDesc& d) {
          const char* err = readInt(v, d.maxPercent);
@@ -203,9 +242,12 @@ const MemberRule kMembers[] = {
          d.hasInnerSize = true;
          return readPair(v, d.innerSize.width, d.innerSize.height, true);
      }},
-    {"bounce", bit(Type::SCROLL_VIEW), [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.bounce); }},
-    {"scrollBar", bit(Type::SCROLL_VIEW), [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.scrollBar); }},
-    {"clipping", bit(Type::SCROLL_VIEW), [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.clipping); }},
+    {"bounce", bit(Type::SCROLL_VIEW),
+     [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.bounce); }},
+    {"scrollBar", bit(Type::SCROLL_VIEW),
+     [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.scrollBar); }},
+    {"clipping", bit(Type::SCROLL_VIEW),
+     [](const Value& v, LayoutNodeDesc& d) { return readBool(v, d.clipping); }},
 };
 
 class Walker {
@@ -217,34 +259,35 @@ public:
         if (++nodes_ > LayoutParser::kMaxNodes) return fail(path, "more than 4096 nodes");
         if (!v.IsObject()) return fail(path, "a node must be an object");
 
-        auto type = v.FindMember("type");
-        if (type == v.MemberEnd() || !type->value.IsString()) return fail(path, "\"type\" must be a string");
+        const Value* type = member(v, "type");
+        if (!type || !type->IsString()) return fail(path, "\"type\" must be a string");
         const TypeRow* row = nullptr;
+        std::string_view typeName(type->GetString(), type->GetStringLength());
         for (const TypeRow& r : kTypes) {
-            if (std::string_view(type->value.GetString(), type->value.GetStringLength()) == r.name) row = &r;
+            if (typeName == r.name) row = &r;
         }
-        if (!row) return fail(path, "unknown \"type\" \"" + std::string(type->value.GetString()) + "\"");
+        if (!row) return fail(path, "unknown \"type\" \"" + printable(typeName) + "\"");
         out.type = row->type;
         out.anchor = row->defaultAnchor;
         out.touchEnabled = row->defaultTouchEnabled;
 
         for (const MemberRule& rule : kMembers) {
             if ((rule.types & bit(out.type)) == 0) continue;
-            auto member = v.FindMember(rule.key);
-            if (member == v.MemberEnd()) continue;
-            const char* err = rule.read(member->value, out);
+            const Value* value = member(v, rule.key);
+            if (!value) continue;
+            const char* err = rule.read(*value, out);
             if (*err != '\0') return fail(path, std::string("\"") + rule.key + "\" must be " + err);
         }
         if (out.type == Type::SLIDER && (out.sliderPercent < 0 || out.sliderPercent > out.maxPercent)) {
             return fail(path, "\"percent\" must be 0 to \"maxPercent\"");
         }
 
-        auto children = v.FindMember("children");
-        if (children == v.MemberEnd()) return true;
-        if (!children->value.IsArray()) return fail(path, "\"children\" must be an array");
-        out.children.resize(children->value.Size());
-        for (rapidjson::SizeType i = 0; i < children->value.Size(); ++i) {
-            const Value& child = children->value[i];
+        const Value* children = member(v, "children");
+        if (!children) return true;
+        if (!children->IsArray()) return fail(path, "\"children\" must be an array");
+        out.children.resize(children->Size());
+        for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {
+            const Value& child = (*children)[i];
             std::string childPath = path + "/" + childLabel(child, i);
             if (!read(child, out.children[i], childPath, depth + 1)) return false;
         }
@@ -254,9 +297,9 @@ public:
 private:
     static std::string childLabel(const Value& v, rapidjson::SizeType index) {
         if (v.IsObject()) {
-            auto name = v.FindMember("name");
-            if (name != v.MemberEnd() && name->value.IsString() && name->value.GetStringLength() > 0) {
-                return std::string(name->value.GetString(), name->value.GetStringLength());
+            const Value* name = member(v, "name");
+            if (name && name->IsString() && name->GetStringLength() > 0) {
+                return std::string(name->GetString(), name->GetStringLength());
             }
         }
         return "#" + std::to_string(index);
@@ -280,11 +323,12 @@ std::optional<LayoutNodeDesc> LayoutParser::parse(std::string_view json, std::st
     }
     rapidjson::Document doc;
     // Iterative parsing: deeply nested input cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(json.data(),
+                                                                                      json.size());
     if (doc.HasParseError()) {
         if (error) {
-            *error = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) + " at byte " +
-                     std::to_string(doc.GetErrorOffset()) + ")";
+            *error = std::string("not JSON (") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                     " at byte " + std::to_string(doc.GetErrorOffset()) + ")";
         }
         return std::nullopt;
     }
@@ -292,19 +336,19 @@ std::optional<LayoutNodeDesc> LayoutParser::parse(std::string_view json, std::st
         if (error) *error = "the file must hold one object";
         return std::nullopt;
     }
-    auto version = doc.FindMember("version");
-    if (version == doc.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != 1) {
+    const Value* version = member(doc, "version");
+    if (!version || !version->IsInt() || version->GetInt() != 1) {
         if (error) *error = "\"version\" must be 1";
         return std::nullopt;
     }
-    auto rootMember = doc.FindMember("root");
-    if (rootMember == doc.MemberEnd()) {
+    const Value* rootValue = member(doc, "root");
+    if (!rootValue) {
         if (error) *error = "no \"root\" node";
         return std::nullopt;
     }
     LayoutNodeDesc root;
     Walker walker(error);
-    if (!walker.read(rootMember->value, root, "root", 1)) return std::nullopt;
+    if (!walker.read(*rootValue, root, "root", 1)) return std::nullopt;
     return root;
 }
 

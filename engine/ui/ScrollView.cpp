@@ -13,7 +13,9 @@ const char* const kAutoScrollKey = "ui.ScrollView.autoScroll";
 
 ScrollView::~ScrollView() = default;
 
-ScrollView* ScrollView::create() { return createAutoreleased<ScrollView>(); }
+ScrollView* ScrollView::create() {
+    return createAutoreleased<ScrollView>();
+}
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -48,13 +50,21 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     inner_->setPosition(clamp(Vec2(inner_->getPositionX(), view.height - topGap - raised.height)));
 }
 
-const Size& ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+const Size& ScrollView::getInnerContainerSize() const {
+    return inner_->getContentSize();
+}
 
-void ScrollView::setInnerContainerPosition(const Vec2& position) { moveContainerTo(clamp(position)); }
+void ScrollView::setInnerContainerPosition(const Vec2& position) {
+    moveContainerTo(clamp(position));
+}
 
-const Vec2& ScrollView::getInnerContainerPosition() const { return inner_->getPosition(); }
+const Vec2& ScrollView::getInnerContainerPosition() const {
+    return inner_->getPosition();
+}
 
-float ScrollView::minX() const { return std::min(0.0f, getContentSize().width - inner_->getContentSize().width); }
+float ScrollView::minX() const {
+    return std::min(0.0f, getContentSize().width - inner_->getContentSize().width);
+}
 
 float ScrollView::minY() const {
     return std::min(0.0f, getContentSize().height - inner_->getContentSize().height);
@@ -68,10 +78,18 @@ ScrollView::Edges ScrollView::edgesAt(const Vec2& position) const {
     return {position.y <= minY(), position.y >= 0.0f, position.x >= 0.0f, position.x <= minX()};
 }
 
-void ScrollView::jumpToTop() { setInnerContainerPosition({inner_->getPositionX(), minY()}); }
-void ScrollView::jumpToBottom() { setInnerContainerPosition({inner_->getPositionX(), 0.0f}); }
-void ScrollView::jumpToLeft() { setInnerContainerPosition({0.0f, inner_->getPositionY()}); }
-void ScrollView::jumpToRight() { setInnerContainerPosition({minX(), inner_->getPositionY()}); }
+void ScrollView::jumpToTop() {
+    setInnerContainerPosition({inner_->getPositionX(), minY()});
+}
+void ScrollView::jumpToBottom() {
+    setInnerContainerPosition({inner_->getPositionX(), 0.0f});
+}
+void ScrollView::jumpToLeft() {
+    setInnerContainerPosition({0.0f, inner_->getPositionY()});
+}
+void ScrollView::jumpToRight() {
+    setInnerContainerPosition({minX(), inner_->getPositionY()});
+}
 
 void ScrollView::jumpToPercentVertical(float percent) {
     float p = std::clamp(percent, 0.0f, 100.0f) / 100.0f;
@@ -196,26 +214,46 @@ void ScrollView::dragEnd(Touch* touch) {
     moveContainerTo(inside);
 }
 
-void ScrollView::handlePress(Touch* touch) { dragBegin(touch); }
-void ScrollView::handleMove(Touch* touch) { dragMove(touch, nullptr); }
-void ScrollView::handleRelease(Touch* touch, bool tapped) { dragEnd(touch); }
-void ScrollView::handleCancel(Touch* touch) { dragEnd(touch); }
+void ScrollView::handlePress(Touch* touch) {
+    dragBegin(touch);
+}
+void ScrollView::handleMove(Touch* touch) {
+    dragMove(touch, nullptr);
+}
+void ScrollView::handleRelease(Touch* touch, bool tapped) {
+    dragEnd(touch);
+}
+void ScrollView::handleCancel(Touch* touch) {
+    dragEnd(touch);
+}
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
     if (isTouchEnabled() && isVisibleInTree()) {
         switch (type) {
-            case TouchEventType::BEGAN: dragBegin(touch); break;
-            case TouchEventType::MOVED: dragMove(touch, sender); break;
+            case TouchEventType::BEGAN:
+                dragBegin(touch);
+                break;
+            case TouchEventType::MOVED:
+                dragMove(touch, sender);
+                break;
             case TouchEventType::ENDED:
-            case TouchEventType::CANCELED: dragEnd(touch); break;
+            case TouchEventType::CANCELED:
+                dragEnd(touch);
+                break;
         }
     }
     Layout::interceptTouchEvent(type, sender, touch);
 }
 
-void ScrollView::addChild(Node* child) { inner_->addChild(child); }
-void ScrollView::addChild(Node* child, int localZOrder) { inner_->addChild(child, localZOrder); }
-void ScrollView::addChild(Node* child, int localZOrder, int tag) { inner_->addChild(child, localZOrder, tag); }
+void ScrollView::addChild(Node* child) {
+    inner_->addChild(child);
+}
+void ScrollView::addChild(Node* child, int localZOrder) {
+    inner_->addChild(child, localZOrder);
+}
+void ScrollView::addChild(Node* child, int localZOrder, int tag) {
+    inner_->addChild(child, localZOrder, tag);
+}
 void ScrollView::addChild(Node* child, int localZOrder, const std::string& name) {
     inner_->addChild(child, localZOrder, name);
 }
@@ -228,7 +266,11 @@ void ScrollView::removeChild(Node* child, bool cleanup) {
     }
 }
 
-void ScrollView::removeAllChildren() { inner_->removeAllChildren(); }
-void ScrollView::removeAllChildrenWithCleanup(bool cleanup) { inner_->removeAllChildrenWithCleanup(cleanup); }
+void ScrollView::removeAllChildren() {
+    inner_->removeAllChildren();
+}
+void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
+    inner_->removeAllChildrenWithCleanup(cleanup);
+}
 
 }  // namespace engine::ui

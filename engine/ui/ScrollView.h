@@ -93,7 +93,9 @@ private:
         bool top, bottom, left, right;
     };
 
-    bool scrollsVertically() const { return direction_ == Direction::VERTICAL || direction_ == Direction::BOTH; }
+    bool scrollsVertically() const {
+        return direction_ == Direction::VERTICAL || direction_ == Direction::BOTH;
+    }
     bool scrollsHorizontally() const {
         return direction_ == Direction::HORIZONTAL || direction_ == Direction::BOTH;
     }

@@ -8,7 +8,9 @@
 
 namespace engine::ui {
 
-Slider* Slider::create() { return createAutoreleased<Slider>(); }
+Slider* Slider::create() {
+    return createAutoreleased<Slider>();
+}
 
 Slider* Slider::create(const std::string& bar, const std::string& ball, TextureResType type) {
     return createAutoreleased<Slider>(bar, ball, type);
@@ -32,16 +34,20 @@ void Slider::loadBarTexture(const std::string& name, TextureResType type) {
     adaptSizeToPicture();
 }
 
-void Slider::loadProgressBarTexture(const std::string& name, TextureResType type) { progressBar_.load(name, type); }
+void Slider::loadProgressBarTexture(const std::string& name, TextureResType type) {
+    progressBar_.load(name, type);
+}
 
-void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
-                                  TextureResType type) {
+void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
+                                  const std::string& disabled, TextureResType type) {
     ball_.load(normal, type);
     ballPressed_.load(pressed, type);
     ballDisabled_.load(disabled, type);
 }
 
-void Slider::setPercent(int percent) { percent_ = std::clamp(percent, 0, maxPercent_); }
+void Slider::setPercent(int percent) {
+    percent_ = std::clamp(percent, 0, maxPercent_);
+}
 
 void Slider::setMaxPercent(int maxPercent) {
     maxPercent_ = std::max(1, maxPercent);
@@ -70,10 +76,16 @@ void Slider::handlePress(Touch* touch) {
     setPercentFromTouch(touch);
 }
 
-void Slider::handleMove(Touch* touch) { setPercentFromTouch(touch); }
+void Slider::handleMove(Touch* touch) {
+    setPercentFromTouch(touch);
+}
 
-void Slider::handleRelease(Touch* touch, bool tapped) { raise(EventType::ON_SLIDEBALL_UP); }
+void Slider::handleRelease(Touch* touch, bool tapped) {
+    raise(EventType::ON_SLIDEBALL_UP);
+}
 
-void Slider::handleCancel(Touch* touch) { raise(EventType::ON_SLIDEBALL_CANCEL); }
+void Slider::handleCancel(Touch* touch) {
+    raise(EventType::ON_SLIDEBALL_CANCEL);
+}
 
 }  // namespace engine::ui

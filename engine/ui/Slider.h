@@ -17,7 +17,8 @@ public:
 
     Slider() = default;
     static Slider* create();
-    static Slider* create(const std::string& bar, const std::string& ball, TextureResType type = TextureResType::LOCAL);
+    static Slider* create(const std::string& bar, const std::string& ball,
+                          TextureResType type = TextureResType::LOCAL);
     bool init() override;
     bool init(const std::string& bar, const std::string& ball, TextureResType type);
     std::string getDescription() const override { return "Slider"; }

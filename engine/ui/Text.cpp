@@ -4,7 +4,9 @@
 
 namespace engine::ui {
 
-Text* Text::create() { return createAutoreleased<Text>(); }
+Text* Text::create() {
+    return createAutoreleased<Text>();
+}
 
 Text* Text::create(const std::string& text, const std::string& fontName, float fontSize) {
     return createAutoreleased<Text>(text, fontName, fontSize);
@@ -30,7 +32,9 @@ void Text::setString(const std::string& text) {
     updateSize();
 }
 
-size_t Text::getStringLength() const { return TextMetrics::decodeUtf8(text_).size(); }
+size_t Text::getStringLength() const {
+    return TextMetrics::decodeUtf8(text_).size();
+}
 
 void Text::setFontSize(float size) {
     fontSize_ = size;

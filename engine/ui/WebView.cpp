@@ -4,9 +4,13 @@
 
 namespace engine::ui {
 
-WebView* WebView::create() { return createAutoreleased<WebView>(); }
+WebView* WebView::create() {
+    return createAutoreleased<WebView>();
+}
 
-void WebView::loadURL(const std::string& url) { request(url, false); }
+void WebView::loadURL(const std::string& url) {
+    request(url, false);
+}
 
 void WebView::goBack() {
     if (canGoBack()) request(history_[static_cast<size_t>(historyIndex_ - 1)], true);
@@ -34,9 +38,13 @@ std::string WebView::getCurrentURL() const {
     return historyIndex_ >= 0 ? history_[static_cast<size_t>(historyIndex_)] : std::string();
 }
 
-bool WebView::finishPendingLoad() { return endPendingLoad(LoadState::FINISHED); }
+bool WebView::finishPendingLoad() {
+    return endPendingLoad(LoadState::FINISHED);
+}
 
-bool WebView::failPendingLoad() { return endPendingLoad(LoadState::FAILED); }
+bool WebView::failPendingLoad() {
+    return endPendingLoad(LoadState::FAILED);
+}
 
 bool WebView::endPendingLoad(LoadState state) {
     if (pending_ < 0) return false;

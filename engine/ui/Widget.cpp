@@ -13,12 +13,15 @@ Widget::Widget() = default;
 
 Widget::~Widget() {
     if (touchListener_) {
-        if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->removeEventListener(touchListener_);
+        if (EventDispatcher* dispatcher = getEventDispatcher())
+            dispatcher->removeEventListener(touchListener_);
         touchListener_->release();
     }
 }
 
-Widget* Widget::create() { return createAutoreleased<Widget>(); }
+Widget* Widget::create() {
+    return createAutoreleased<Widget>();
+}
 
 bool Widget::init() {
     if (!Node::init()) return false;
@@ -49,7 +52,9 @@ void Widget::setTouchEnabled(bool enabled) {
     }
 }
 
-void Widget::setEnabled(bool enabled) { enabled_ = enabled; }
+void Widget::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 void Widget::setSwallowTouches(bool swallow) {
     swallowTouches_ = swallow;
@@ -80,7 +85,9 @@ void Widget::adaptSizeToPicture() {
     if (adaptToPicture_ && picture && !picture->isEmpty()) setContentSize(picture->getSize());
 }
 
-bool Widget::isHighlighted() const { return highlighted_; }
+bool Widget::isHighlighted() const {
+    return highlighted_;
+}
 
 Widget* Widget::getParentWidget() const {
     for (Node* node = getParent(); node; node = node->getParent()) {

@@ -14,7 +14,9 @@ using engine::ui::EditBox;
 class Journal : public engine::ui::EditBoxDelegate {
 public:
     void editBoxEditingDidBegin(EditBox*) override { lines.push_back("began"); }
-    void editBoxTextChanged(EditBox*, const std::string& text) override { lines.push_back("changed " + text); }
+    void editBoxTextChanged(EditBox*, const std::string& text) override {
+        lines.push_back("changed " + text);
+    }
     void editBoxEditingDidEnd(EditBox*) override { lines.push_back("ended"); }
     void editBoxReturn(EditBox* box) override { lines.push_back("return " + box->getText()); }
     std::vector<std::string> lines;
@@ -46,8 +48,8 @@ TEST_F(EditBoxTest, ATapOpensTheKeyboardAndTheDriverTypesAndPressesReturnWithEve
     EditBox::getEditingBox()->typeText("ひよこ");
     EditBox::getEditingBox()->typeText("2");
     EditBox::getEditingBox()->pressReturn();
-    EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"began", "changed ひよこ", "changed ひよこ2", "ended", "return ひよこ2"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"began", "changed ひよこ", "changed ひよこ2", "ended",
+                                                       "return ひよこ2"}));
     EXPECT_EQ(EditBox::getEditingBox(), nullptr);
     EXPECT_FALSE(box->isEditing());
     EXPECT_EQ(engine::testing::Driver::textOf(box), "ひよこ2");
@@ -95,7 +97,8 @@ TEST_F(EditBoxTest, ProgramTextIsNeitherFilteredNorReportedAndAFullBoxReportsNoC
     EXPECT_EQ(journal.lines, std::vector<std::string>{"began"});
     box->deleteBackward();
     box->deleteBackward();
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"began", "changed ここに入力してね", "changed ここに入力して"}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"began", "changed ここに入力してね", "changed ここに入力して"}));
 }
 
 TEST_F(EditBoxTest, OpeningASecondBoxEndsTheFirst) {

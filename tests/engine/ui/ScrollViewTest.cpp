@@ -99,7 +99,7 @@ TEST_F(ScrollViewTest, TheContainerStaysInItsRangeAndReportsTheEdgesItReaches) {
     ui.driver.drag({375, 1100}, {375, 500}, 3);  // and back past the top
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, -264));
     EXPECT_EQ(seen, (std::vector<ScrollView::EventType>{ScrollView::EventType::SCROLL_TO_BOTTOM,
-                                                         ScrollView::EventType::SCROLL_TO_TOP}));
+                                                        ScrollView::EventType::SCROLL_TO_TOP}));
 }
 
 TEST_F(ScrollViewTest, TheInnerContainerIsNeverSmallerThanTheView) {
@@ -168,7 +168,7 @@ TEST_F(ScrollViewTest, ScrollingWithNoTimeJumpsAndReportsTheEdge) {
     view->scrollToPercentHorizontal(100, 0, true);
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(-1200, 0));
     EXPECT_EQ(seen, (std::vector<ScrollView::EventType>{ScrollView::EventType::CONTAINER_MOVED,
-                                                         ScrollView::EventType::SCROLL_TO_RIGHT}));
+                                                        ScrollView::EventType::SCROLL_TO_RIGHT}));
 }
 
 TEST_F(ScrollViewTest, ABouncingViewSpringsBackToTheEdgeItWasPulledPast) {

@@ -96,12 +96,13 @@ TEST_F(SliderTest, ACancelledDragReportsTheCancel) {
 }
 
 TEST_F(SliderTest, ExtensionSliderValueFollowsTheDragAndReportsEachChange) {
-    ControlSlider* slider = placed(ControlSlider::create("bg.png", "progress.png", "knob.png"), ui.root(),
-                                   {100, 100}, {500, 40});
+    ControlSlider* slider =
+        placed(ControlSlider::create("bg.png", "progress.png", "knob.png"), ui.root(), {100, 100}, {500, 40});
     slider->setValue(50);
     std::vector<float> values;
-    slider->setValueChangedCallback(
-        [&values](engine::Ref* sender) { values.push_back(dynamic_cast<ControlSlider*>(sender)->getValue()); });
+    slider->setValueChangedCallback([&values](engine::Ref* sender) {
+        values.push_back(dynamic_cast<ControlSlider*>(sender)->getValue());
+    });
     ui.driver.press({100 + 500 * 0.73f, 120});
     ui.driver.move({-50, 120});
     ui.driver.release({-50, 120});

@@ -16,8 +16,10 @@ protected:
     WebView* makeView() {
         WebView* view = WebView::create();
         view->setContentSize({612, 760});
-        view->setOnDidFinishLoading([this](WebView*, const std::string& url) { events.push_back("finished " + url); });
-        view->setOnDidFailLoading([this](WebView*, const std::string& url) { events.push_back("failed " + url); });
+        view->setOnDidFinishLoading(
+            [this](WebView*, const std::string& url) { events.push_back("finished " + url); });
+        view->setOnDidFailLoading(
+            [this](WebView*, const std::string& url) { events.push_back("failed " + url); });
         ui.root()->addChild(view);
         return view;
     }
@@ -49,7 +51,8 @@ TEST_F(WebViewTest, LoadsWaitForTheTestToFinishOrFailThem) {
 
 TEST_F(WebViewTest, ShouldStartCanRefuseAndANewLoadStopsThePendingOne) {
     WebView* view = makeView();
-    view->setOnShouldStartLoading([](WebView*, const std::string& url) { return url.rfind("https://", 0) == 0; });
+    view->setOnShouldStartLoading(
+        [](WebView*, const std::string& url) { return url.rfind("https://", 0) == 0; });
     view->loadURL("http://example.test/plain");
     EXPECT_FALSE(view->hasPendingLoad());
     view->loadURL("https://example.test/a");

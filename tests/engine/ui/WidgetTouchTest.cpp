@@ -87,14 +87,20 @@ TEST_F(WidgetTouchTest, HitNeedsVisibleAncestorsEnabledTouchAndAPointInsideTheBo
         {"hidden parent", [](Layout* p, Button*) { p->setVisible(false); }, {150, 150}, false},
         {"disabled", [](Layout*, Button* b) { b->setEnabled(false); }, {150, 150}, false},
         {"touch off", [](Layout*, Button* b) { b->setTouchEnabled(false); }, {150, 150}, false},
-        {"outside a clipping parent", [](Layout* p, Button*) {
+        {"outside a clipping parent",
+         [](Layout* p, Button*) {
              p->setClippingEnabled(true);
              p->setContentSize({120, 400});
-         }, {150, 150}, false},
-        {"inside a clipping parent", [](Layout* p, Button*) {
+         },
+         {150, 150},
+         false},
+        {"inside a clipping parent",
+         [](Layout* p, Button*) {
              p->setClippingEnabled(true);
              p->setContentSize({160, 400});
-         }, {150, 150}, true},
+         },
+         {150, 150},
+         true},
     };
     for (const Case& c : cases) {
         Layout* parent = placed(Layout::create(), ui.root(), {0, 0}, {750, 1334});
@@ -125,7 +131,8 @@ TEST_F(WidgetTouchTest, ALaterTouchCallbackReplacesTheEarlierAndSeesTheSenderTag
     button->addTouchEventListener(recordTouches(first));
     std::vector<int> tags;
     button->addTouchEventListener([&tags](engine::Ref* sender, Widget::TouchEventType type) {
-        if (type == Widget::TouchEventType::ENDED) tags.push_back(dynamic_cast<engine::Node*>(sender)->getTag());
+        if (type == Widget::TouchEventType::ENDED)
+            tags.push_back(dynamic_cast<engine::Node*>(sender)->getTag());
     });
     ui.driver.tap({150, 150});
     EXPECT_EQ(first, Events{});
