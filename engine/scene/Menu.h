@@ -16,10 +16,10 @@ class EventListenerTouchOneByOne;
 
 class Menu : public Layer {
 public:
-    Menu() = default;
     enum class State { WAITING, TRACKING_TOUCH };
     static constexpr float kDefaultPadding = 5.0f;
 
+    Menu() = default;
     static Menu* create();
     static Menu* createWithItem(MenuItem* item);
     static Menu* createWithArray(const std::vector<MenuItem*>& items);

@@ -11,9 +11,9 @@ namespace engine {
 
 class MenuItem : public Node {
 public:
-    MenuItem() = default;
     using Callback = std::function<void(Ref* sender)>;
 
+    MenuItem() = default;
     static MenuItem* create();
     static MenuItem* create(const Callback& callback);
     bool init() override;

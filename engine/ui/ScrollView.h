@@ -14,7 +14,6 @@ namespace engine::ui {
 
 class ScrollView : public Layout {
 public:
-    ScrollView() = default;
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
     enum class EventType {
         SCROLL_TO_TOP,
@@ -31,6 +30,7 @@ public:
     using EventCallback = std::function<void(Ref* sender, EventType type)>;
     static constexpr float kDragThreshold = 10.0f;
 
+    ScrollView() = default;
     static ScrollView* create();
     ~ScrollView() override;
     bool init() override;

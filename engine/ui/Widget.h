@@ -26,12 +26,12 @@ class WidgetPicture;
 
 class Widget : public Node {
 public:
-    Widget();
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     // Where a widget's picture comes from: an image file (LOCAL) or the sprite-frame cache (PLIST).
     enum class TextureResType { LOCAL, PLIST };
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
+    Widget();
     static Widget* create();
     ~Widget() override;
     bool init() override;
