@@ -55,7 +55,8 @@ public:
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
-    // A disabled dispatcher drops every event (the director disables it during scene transitions).
+    // A disabled dispatcher drops touch events (transitions disable it while they run); custom events
+    // still go out.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 

@@ -79,6 +79,10 @@ public:
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     const Vec2& getPosition() const { return position_; }
+    void getPosition(float* x, float* y) const {
+        if (x) *x = position_.x;
+        if (y) *y = position_.y;
+    }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
 
