@@ -104,7 +104,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(Node* child, bool cleanup) {
     RefPtr<Node> guard(child);
-    if (running_ && child->running_) {
+    if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -124,7 +124,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> removing;
     removing.swap(children_);
     for (Node* child : removing) {
-        if (running_ && child->running_) {
+        if (child->running_) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
@@ -189,7 +189,9 @@ void Node::setUserObject(Ref* object) {
 
 void Node::forEachChild(void (Node::*phase)()) {
     std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
-    for (auto& child : snapshot) ((*child).*phase)();
+    for (auto& child : snapshot) {
+        if (child->parent_ == this) ((*child).*phase)();  // skip children a callback took away
+    }
 }
 
 // --- Geometry ------------------------------------------------------------------------------------------

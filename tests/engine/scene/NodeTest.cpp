@@ -350,3 +350,26 @@ TEST_F(NodeTest, VisibilityInTreeAndVisitSkipHiddenBranches) {
     driver.step();
     EXPECT_EQ(draws, 0);
 }
+
+TEST_F(NodeTest, ASiblingRemovedDuringTheTreesExitExitsOnce) {
+    Scene* scene = startScene();
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    JournalNode* first = JournalNode::create("first", &journal);
+    JournalNode* second = JournalNode::create("second", &journal);
+    holder->addChild(first);
+    holder->addChild(second);
+    struct Remover : Node {
+        Node* victim = nullptr;
+        void onExit() override {
+            Node::onExit();
+            victim->removeFromParent();
+        }
+    };
+    auto* remover = createAutoreleased<Remover>();
+    remover->victim = second;
+    holder->addChild(remover, -1);  // exits before its siblings
+    journal.clear();
+    holder->removeFromParent();
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit second", "cleanup second", "exit first", "cleanup first"}));
+}
