@@ -30,7 +30,8 @@ public:
     bool Uint(unsigned u) { return count() && doc_.Uint(u); }
     bool Int64(int64_t i) { return count() && doc_.Int64(i); }
     bool Uint64(uint64_t u) { return count() && doc_.Uint64(u); }
-    bool Double(double d) { return count() && doc_.Double(d); }
+    // The reader lets some huge literals through as infinity; JSON has no such number.
+    bool Double(double d) { return std::isfinite(d) && count() && doc_.Double(d); }
     bool RawNumber(const char* s, rapidjson::SizeType length, bool copy) {
         return count() && doc_.RawNumber(s, length, copy);
     }
@@ -117,8 +118,12 @@ std::string textOf(const rapidjson::Value& value) {
 void appendEscaped(std::string& out, const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
+    size_t run = 0;  // start of the characters not yet copied
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, run, i - run);
+        run = i + 1;
         switch (c) {
             case '"':
                 out += "\\\"";
@@ -142,15 +147,12 @@ void appendEscaped(std::string& out, const std::string& text) {
                 out += "\\t";
                 break;
             default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out += kHex[u >> 4];
-                    out += kHex[u & 0x0f];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0x0f];
         }
     }
+    out.append(text, run, std::string::npos);
     out += '"';
 }
 
@@ -161,6 +163,12 @@ void appendDouble(std::string& out, double v) {
         return;
     }
     char buffer[32];
+    // Whole numbers below a million print as their digits under "%g" too; they are most of a reply.
+    if (v == std::trunc(v) && std::fabs(v) < 1e6 && !(v == 0.0 && std::signbit(v))) {
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v));
+        out.append(buffer, result.ptr);
+        return;
+    }
     int n = std::snprintf(buffer, sizeof buffer, "%g", v);
     out.append(buffer, static_cast<size_t>(n));
 }
@@ -306,9 +314,8 @@ VariantMap JsonConverter::AssigneDataFromObject(const rapidjson::Value& value) {
     if (!value.IsObject()) return map;
     map.reserve(value.MemberCount());
     for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
-        std::string key = textOf(it->name);
-        if (map.find(key) != map.end()) continue;  // the first of duplicate names wins
-        map.emplace(std::move(key), AssigneData(it->value));
+        auto [slot, added] = map.try_emplace(textOf(it->name));
+        if (added) slot->second = AssigneData(it->value);  // the first of duplicate names wins
     }
     return map;
 }

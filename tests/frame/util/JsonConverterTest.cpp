@@ -78,6 +78,7 @@ TEST(JsonConverterReadTest, UnusableTextGivesAnEmptyMapAndALogLine) {
         {"trailing garbage", R"({"a":1}x)"},
         {"not UTF-8 at all", "\xff\xfe{"},
         {"number beyond double", R"({"a":1e400})"},
+        {"long number beyond double", R"({"a":4294967296407271595061e308})"},
         {"NaN is not JSON", R"({"a":NaN})"},
         {"unterminated string", R"({"a":"abc)"},
         {"bad escape", R"({"a":"\q"})"},
