@@ -38,7 +38,8 @@ FiniteTimeAction* actionFor(int i) {
         case 1:
             return RepeatForever::create(RotateBy::create(2.0f, 360));
         case 2:
-            return Repeat::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f), nullptr), 4294967295u);
+            return Repeat::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f), nullptr),
+                                  4294967295u);
         default:
             return RepeatForever::create(EaseSineInOut::create(ScaleTo::create(0.5f, 1.2f)));
     }
@@ -56,17 +57,20 @@ void buildScreen() {
         for (int n = 0; n < kNodesPerGroup; ++n) {
             Node* node = n < kUpdates / kGroups ? createAutoreleased<Ticker>() : Node::create();
             node->setContentSize(Size(40, 40));
-            node->setPosition(static_cast<float>((n * 37) % 700), static_cast<float>((g * 61 + n * 13) % 1300));
+            node->setPosition(static_cast<float>((n * 37) % 700),
+                              static_cast<float>((g * 61 + n * 13) % 1300));
             group->addChild(node, n % 5 - 2);
             leaves.push_back(node);
         }
     }
-    for (int i = 0; i < kActions; ++i) leaves[static_cast<size_t>(i * 3) % leaves.size()]->runAction(actionFor(i));
+    for (int i = 0; i < kActions; ++i)
+        leaves[static_cast<size_t>(i * 3) % leaves.size()]->runAction(actionFor(i));
     for (size_t i = 0; i < leaves.size(); ++i) {
         if (dynamic_cast<Ticker*>(leaves[i])) leaves[i]->scheduleUpdate();
     }
     for (int i = 0; i < kTimers; ++i) {
-        leaves[static_cast<size_t>(i * 7 + 1)]->schedule([](float) {}, 0.1f * static_cast<float>(i % 5 + 1), "timer");
+        leaves[static_cast<size_t>(i * 7 + 1)]->schedule([](float) {}, 0.1f * static_cast<float>(i % 5 + 1),
+                                                         "timer");
     }
     for (int i = 0; i < kListeners; ++i) {
         Node* node = leaves[static_cast<size_t>(i * 9 + 2) % leaves.size()];

@@ -29,9 +29,13 @@ bool DemoApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void DemoApplication::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
+void DemoApplication::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+}
 
-void DemoApplication::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void DemoApplication::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}
 
 void DemoApplication::buildScene() {
     Director* director = Director::getInstance();
@@ -47,9 +51,9 @@ void DemoApplication::buildScene() {
     LayerColor* box = LayerColor::create(Color4B(200, 60, 60, 255), 120, 120);
     box->setName("box");
     box->setPosition(origin.x + visible.width / 2 - 160, origin.y + visible.height / 2 - 60);
-    box->runAction(RepeatForever::create(Sequence::create(EaseSineInOut::create(MoveBy::create(1.0f, Vec2(200, 0))),
-                                                          EaseSineInOut::create(MoveBy::create(1.0f, Vec2(-200, 0))),
-                                                          nullptr)));
+    box->runAction(RepeatForever::create(
+        Sequence::create(EaseSineInOut::create(MoveBy::create(1.0f, Vec2(200, 0))),
+                         EaseSineInOut::create(MoveBy::create(1.0f, Vec2(-200, 0))), nullptr)));
     background->addChild(box);
     box_ = box;
 
@@ -61,8 +65,10 @@ void DemoApplication::buildScene() {
     };
     listener->onTouchEnded = [this, box](Touch* touch, Event*) {
         ++taps_;
-        box->runAction(Sequence::create(TintTo::create(0.2f, 60, 200, 60), TintTo::create(0.2f, 200, 60, 60), nullptr));
-        log("demo: box tapped at (%.0f, %.0f), %d so far", touch->getLocation().x, touch->getLocation().y, taps_);
+        box->runAction(
+            Sequence::create(TintTo::create(0.2f, 60, 200, 60), TintTo::create(0.2f, 200, 60, 60), nullptr));
+        log("demo: box tapped at (%.0f, %.0f), %d so far", touch->getLocation().x, touch->getLocation().y,
+            taps_);
     };
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, box);
 
@@ -79,7 +85,8 @@ void DemoApplication::buildScene() {
     Node* marker = LayerColor::create(Color4B(255, 255, 255, 255), 40, 40);
     marker->setName("marker");
     marker->setPosition(origin.x + 40, origin.y + 40);
-    marker->runAction(Repeat::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f), nullptr), 4294967295u));
+    marker->runAction(
+        Repeat::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f), nullptr), 4294967295u));
     background->addChild(marker);
 
     background->schedule(

@@ -11,7 +11,8 @@ class Node;
 class DemoApplication : public engine::Application {
 public:
     // With `endsItself` the demo ends the director after five seconds.
-    explicit DemoApplication(bool endsItself, bool tapsItself) : endsItself_(endsItself), tapsItself_(tapsItself) {}
+    explicit DemoApplication(bool endsItself, bool tapsItself)
+        : endsItself_(endsItself), tapsItself_(tapsItself) {}
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

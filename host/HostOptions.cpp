@@ -19,7 +19,8 @@ bool parseSize(const std::string& text, engine::Size& out) {
     long h = 0;
     std::string ws = text.substr(0, x);
     std::string hs = text.substr(x + 1);
-    if (!parseCount(ws.c_str(), w) || !parseCount(hs.c_str(), h) || w == 0 || h == 0 || w > 16384 || h > 16384) {
+    if (!parseCount(ws.c_str(), w) || !parseCount(hs.c_str(), h) || w == 0 || h == 0 || w > 16384 ||
+        h > 16384) {
         return false;
     }
     out = engine::Size(static_cast<float>(w), static_cast<float>(h));

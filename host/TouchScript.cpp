@@ -11,7 +11,9 @@ using Code = engine::EventTouch::EventCode;
 
 constexpr long kMaxFrame = 100'000'000;
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ bool TouchScript::parse(const std::string& text, std::string& error) {
         bool ok = frame >= 0 && frame <= kMaxFrame;
         if (verb == "down" || verb == "move" || verb == "up") {
             step.phase = verb == "down" ? Code::BEGAN : verb == "move" ? Code::MOVED : Code::ENDED;
-            ok = ok && static_cast<bool>(in >> step.point.id >> step.point.location.x >> step.point.location.y);
+            ok = ok &&
+                 static_cast<bool>(in >> step.point.id >> step.point.location.x >> step.point.location.y);
             if (ok && verb != "up" && (in >> step.point.force)) step.point.maxForce = step.point.force;
         } else if (verb == "cancel") {
             step.phase = Code::CANCELLED;
@@ -61,7 +64,8 @@ bool TouchScript::parse(const std::string& text, std::string& error) {
         }
         steps.push_back(step);
     }
-    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const Step& a, const Step& b) { return a.frame < b.frame; });
     steps_ = std::move(steps);
     return true;
 }

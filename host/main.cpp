@@ -10,11 +10,14 @@
 //   --log FILE          also append every log line to FILE
 //   --server URL        the game server's base URL, handed to the game as TARVESSA_SERVER_URL
 //   --frame-size WxH    the screen's size in pixels (default 750x1334)
+//   --dump-layout-rows  print the phone screen layout rows and exit
 //
 // Exit status: 0 after a normal run, 1 when the launch fails, 2 for bad arguments or a bad script.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -27,6 +30,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
+#include "ui/tables/PhoneLayoutTable.h"
 
 namespace {
 
@@ -64,6 +68,12 @@ long runFrames(const HostOptions& options, const TouchScript& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dump-layout-rows") == 0) {
+            PhoneLayoutTable::dump(std::cout);
+            return 0;
+        }
+    }
     std::string error;
     std::optional<HostOptions> options = HostOptions::parse(argc, argv, error);
     if (!options) {

@@ -43,11 +43,17 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(ease(t));
+}
 
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, rate_);
+}
 
-float EaseOut::ease(float t) const { return std::pow(t, 1.0f / rate_); }
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1.0f / rate_);
+}
 
 float EaseInOut::ease(float t) const {
     t *= 2;
@@ -55,11 +61,17 @@ float EaseInOut::ease(float t) const {
     return 1.0f - 0.5f * std::pow(2 - t, rate_);
 }
 
-float EaseSineIn::ease(float t) const { return -std::cos(t * kPi / 2) + 1; }
+float EaseSineIn::ease(float t) const {
+    return -std::cos(t * kPi / 2) + 1;
+}
 
-float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2); }
+float EaseSineOut::ease(float t) const {
+    return std::sin(t * kPi / 2);
+}
 
-float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1); }
+float EaseSineInOut::ease(float t) const {
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
 
 // The curve stops 0.001 short of 1, so the end is pinned to land where the plain action would.
 float EaseExponentialIn::ease(float t) const {
@@ -67,7 +79,9 @@ float EaseExponentialIn::ease(float t) const {
     return std::pow(2.0f, 10 * (t - 1)) - 0.001f;
 }
 
-float EaseExponentialOut::ease(float t) const { return t == 1 ? 1 : -std::pow(2.0f, -10 * t) + 1; }
+float EaseExponentialOut::ease(float t) const {
+    return t == 1 ? 1 : -std::pow(2.0f, -10 * t) + 1;
+}
 
 float EaseExponentialInOut::ease(float t) const {
     if (t == 0 || t == 1) return t;
@@ -76,7 +90,9 @@ float EaseExponentialInOut::ease(float t) const {
     return 0.5f * (-std::pow(2.0f, -10 * (t - 1)) + 2);
 }
 
-float EaseBackIn::ease(float t) const { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
+float EaseBackIn::ease(float t) const {
+    return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot);
+}
 
 float EaseBackOut::ease(float t) const {
     t -= 1;
@@ -91,7 +107,9 @@ float EaseBackInOut::ease(float t) const {
     return t * t * ((s + 1) * t + s) / 2 + 1;
 }
 
-float EaseBounceOut::ease(float t) const { return bounceTime(t); }
+float EaseBounceOut::ease(float t) const {
+    return bounceTime(t);
+}
 
 float EaseElasticIn::ease(float t) const {
     if (t == 0 || t == 1) return t;

@@ -20,7 +20,9 @@ void ActionInstant::startWithTarget(Node* target) {
     executed_ = false;
 }
 
-void ActionInstant::step(float) { update(1.0f); }
+void ActionInstant::step(float) {
+    update(1.0f);
+}
 
 void ActionInstant::update(float) {
     if (executed_ || !target_) return;
@@ -34,7 +36,9 @@ CallFunc* CallFunc::create(const std::function<void()>& fn) {
     return action;
 }
 
-CallFunc* CallFunc::clone() const { return create(fn_); }
+CallFunc* CallFunc::clone() const {
+    return create(fn_);
+}
 
 void CallFunc::execute() {
     if (!fn_) return;
@@ -48,7 +52,9 @@ CallFuncN* CallFuncN::create(const std::function<void(Node*)>& fn) {
     return action;
 }
 
-CallFuncN* CallFuncN::clone() const { return create(fn_); }
+CallFuncN* CallFuncN::clone() const {
+    return create(fn_);
+}
 
 void CallFuncN::execute() {
     if (!fn_) return;
@@ -56,17 +62,35 @@ void CallFuncN::execute() {
     fn(target_);
 }
 
-Show* Show::create() { return make<Show>(); }
-Show* Show::clone() const { return create(); }
-void Show::execute() { target_->setVisible(true); }
+Show* Show::create() {
+    return make<Show>();
+}
+Show* Show::clone() const {
+    return create();
+}
+void Show::execute() {
+    target_->setVisible(true);
+}
 
-Hide* Hide::create() { return make<Hide>(); }
-Hide* Hide::clone() const { return create(); }
-void Hide::execute() { target_->setVisible(false); }
+Hide* Hide::create() {
+    return make<Hide>();
+}
+Hide* Hide::clone() const {
+    return create();
+}
+void Hide::execute() {
+    target_->setVisible(false);
+}
 
-ToggleVisibility* ToggleVisibility::create() { return make<ToggleVisibility>(); }
-ToggleVisibility* ToggleVisibility::clone() const { return create(); }
-void ToggleVisibility::execute() { target_->setVisible(!target_->isVisible()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return make<ToggleVisibility>();
+}
+ToggleVisibility* ToggleVisibility::clone() const {
+    return create();
+}
+void ToggleVisibility::execute() {
+    target_->setVisible(!target_->isVisible());
+}
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     RemoveSelf* action = make<RemoveSelf>();
@@ -74,8 +98,12 @@ RemoveSelf* RemoveSelf::create(bool cleanup) {
     return action;
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
-void RemoveSelf::execute() { target_->removeFromParentAndCleanup(cleanup_); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create(cleanup_);
+}
+void RemoveSelf::execute() {
+    target_->removeFromParentAndCleanup(cleanup_);
+}
 
 Place* Place::create(const Vec2& position) {
     Place* action = make<Place>();
@@ -83,7 +111,11 @@ Place* Place::create(const Vec2& position) {
     return action;
 }
 
-Place* Place::clone() const { return create(position_); }
-void Place::execute() { target_->setPosition(position_); }
+Place* Place::clone() const {
+    return create(position_);
+}
+void Place::execute() {
+    target_->setPosition(position_);
+}
 
 }  // namespace engine

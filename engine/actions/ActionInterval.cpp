@@ -51,7 +51,9 @@ Pair* fold(const std::vector<FiniteTimeAction*>& list, const char* name) {
     return static_cast<Pair*>(folded);
 }
 
-uint8_t toChannel(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f)); }
+uint8_t toChannel(float value) {
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+}
 
 float bezierAt(float a, float b, float c, float d, float t) {
     return std::pow(1 - t, 3) * a + 3 * t * std::pow(1 - t, 2) * b + 3 * std::pow(t, 2) * (1 - t) * c +
@@ -69,7 +71,9 @@ bool ActionInterval::initWithDuration(float duration) {
     return true;
 }
 
-bool ActionInterval::isDone() const { return steps_ >= 2 && elapsed_ >= duration_; }
+bool ActionInterval::isDone() const {
+    return steps_ >= 2 && elapsed_ >= duration_;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -85,7 +89,8 @@ void ActionInterval::step(float dt) {
     }
     if (steps_ < 2) ++steps_;
     float t = 0.0f;
-    if (steps_ >= 2) t = duration_ > 0.0f ? static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0)) : 1.0f;
+    if (steps_ >= 2)
+        t = duration_ > 0.0f ? static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0)) : 1.0f;
     update(t);
 }
 
@@ -99,7 +104,9 @@ Sequence* Sequence::create(FiniteTimeAction* first, ...) {
     return create(actions);
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return fold<Sequence>(actions, "Sequence"); }
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    return fold<Sequence>(actions, "Sequence");
+}
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     auto* sequence = new Sequence();
@@ -120,9 +127,13 @@ Sequence* Sequence::clone() const {
     return createWithTwoActions(actions_[0]->clone(), actions_[1]->clone());
 }
 
-bool Sequence::isInstant() const { return actions_[0]->isInstant() && actions_[1]->isInstant(); }
+bool Sequence::isInstant() const {
+    return actions_[0]->isInstant() && actions_[1]->isInstant();
+}
 
-bool Sequence::isDone() const { return isInstant() ? steps_ >= 1 : ActionInterval::isDone(); }
+bool Sequence::isDone() const {
+    return isInstant() ? steps_ >= 1 : ActionInterval::isDone();
+}
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -184,7 +195,9 @@ Spawn* Spawn::create(FiniteTimeAction* first, ...) {
     return create(actions);
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return fold<Spawn>(actions, "Spawn"); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return fold<Spawn>(actions, "Spawn");
+}
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
     auto* spawn = new Spawn();
@@ -209,11 +222,17 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second
     return true;
 }
 
-Spawn* Spawn::clone() const { return createWithTwoActions(one_->clone(), two_->clone()); }
+Spawn* Spawn::clone() const {
+    return createWithTwoActions(one_->clone(), two_->clone());
+}
 
-bool Spawn::isInstant() const { return one_->isInstant() && two_->isInstant(); }
+bool Spawn::isInstant() const {
+    return one_->isInstant() && two_->isInstant();
+}
 
-bool Spawn::isDone() const { return isInstant() ? steps_ >= 1 : ActionInterval::isDone(); }
+bool Spawn::isDone() const {
+    return isInstant() ? steps_ >= 1 : ActionInterval::isDone();
+}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -250,9 +269,13 @@ bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
     return true;
 }
 
-Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+    return create(inner_->clone(), times_);
+}
 
-bool Repeat::isDone() const { return completed_ >= times_; }
+bool Repeat::isDone() const {
+    return completed_ >= times_;
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -323,7 +346,9 @@ bool RepeatForever::initWithAction(ActionInterval* action) {
     return true;
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_->clone());
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -344,7 +369,8 @@ void RepeatForever::step(float dt) {
     // An instant inner action runs once per step; a timed one restarts at once, keeping the overshoot.
     if (!target_ || inner_->isInstant()) return;
     inner_->step(0.0f);
-    if (target_ && inner_->getDuration() > 0.0f && overshoot > 0.0) inner_->step(static_cast<float>(overshoot));
+    if (target_ && inner_->getDuration() > 0.0f && overshoot > 0.0)
+        inner_->step(static_cast<float>(overshoot));
 }
 
 // --- DelayTime ------------------------------------------------------------------------------------------
@@ -355,7 +381,9 @@ DelayTime* DelayTime::create(float seconds) {
     return autoreleased(delay);
 }
 
-DelayTime* DelayTime::clone() const { return create(duration_); }
+DelayTime* DelayTime::clone() const {
+    return create(duration_);
+}
 
 // --- Moves ----------------------------------------------------------------------------------------------
 
@@ -371,7 +399,9 @@ bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
     return true;
 }
 
-MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
+MoveBy* MoveBy::clone() const {
+    return create(duration_, delta_);
+}
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -399,7 +429,9 @@ bool MoveTo::initWithDuration(float duration, const Vec2& position) {
     return true;
 }
 
-MoveTo* MoveTo::clone() const { return create(duration_, endPosition_); }
+MoveTo* MoveTo::clone() const {
+    return create(duration_, endPosition_);
+}
 
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
@@ -420,7 +452,9 @@ bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
     return true;
 }
 
-BezierBy* BezierBy::clone() const { return create(duration_, config_); }
+BezierBy* BezierBy::clone() const {
+    return create(duration_, config_);
+}
 
 void BezierBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -445,7 +479,9 @@ BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
     return autoreleased(bezier);
 }
 
-BezierTo* BezierTo::clone() const { return create(duration_, absolute_); }
+BezierTo* BezierTo::clone() const {
+    return create(duration_, absolute_);
+}
 
 void BezierTo::startWithTarget(Node* target) {
     BezierBy::startWithTarget(target);
@@ -457,7 +493,9 @@ void BezierTo::startWithTarget(Node* target) {
 
 // --- Scales ---------------------------------------------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* scale = new ScaleTo();
@@ -472,7 +510,9 @@ bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
     return true;
 }
 
-ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
+ScaleTo* ScaleTo::clone() const {
+    return create(duration_, endX_, endY_);
+}
 
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -486,7 +526,9 @@ void ScaleTo::update(float t) {
     if (target_) target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     auto* scale = new ScaleBy();
@@ -494,7 +536,9 @@ ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     return autoreleased(scale);
 }
 
-ScaleBy* ScaleBy::clone() const { return create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const {
+    return create(duration_, endX_, endY_);
+}
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
@@ -511,7 +555,9 @@ RotateTo* RotateTo::create(float duration, float degrees) {
     return autoreleased(rotate);
 }
 
-RotateTo* RotateTo::clone() const { return create(duration_, destination_); }
+RotateTo* RotateTo::clone() const {
+    return create(duration_, destination_);
+}
 
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -532,7 +578,9 @@ RotateBy* RotateBy::create(float duration, float deltaDegrees) {
     return autoreleased(rotate);
 }
 
-RotateBy* RotateBy::clone() const { return create(duration_, delta_); }
+RotateBy* RotateBy::clone() const {
+    return create(duration_, delta_);
+}
 
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -557,7 +605,9 @@ bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
     return true;
 }
 
-FadeTo* FadeTo::clone() const { return create(duration_, to_); }
+FadeTo* FadeTo::clone() const {
+    return create(duration_, to_);
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -574,7 +624,9 @@ FadeIn* FadeIn::create(float duration) {
     return autoreleased(fade);
 }
 
-FadeIn* FadeIn::clone() const { return create(duration_); }
+FadeIn* FadeIn::clone() const {
+    return create(duration_);
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* fade = new FadeOut();
@@ -582,7 +634,9 @@ FadeOut* FadeOut::create(float duration) {
     return autoreleased(fade);
 }
 
-FadeOut* FadeOut::clone() const { return create(duration_); }
+FadeOut* FadeOut::clone() const {
+    return create(duration_);
+}
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
     return create(duration, Color3B(red, green, blue));
@@ -595,7 +649,9 @@ TintTo* TintTo::create(float duration, const Color3B& color) {
     return autoreleased(tint);
 }
 
-TintTo* TintTo::clone() const { return create(duration_, to_); }
+TintTo* TintTo::clone() const {
+    return create(duration_, to_);
+}
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -604,7 +660,9 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    auto mix = [t](uint8_t from, uint8_t to) { return toChannel(from + (static_cast<float>(to) - from) * t); };
+    auto mix = [t](uint8_t from, uint8_t to) {
+        return toChannel(from + (static_cast<float>(to) - from) * t);
+    };
     target_->setColor(Color3B(mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)));
 }
 

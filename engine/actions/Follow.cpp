@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-float clampBetween(float value, float a, float b) { return std::clamp(value, std::min(a, b), std::max(a, b)); }
+float clampBetween(float value, float a, float b) {
+    return std::clamp(value, std::min(a, b), std::max(a, b));
+}
 
 }  // namespace
 
@@ -43,18 +45,26 @@ bool Follow::initWithTarget(Node* followedNode, const Rect& worldRect) {
         rightBoundary_ = -worldRect.origin.x;
         topBoundary_ = -worldRect.origin.y;
         bottomBoundary_ = -((worldRect.origin.y + worldRect.size.height) - fullScreenSize_.y);
-        if (rightBoundary_ < leftBoundary_) rightBoundary_ = leftBoundary_ = (leftBoundary_ + rightBoundary_) / 2.0f;
-        if (topBoundary_ < bottomBoundary_) topBoundary_ = bottomBoundary_ = (topBoundary_ + bottomBoundary_) / 2.0f;
+        if (rightBoundary_ < leftBoundary_)
+            rightBoundary_ = leftBoundary_ = (leftBoundary_ + rightBoundary_) / 2.0f;
+        if (topBoundary_ < bottomBoundary_)
+            topBoundary_ = bottomBoundary_ = (topBoundary_ + bottomBoundary_) / 2.0f;
         boundaryFullyCovered_ = topBoundary_ == bottomBoundary_ && leftBoundary_ == rightBoundary_;
     }
     return true;
 }
 
-Follow* Follow::clone() const { return create(followedNode_, worldRect_); }
+Follow* Follow::clone() const {
+    return create(followedNode_, worldRect_);
+}
 
-bool Follow::isDone() const { return !followedNode_ || !followedNode_->isRunning(); }
+bool Follow::isDone() const {
+    return !followedNode_ || !followedNode_->isRunning();
+}
 
-void Follow::stop() { Action::stop(); }
+void Follow::stop() {
+    Action::stop();
+}
 
 void Follow::step(float) {
     if (!target_ || !followedNode_) return;

@@ -21,7 +21,9 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), eventDispatcher_(new EventDispatcher()) {
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      eventDispatcher_(new EventDispatcher()) {
     scheduler_->setPostTimersStep([this](float dt) { actionManager_->update(dt); });
 }
 
@@ -89,9 +91,13 @@ void Director::replaceScene(Scene* scene) {
     stack_.push_back(keep);
 }
 
-Scene* Director::getNextScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
+Scene* Director::getNextScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
 
-Scene* Director::getSceneAt(size_t index) const { return index < stack_.size() ? stack_[index].get() : nullptr; }
+Scene* Director::getSceneAt(size_t index) const {
+    return index < stack_.size() ? stack_[index].get() : nullptr;
+}
 
 void Director::applySceneChange() {
     Scene* next = getNextScene();
@@ -118,8 +124,9 @@ void Director::applySceneChange() {
     std::vector<RefPtr<Scene>> dropped;
     dropped.swap(dropped_);
     for (auto& scene : dropped) {
-        bool stays = scene == runningScene_ || scene == old ||
-                     std::any_of(stack_.begin(), stack_.end(), [&scene](const auto& s) { return s == scene; });
+        bool stays =
+            scene == runningScene_ || scene == old ||
+            std::any_of(stack_.begin(), stack_.end(), [&scene](const auto& s) { return s == scene; });
         if (!stays && !scene->isRunning()) scene->cleanup();
     }
 }
@@ -144,17 +151,25 @@ void Director::purgeScenes() {
 
 // --- View -----------------------------------------------------------------------------------------------
 
-void Director::setOpenGLView(GLView* view) { view_ = view; }
+void Director::setOpenGLView(GLView* view) {
+    view_ = view;
+}
 
 Size Director::getWinSize() const {
     return view_ ? view_->getDesignResolutionSize() : GLView::getDefaultFrameSize();
 }
 
-Size Director::getWinSizeInPixels() const { return getWinSize() * contentScaleFactor_; }
+Size Director::getWinSizeInPixels() const {
+    return getWinSize() * contentScaleFactor_;
+}
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : getWinSize(); }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : getWinSize();
+}
 
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
+}
 
 // --- Reset ----------------------------------------------------------------------------------------------
 

@@ -34,10 +34,18 @@ GLView* GLView::createWithRect(const std::string& viewName, const Rect& rect, fl
     return view;
 }
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
-void GLView::setDefaultFrameSize(const Size& size) { defaultFrameSize() = size; }
-Size GLView::getDefaultFrameSize() { return defaultFrameSize(); }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs() = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+    return contextAttrs();
+}
+void GLView::setDefaultFrameSize(const Size& size) {
+    defaultFrameSize() = size;
+}
+Size GLView::getDefaultFrameSize() {
+    return defaultFrameSize();
+}
 
 void GLView::setFrameSize(float width, float height) {
     frameSize_ = Size(width, height);
@@ -86,11 +94,13 @@ void GLView::updateDesignResolution() {
     designResolutionSize_ = design;
     float width = design.width * scaleX_;
     float height = design.height * scaleY_;
-    viewPortRect_ = Rect((frameSize_.width - width) / 2.0f, (frameSize_.height - height) / 2.0f, width, height);
+    viewPortRect_ =
+        Rect((frameSize_.width - width) / 2.0f, (frameSize_.height - height) / 2.0f, width, height);
 }
 
 Size GLView::getVisibleSize() const {
-    if (policy_ == ResolutionPolicy::NO_BORDER) return Size(frameSize_.width / scaleX_, frameSize_.height / scaleY_);
+    if (policy_ == ResolutionPolicy::NO_BORDER)
+        return Size(frameSize_.width / scaleX_, frameSize_.height / scaleY_);
     return designResolutionSize_;
 }
 

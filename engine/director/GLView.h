@@ -40,7 +40,8 @@ public:
     static constexpr Size DEFAULT_FRAME_SIZE{750.0f, 1334.0f};
 
     static GLView* create(const std::string& viewName);
-    static GLView* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
+    static GLView* createWithRect(const std::string& viewName, const Rect& rect,
+                                  float frameZoomFactor = 1.0f);
 
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();

@@ -204,9 +204,13 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
                        [target](const auto& entry) { return entry->target == target && !entry->removed; });
 }
 
-void Scheduler::pauseTarget(const void* target) { pausedTargets_[target] = true; }
+void Scheduler::pauseTarget(const void* target) {
+    pausedTargets_[target] = true;
+}
 
-void Scheduler::resumeTarget(const void* target) { pausedTargets_.erase(target); }
+void Scheduler::resumeTarget(const void* target) {
+    pausedTargets_.erase(target);
+}
 
 bool Scheduler::isTargetPaused(const void* target) const {
     return !pausedTargets_.empty() && pausedTargets_.count(target) != 0;

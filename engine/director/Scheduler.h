@@ -38,8 +38,8 @@ public:
     // `delay` seconds when delay > 0, `repeat` more times after the first (REPEAT_FOREVER: until
     // unscheduled). Scheduling a key the target already has only changes that timer's interval.
     template <typename T>
-    void schedule(const SchedulerFunc& fn, T* target, float interval, unsigned int repeat, float delay, bool paused,
-                  const std::string& key) {
+    void schedule(const SchedulerFunc& fn, T* target, float interval, unsigned int repeat, float delay,
+                  bool paused, const std::string& key) {
         scheduleTimer(fn, target, asRef(target), interval, repeat, delay, paused, key);
     }
     template <typename T>
@@ -53,9 +53,11 @@ public:
     // Per-tick update of a target: `fn(dt)`; the template form calls target->update(dt).
     template <typename T>
     void scheduleUpdate(T* target, int priority, bool paused) {
-        scheduleUpdateFunc([target](float dt) { target->update(dt); }, target, asRef(target), priority, paused);
+        scheduleUpdateFunc([target](float dt) { target->update(dt); }, target, asRef(target), priority,
+                           paused);
     }
-    void scheduleUpdateFunc(const SchedulerFunc& fn, const void* target, Ref* keepAlive, int priority, bool paused);
+    void scheduleUpdateFunc(const SchedulerFunc& fn, const void* target, Ref* keepAlive, int priority,
+                            bool paused);
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
 

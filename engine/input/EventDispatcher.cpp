@@ -53,8 +53,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     addListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
     return listener;
@@ -168,7 +168,9 @@ size_t EventDispatcher::getListenerCount() const {
     return count;
 }
 
-bool EventDispatcher::hasListenersFor(const Node* node) const { return nodeListeners_.count(node) != 0; }
+bool EventDispatcher::hasListenersFor(const Node* node) const {
+    return nodeListeners_.count(node) != 0;
+}
 
 std::vector<EventListener*> EventDispatcher::sortedListeners(const std::string& listenerID) {
     std::vector<EventListener*> fixedLow;
@@ -187,7 +189,8 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(const std::string& 
         }
     }
     auto byFixed = [](const EventListener* a, const EventListener* b) {
-        if (a->getFixedPriority() != b->getFixedPriority()) return a->getFixedPriority() < b->getFixedPriority();
+        if (a->getFixedPriority() != b->getFixedPriority())
+            return a->getFixedPriority() < b->getFixedPriority();
         return a->getRegistrationSerial() < b->getRegistrationSerial();
     };
     std::sort(fixedLow.begin(), fixedLow.end(), byFixed);
@@ -198,13 +201,16 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(const std::string& 
         size_t counter = 0;
         if (Scene* running = Director::getInstance()->getRunningScene()) {
             if (auto* transition = dynamic_cast<TransitionScene*>(running)) {
-                if (transition->getOutScene()) collectDrawOrder(transition->getOutScene(), order, counter, nodeListeners_);
-                if (transition->getInScene()) collectDrawOrder(transition->getInScene(), order, counter, nodeListeners_);
+                if (transition->getOutScene())
+                    collectDrawOrder(transition->getOutScene(), order, counter, nodeListeners_);
+                if (transition->getInScene())
+                    collectDrawOrder(transition->getInScene(), order, counter, nodeListeners_);
             }
             collectDrawOrder(running, order, counter, nodeListeners_);
         }
         // Nodes outside the running scene do not take part.
-        std::erase_if(sceneGraph, [&order](EventListener* l) { return !order.count(l->getAssociatedNode()); });
+        std::erase_if(sceneGraph,
+                      [&order](EventListener* l) { return !order.count(l->getAssociatedNode()); });
         // Top-most drawn first: higher global z, then later in visit order; a node's listeners in
         // registration order.
         std::stable_sort(sceneGraph.begin(), sceneGraph.end(), [&order](EventListener* a, EventListener* b) {
@@ -285,7 +291,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     if (listener->onTouchMoved) listener->onTouchMoved(touch, event);
                 } else {
                     listener->unclaim(touch);
-                    auto& callback = code == Code::ENDED ? listener->onTouchEnded : listener->onTouchCancelled;
+                    auto& callback =
+                        code == Code::ENDED ? listener->onTouchEnded : listener->onTouchCancelled;
                     if (callback) {
                         auto call = callback;
                         call(touch, event);
@@ -300,7 +307,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         }
         if (code == Code::ENDED || code == Code::CANCELLED) {
             // The touch is over: no listener keeps a claim on it (also those that were skipped).
-            for (EventListener* base : oneByOne) static_cast<EventListenerTouchOneByOne*>(base)->unclaim(touch);
+            for (EventListener* base : oneByOne)
+                static_cast<EventListenerTouchOneByOne*>(base)->unclaim(touch);
         }
         if (swallowed) std::erase(remaining, touch);
     }

@@ -30,9 +30,13 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return nullptr;
 }
 
-bool EventListenerTouchOneByOne::init() { return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID); }
+bool EventListenerTouchOneByOne::init() {
+    return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID);
+}
 
-bool EventListenerTouchOneByOne::checkAvailable() { return static_cast<bool>(onTouchBegan); }
+bool EventListenerTouchOneByOne::checkAvailable() {
+    return static_cast<bool>(onTouchBegan);
+}
 
 void EventListenerTouchOneByOne::copyInto(EventListenerTouchOneByOne* copy) const {
     copy->onTouchBegan = onTouchBegan;
@@ -82,7 +86,9 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     return nullptr;
 }
 
-bool EventListenerTouchAllAtOnce::init() { return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID); }
+bool EventListenerTouchAllAtOnce::init() {
+    return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID);
+}
 
 bool EventListenerTouchAllAtOnce::checkAvailable() {
     return onTouchesBegan || onTouchesMoved || onTouchesEnded || onTouchesCancelled;
@@ -109,9 +115,13 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
     return listener;
 }
 
-bool EventListenerCustom::checkAvailable() { return static_cast<bool>(callback_); }
+bool EventListenerCustom::checkAvailable() {
+    return static_cast<bool>(callback_);
+}
 
-EventListenerCustom* EventListenerCustom::clone() { return create(getListenerID(), callback_); }
+EventListenerCustom* EventListenerCustom::clone() {
+    return create(getListenerID(), callback_);
+}
 
 void EventListenerCustom::invoke(EventCustom* event) {
     if (!callback_) return;

@@ -3,8 +3,8 @@
 // priority: ordered by where the node is drawn, active only while the node is running and visible) or
 // at a fixed priority (not 0; lower first). The dispatcher retains registered listeners; the callbacks
 // are public members the owner assigns. Main thread only.
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,7 +123,8 @@ protected:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
+    static EventListenerCustom* create(const std::string& eventName,
+                                       const std::function<void(EventCustom*)>& callback);
 
     bool checkAvailable() override;
     EventListenerCustom* clone() override;

@@ -22,7 +22,9 @@ Touch* TouchQueue::find(int id) const {
     return nullptr;
 }
 
-bool TouchQueue::isDown(int id) const { return find(id) != nullptr; }
+bool TouchQueue::isDown(int id) const {
+    return find(id) != nullptr;
+}
 
 Vec2 TouchQueue::locationOf(int id) const {
     Touch* touch = find(id);
@@ -68,7 +70,8 @@ void TouchQueue::dispatch(EventDispatcher& dispatcher) {
 
 void TouchQueue::cancelAll() {
     std::vector<TouchPoint> points;
-    for (const Live& live : live_) points.push_back(TouchPoint{live.id, live.touch->getLocation(), 0.0f, 0.0f});
+    for (const Live& live : live_)
+        points.push_back(TouchPoint{live.id, live.touch->getLocation(), 0.0f, 0.0f});
     queue(EventTouch::EventCode::CANCELLED, points);
 }
 

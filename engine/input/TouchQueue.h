@@ -32,7 +32,9 @@ public:
     TouchQueue& operator=(const TouchQueue&) = delete;
 
     void queue(EventTouch::EventCode phase, const std::vector<TouchPoint>& points);
-    void queue(EventTouch::EventCode phase, const TouchPoint& point) { queue(phase, std::vector<TouchPoint>{point}); }
+    void queue(EventTouch::EventCode phase, const TouchPoint& point) {
+        queue(phase, std::vector<TouchPoint>{point});
+    }
     // Dispatches everything queued before the call, in order.
     void dispatch(EventDispatcher& dispatcher);
     // Cancels every finger that is down (queued; the host calls it when the app goes to the background).

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Camera* Camera::create() { return createAutoreleased<Camera>(); }
+Camera* Camera::create() {
+    return createAutoreleased<Camera>();
+}
 
 bool Camera::init() {
     if (!Node::init()) return false;

@@ -28,7 +28,8 @@ public:
     static LayerGradient* create(const Color4B& start, const Color4B& end);
     static LayerGradient* create(const Color4B& start, const Color4B& end, const Vec2& vector);
     bool init() override;
-    virtual bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& vector = Vec2(0.0f, -1.0f));
+    virtual bool initWithColor(const Color4B& start, const Color4B& end,
+                               const Vec2& vector = Vec2(0.0f, -1.0f));
 
     void setStartColor(const Color3B& color);
     const Color3B& getStartColor() const { return getColor(); }

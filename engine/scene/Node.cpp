@@ -34,7 +34,9 @@ uint8_t multiplyChannel(uint8_t own, uint8_t parent) {
 
 }  // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 Node::Node()
     : scheduler_(Director::getInstance()->getScheduler()),
@@ -53,11 +55,15 @@ Node::~Node() {
     if (userObject_) userObject_->release();
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // --- Tree ---------------------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
@@ -118,7 +124,9 @@ void Node::detachChild(Node* child, bool cleanup) {
     child->release();
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> removing;
@@ -136,7 +144,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     for (Node* child : removing) child->release();
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
@@ -220,7 +230,9 @@ void Node::setContentSize(const Size& size) {
     markTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
@@ -228,8 +240,12 @@ void Node::setScale(float scaleX, float scaleY) {
     markTransformDirty();
 }
 
-void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
-void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+void Node::setScaleX(float scaleX) {
+    setScale(scaleX, scaleY_);
+}
+void Node::setScaleY(float scaleY) {
+    setScale(scaleX_, scaleY);
+}
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
@@ -246,7 +262,9 @@ void Node::setSkewY(float degrees) {
     markTransformDirty();
 }
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* node = this; node; node = node->parent_) {
@@ -264,7 +282,9 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-void Node::setGlobalZOrder(float z) { globalZOrder_ = z; }
+void Node::setGlobalZOrder(float z) {
+    globalZOrder_ = z;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
@@ -286,7 +306,8 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.c = -s * scaleY_;
     t.d = c * scaleY_;
     if (skewX_ != 0.0f || skewY_ != 0.0f) {
-        AffineTransform skew{1.0f, std::tan(skewY_ * kDegrees), std::tan(skewX_ * kDegrees), 1.0f, 0.0f, 0.0f};
+        AffineTransform skew{1.0f, std::tan(skewY_ * kDegrees), std::tan(skewX_ * kDegrees), 1.0f, 0.0f,
+                             0.0f};
         t = t.concat(skew);
     }
     t.tx = x - (t.a * anchor.x + t.c * anchor.y);
@@ -296,7 +317,9 @@ AffineTransform Node::getNodeToParentTransform() const {
     return transform_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverse();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
@@ -304,11 +327,17 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -318,9 +347,13 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
-Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0.0f, 0.0f, contentSize_.width, contentSize_.height));
@@ -358,12 +391,14 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateCascadeColor() {
-    Color3B parentColor = (parent_ && parent_->cascadeColorEnabled_) ? parent_->displayedColor_ : Color3B::WHITE;
+    Color3B parentColor =
+        (parent_ && parent_->cascadeColorEnabled_) ? parent_->displayedColor_ : Color3B::WHITE;
     updateDisplayedColor(parentColor);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_ = {multiplyChannel(realColor_.r, parentColor.r), multiplyChannel(realColor_.g, parentColor.g),
+    displayedColor_ = {multiplyChannel(realColor_.r, parentColor.r),
+                       multiplyChannel(realColor_.g, parentColor.g),
                        multiplyChannel(realColor_.b, parentColor.b)};
     if (cascadeColorEnabled_) {
         for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
@@ -385,9 +420,13 @@ void Node::onEnter() {
     forEachChild(&Node::onEnter);
 }
 
-void Node::onEnterTransitionDidFinish() { forEachChild(&Node::onEnterTransitionDidFinish); }
+void Node::onEnterTransitionDidFinish() {
+    forEachChild(&Node::onEnterTransitionDidFinish);
+}
 
-void Node::onExitTransitionDidStart() { forEachChild(&Node::onExitTransitionDidStart); }
+void Node::onExitTransitionDidStart() {
+    forEachChild(&Node::onExitTransitionDidStart);
+}
 
 void Node::onExit() {
     pause();
@@ -417,24 +456,42 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { actionManager_->removeAction(action); }
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { actionManager_->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return actionManager_->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    actionManager_->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    actionManager_->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actionManager_->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    actionManager_->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return actionManager_->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return actionManager_->getNumberOfRunningActionsInTarget(this);
+}
 
 // --- Scheduling ---------------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     scheduler_->scheduleUpdate(this, priority, !running_ || paused_);
 }
 
-void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler_->unscheduleUpdate(this);
+}
 
-void Node::schedule(const std::function<void(float)>& fn, const std::string& key) { schedule(fn, 0.0f, key); }
+void Node::schedule(const std::function<void(float)>& fn, const std::string& key) {
+    schedule(fn, 0.0f, key);
+}
 
 void Node::schedule(const std::function<void(float)>& fn, float interval, const std::string& key) {
     schedule(fn, interval, Scheduler::REPEAT_FOREVER, 0.0f, key);
@@ -449,11 +506,17 @@ void Node::scheduleOnce(const std::function<void(float)>& fn, float delay, const
     schedule(fn, 0.0f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler_->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler_->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler_->unscheduleAllForTarget(this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler_->isScheduled(key, this);
+}
 
 void Node::pause() {
     paused_ = true;
@@ -470,8 +533,8 @@ void Node::resume() {
 std::string Node::getDescription() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                          &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);

@@ -67,7 +67,8 @@ void TransitionScene::finish() {
     inScene_->setVisible(true);
     inScene_->setPosition(Vec2::ZERO);
     outScene_->setVisible(true);
-    if (Director::getInstance()->getNextScene() == this) Director::getInstance()->replaceScene(inScene_.get());
+    if (Director::getInstance()->getNextScene() == this)
+        Director::getInstance()->replaceScene(inScene_.get());
 }
 
 // --- Fade -----------------------------------------------------------------------------------------------
@@ -94,9 +95,9 @@ void TransitionFade::startTransition() {
     layer->setName("transition fade");
     addChild(layer, 2);
     fadeLayer_ = layer;
-    layer->runAction(Sequence::create(FadeIn::create(duration_ / 2), CallFunc::create([this] { hideOutShowIn(); }),
-                                      FadeOut::create(duration_ / 2), CallFunc::create([this] { finish(); }),
-                                      nullptr));
+    layer->runAction(
+        Sequence::create(FadeIn::create(duration_ / 2), CallFunc::create([this] { hideOutShowIn(); }),
+                         FadeOut::create(duration_ / 2), CallFunc::create([this] { finish(); }), nullptr));
 }
 
 // --- Move in from the bottom ----------------------------------------------------------------------------

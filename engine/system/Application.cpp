@@ -23,13 +23,17 @@ Application::~Application() {
     if (current() == this) current() = nullptr;
 }
 
-Application* Application::getInstance() { return current(); }
+Application* Application::getInstance() {
+    return current();
+}
 
 bool Application::launch() {
     initGLContextAttrs();
     return applicationDidFinishLaunching();
 }
 
-bool Application::openURL(const std::string& url) { return UrlOpener::getInstance()->openURL(url); }
+bool Application::openURL(const std::string& url) {
+    return UrlOpener::getInstance()->openURL(url);
+}
 
 }  // namespace engine

@@ -23,7 +23,9 @@ struct Driver::LogSink {
 Driver::Driver() : Driver(Options{}) {}
 
 Driver::Driver(const Options& options)
-    : options_(options), log_(std::make_shared<LogSink>()), clockNanos_(std::make_shared<std::atomic<int64_t>>(0)) {
+    : options_(options),
+      log_(std::make_shared<LogSink>()),
+      clockNanos_(std::make_shared<std::atomic<int64_t>>(0)) {
     Director::getInstance()->reset();
     GLView::setDefaultFrameSize(options_.frameSize);
     std::shared_ptr<LogSink> sink = log_;
@@ -85,7 +87,8 @@ void Driver::step(int frames) {
     }
 }
 
-bool Driver::runUntil(const std::function<bool()>& condition, int maxFrames, std::chrono::milliseconds maxRealTime) {
+bool Driver::runUntil(const std::function<bool()>& condition, int maxFrames,
+                      std::chrono::milliseconds maxRealTime) {
     auto deadline = std::chrono::steady_clock::now() + maxRealTime;
     for (int i = 0; i < maxFrames; ++i) {
         if (condition()) return true;
@@ -95,9 +98,13 @@ bool Driver::runUntil(const std::function<bool()>& condition, int maxFrames, std
     return condition();
 }
 
-double Driver::getTime() const { return time_; }
+double Driver::getTime() const {
+    return time_;
+}
 
-uint64_t Driver::getFrames() const { return frames_; }
+uint64_t Driver::getFrames() const {
+    return frames_;
+}
 
 void Driver::enterBackground() {
     if (app_) app_->enterBackground();
@@ -150,9 +157,15 @@ void Driver::tapNode(const Node* node, int id) {
     tap(node->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f)), id);
 }
 
-void Driver::pressAll(const std::vector<TouchPoint>& points) { queueAndStep(*this, EventTouch::EventCode::BEGAN, points); }
-void Driver::moveAll(const std::vector<TouchPoint>& points) { queueAndStep(*this, EventTouch::EventCode::MOVED, points); }
-void Driver::releaseAll(const std::vector<TouchPoint>& points) { queueAndStep(*this, EventTouch::EventCode::ENDED, points); }
+void Driver::pressAll(const std::vector<TouchPoint>& points) {
+    queueAndStep(*this, EventTouch::EventCode::BEGAN, points);
+}
+void Driver::moveAll(const std::vector<TouchPoint>& points) {
+    queueAndStep(*this, EventTouch::EventCode::MOVED, points);
+}
+void Driver::releaseAll(const std::vector<TouchPoint>& points) {
+    queueAndStep(*this, EventTouch::EventCode::ENDED, points);
+}
 void Driver::cancelAll(const std::vector<TouchPoint>& points) {
     queueAndStep(*this, EventTouch::EventCode::CANCELLED, points);
 }
@@ -175,7 +188,9 @@ Scene* Driver::getScene() const {
     return running;
 }
 
-const Node* Driver::rootOr(const Node* root) const { return root ? root : getScene(); }
+const Node* Driver::rootOr(const Node* root) const {
+    return root ? root : getScene();
+}
 
 void Driver::visitAll(const Node* root, const std::function<void(Node*)>& visitor) const {
     const Node* start = rootOr(root);
@@ -202,7 +217,8 @@ Node* Driver::findByPath(const std::string& path, const Node* root) const {
     size_t start = 0;
     while (node && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string segment =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!segment.empty()) node = node->getChildByName(segment);
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -218,7 +234,9 @@ std::vector<Node*> Driver::findAllByType(const std::string& type, const Node* ro
     return found;
 }
 
-std::string Driver::textOf(const Node* node) { return node ? node->describeText() : std::string(); }
+std::string Driver::textOf(const Node* node) {
+    return node ? node->describeText() : std::string();
+}
 
 std::string Driver::dumpScene(const Node* root) const {
     const Node* start = rootOr(root);

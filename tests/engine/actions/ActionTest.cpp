@@ -84,7 +84,9 @@ TEST_F(ActionTest, ADelayEndsNoSoonerThanTheNextFrame) {
 
 TEST_F(ActionTest, InstantActionsInARowRunInOneStepAndAVectorSequenceKeepsOrder) {
     std::vector<std::string> order;
-    auto note = [&](const std::string& what) { return CallFunc::create([&order, what] { order.push_back(what); }); };
+    auto note = [&](const std::string& what) {
+        return CallFunc::create([&order, what] { order.push_back(what); });
+    };
     node->runAction(Sequence::create({note("a"), note("b"), Hide::create(), note("c")}));
     driver.step();
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
@@ -92,8 +94,9 @@ TEST_F(ActionTest, InstantActionsInARowRunInOneStepAndAVectorSequenceKeepsOrder)
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 
     order.clear();
-    node->runAction(Sequence::create(note("start"), DelayTime::create(0.1f), note("after delay"), Show::create(),
-                                     MoveBy::create(0.1f, Vec2(10, 0)), note("moved"), nullptr));
+    node->runAction(Sequence::create(note("start"), DelayTime::create(0.1f), note("after delay"),
+                                     Show::create(), MoveBy::create(0.1f, Vec2(10, 0)), note("moved"),
+                                     nullptr));
     driver.step();
     EXPECT_EQ(order, (std::vector<std::string>{"start"}));
     driver.step(6);  // 0.1 s
@@ -119,31 +122,42 @@ TEST_F(ActionTest, EveryTimedActionReachesItsEndValue) {
         {"MoveBy", [] { return MoveBy::create(1, Vec2(-30, 60)); }, [](Node* n) { n->setPosition(10, 10); },
          [](Node* n) { EXPECT_NEAR(n->getPositionY(), 40, 1); },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(-20, 70)); }},
-        {"BezierBy", [] { return BezierBy::create(1, BezierConfig{{100, 0}, {0, 100}, {100, 100}}); },
+        {"BezierBy",
+         [] {
+             return BezierBy::create(1, BezierConfig{{100, 0}, {0, 100}, {100, 100}});
+         },
          [](Node* n) { n->setPosition(5, 5); }, [](Node* n) { EXPECT_NEAR(n->getPositionY(), 5 + 75, 2); },
          [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(105, 5)); }},
         {"ScaleTo", [] { return ScaleTo::create(1, 3.0f); }, [](Node* n) { n->setScale(1); },
-         [](Node* n) { EXPECT_NEAR(n->getScale(), 2, 0.05); }, [](Node* n) { EXPECT_EQ(n->getScale(), 3.0f); }},
+         [](Node* n) { EXPECT_NEAR(n->getScale(), 2, 0.05); },
+         [](Node* n) { EXPECT_EQ(n->getScale(), 3.0f); }},
         {"ScaleBy", [] { return ScaleBy::create(1, 2.0f, 0.5f); }, [](Node* n) { n->setScale(2); },
          [](Node* n) { EXPECT_NEAR(n->getScaleX(), 3, 0.05); },
          [](Node* n) {
              EXPECT_EQ(n->getScaleX(), 4.0f);
              EXPECT_EQ(n->getScaleY(), 1.0f);
          }},
-        {"RotateTo the short way", [] { return RotateTo::create(1, 350); }, [](Node* n) { n->setRotation(10); },
-         [](Node* n) { EXPECT_NEAR(n->getRotation(), 0, 0.5); }, [](Node* n) { EXPECT_EQ(n->getRotation(), -10); }},
+        {"RotateTo the short way", [] { return RotateTo::create(1, 350); },
+         [](Node* n) { n->setRotation(10); }, [](Node* n) { EXPECT_NEAR(n->getRotation(), 0, 0.5); },
+         [](Node* n) { EXPECT_EQ(n->getRotation(), -10); }},
         {"RotateBy", [] { return RotateBy::create(1, 720); }, [](Node* n) { n->setRotation(0); },
-         [](Node* n) { EXPECT_NEAR(n->getRotation(), 360, 10); }, [](Node* n) { EXPECT_EQ(n->getRotation(), 720); }},
+         [](Node* n) { EXPECT_NEAR(n->getRotation(), 360, 10); },
+         [](Node* n) { EXPECT_EQ(n->getRotation(), 720); }},
         {"FadeTo", [] { return FadeTo::create(1, 55); }, [](Node* n) { n->setOpacity(255); },
-         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 155, 3); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 55); }},
+         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 155, 3); },
+         [](Node* n) { EXPECT_EQ(n->getOpacity(), 55); }},
         {"FadeIn", [] { return FadeIn::create(1); }, [](Node* n) { n->setOpacity(0); },
-         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 127, 3); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 255); }},
+         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 127, 3); },
+         [](Node* n) { EXPECT_EQ(n->getOpacity(), 255); }},
         {"FadeOut", [] { return FadeOut::create(1); }, [](Node* n) { n->setOpacity(255); },
-         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 127, 3); }, [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
-        {"TintTo", [] { return TintTo::create(1, 0, 128, 255); }, [](Node* n) { n->setColor(Color3B(255, 0, 255)); },
+         [](Node* n) { EXPECT_NEAR(n->getOpacity(), 127, 3); },
+         [](Node* n) { EXPECT_EQ(n->getOpacity(), 0); }},
+        {"TintTo", [] { return TintTo::create(1, 0, 128, 255); },
+         [](Node* n) { n->setColor(Color3B(255, 0, 255)); },
          [](Node* n) { EXPECT_NEAR(n->getColor().r, 127, 3); },
          [](Node* n) { EXPECT_EQ(n->getColor(), Color3B(0, 128, 255)); }},
-        {"Spawn", [] { return Spawn::create(MoveBy::create(1, Vec2(10, 0)), FadeOut::create(0.5f), nullptr); },
+        {"Spawn",
+         [] { return Spawn::create(MoveBy::create(1, Vec2(10, 0)), FadeOut::create(0.5f), nullptr); },
          [](Node* n) {
              n->setPosition(0, 0);
              n->setOpacity(255);
@@ -216,7 +230,8 @@ TEST_F(ActionTest, EasesKeepTheirEndsAndShapeTheMiddle) {
 
 TEST_F(ActionTest, RepeatCountsEveryRunAndAHugeCountNeitherOverflowsNorEnds) {
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }), nullptr), 3));
+    node->runAction(Repeat::create(
+        Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }), nullptr), 3));
     EXPECT_EQ(framesOfCalls(calls, 30), (std::vector<int>{7, 13, 19}));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 
@@ -224,7 +239,8 @@ TEST_F(ActionTest, RepeatCountsEveryRunAndAHugeCountNeitherOverflowsNorEnds) {
     Node* text = Node::create();
     scene->addChild(text);
     auto* blink = Repeat::create(
-        Sequence::create(DelayTime::create(0.1f), FadeOut::create(0.1f), FadeIn::create(0.1f), nullptr), 4294967295u);
+        Sequence::create(DelayTime::create(0.1f), FadeOut::create(0.1f), FadeIn::create(0.1f), nullptr),
+        4294967295u);
     text->runAction(blink);
     EXPECT_EQ(blink->getTimes(), 4294967295u);
     driver.step(600);  // ten seconds: about 33 runs
@@ -241,7 +257,8 @@ TEST_F(ActionTest, RepeatCountsEveryRunAndAHugeCountNeitherOverflowsNorEnds) {
 
 TEST_F(ActionTest, RepeatForeverRestartsWithoutLosingTime) {
     int calls = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }), nullptr)));
+    node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }), nullptr)));
     EXPECT_EQ(framesOfCalls(calls, 100), (std::vector<int>{31, 61, 91}));
 }
 
@@ -258,13 +275,13 @@ TEST_F(ActionTest, ANodeMayRemoveItselfOrAnAncestorFromItsOwnAction) {
                                       }),
                                       CallFunc::create([&] { ++after; }), nullptr));
     driver.step(3);
-    EXPECT_EQ(after, 0);  // removal with clean-up stopped the rest of the sequence
+    EXPECT_EQ(after, 0);                       // removal with clean-up stopped the rest of the sequence
     EXPECT_EQ(scene->getChildrenCount(), 2u);  // the camera and the test's node
 
     Node* self = Node::create();
     scene->addChild(self);
-    self->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; }),
-                                     nullptr));
+    self->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
+                                     CallFunc::create([&] { ++after; }), nullptr));
     driver.step(10);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(scene->getChildrenCount(), 2u);

@@ -239,8 +239,8 @@ TEST_F(DirectorTest, FramePhasesRunInTheirFixedOrder) {
     scene->addChild(updater);
     updater->scheduleUpdate();
     node->schedule([&](float) { journal.push_back("timer"); }, "timer");
-    node->runAction(RepeatForever::create(
-        Sequence::create(CallFunc::create([&] { journal.push_back("action"); }), DelayTime::create(0.0f), nullptr)));
+    node->runAction(RepeatForever::create(Sequence::create(
+        CallFunc::create([&] { journal.push_back("action"); }), DelayTime::create(0.0f), nullptr)));
     driver.step();
     journal.clear();
     MainThreadQueue::getInstance().post([&] {
@@ -283,20 +283,69 @@ TEST_F(DirectorTest, ResolutionPoliciesGiveScaleVisibleSizeAndOrigin) {
         float scaleX, scaleY;
     };
     const Case cases[] = {
-        {"no border, taller screen", {1080, 1920}, {750, 1334}, ResolutionPolicy::NO_BORDER, {750, 1334},
-         {750, 1333.3334f}, {0, 0.33331299f}, 1.44f, 1.44f},
-        {"no border, wider screen", {1536, 2048}, {750, 1334}, ResolutionPolicy::NO_BORDER, {750, 1334},
-         {750, 1000}, {0, 167}, 2.048f, 2.048f},
-        {"show all", {1536, 2048}, {750, 1334}, ResolutionPolicy::SHOW_ALL, {750, 1334}, {750, 1334}, {0, 0},
-         1.5352324f, 1.5352324f},
-        {"exact fit", {1500, 1334}, {750, 1334}, ResolutionPolicy::EXACT_FIT, {750, 1334}, {750, 1334}, {0, 0}, 2.0f,
+        {"no border, taller screen",
+         {1080, 1920},
+         {750, 1334},
+         ResolutionPolicy::NO_BORDER,
+         {750, 1334},
+         {750, 1333.3334f},
+         {0, 0.33331299f},
+         1.44f,
+         1.44f},
+        {"no border, wider screen",
+         {1536, 2048},
+         {750, 1334},
+         ResolutionPolicy::NO_BORDER,
+         {750, 1334},
+         {750, 1000},
+         {0, 167},
+         2.048f,
+         2.048f},
+        {"show all",
+         {1536, 2048},
+         {750, 1334},
+         ResolutionPolicy::SHOW_ALL,
+         {750, 1334},
+         {750, 1334},
+         {0, 0},
+         1.5352324f,
+         1.5352324f},
+        {"exact fit",
+         {1500, 1334},
+         {750, 1334},
+         ResolutionPolicy::EXACT_FIT,
+         {750, 1334},
+         {750, 1334},
+         {0, 0},
+         2.0f,
          1.0f},
-        {"fixed width", {1080, 1920}, {750, 1334}, ResolutionPolicy::FIXED_WIDTH, {750, 1334}, {750, 1334}, {0, 0},
-         1.44f, 1.44f},
-        {"fixed height", {1536, 2048}, {750, 1334}, ResolutionPolicy::FIXED_HEIGHT, {1001, 1334}, {1001, 1334}, {0, 0},
-         1.5352324f, 1.5352324f},
-        {"fixed width, wide", {1536, 2048}, {750, 1334}, ResolutionPolicy::FIXED_WIDTH, {750, 1000}, {750, 1000},
-         {0, 0}, 2.048f, 2.048f},
+        {"fixed width",
+         {1080, 1920},
+         {750, 1334},
+         ResolutionPolicy::FIXED_WIDTH,
+         {750, 1334},
+         {750, 1334},
+         {0, 0},
+         1.44f,
+         1.44f},
+        {"fixed height",
+         {1536, 2048},
+         {750, 1334},
+         ResolutionPolicy::FIXED_HEIGHT,
+         {1001, 1334},
+         {1001, 1334},
+         {0, 0},
+         1.5352324f,
+         1.5352324f},
+        {"fixed width, wide",
+         {1536, 2048},
+         {750, 1334},
+         ResolutionPolicy::FIXED_WIDTH,
+         {750, 1000},
+         {750, 1000},
+         {0, 0},
+         2.048f,
+         2.048f},
     };
     for (const Case& c : cases) {
         GLView* view = GLView::createWithRect("test", Rect(0, 0, c.frame.width, c.frame.height));

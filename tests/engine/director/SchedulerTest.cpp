@@ -99,8 +99,8 @@ TEST_F(SchedulerTest, KeyedTimersHonourIntervalRepeatAndDelay) {
     int limited = 0;
     int once = 0;
     int perFrame = 0;
-    node->schedule([&](float) { ++every; }, 0.05f, "every");                   // every third frame
-    node->schedule([&](float) { ++limited; }, 0.1f, 2, 0.5f, "limited");       // at 0.5 s, then 2 more
+    node->schedule([&](float) { ++every; }, 0.05f, "every");              // every third frame
+    node->schedule([&](float) { ++limited; }, 0.1f, 2, 0.5f, "limited");  // at 0.5 s, then 2 more
     node->scheduleOnce([&](float) { ++once; }, 0.25f, "once");
     node->schedule([&](float) { ++perFrame; }, "frame");
     EXPECT_EQ(framesOfCalls(every, 9), (std::vector<int>{3, 6, 9}));
@@ -153,16 +153,20 @@ TEST_F(SchedulerTest, UnscheduleFromInsideACallbackStopsItAndLaterOnesStillRun) 
     Node* node = Node::create();
     scene->addChild(node);
     std::vector<std::string> order;
-    node->schedule([&](float) {
-        order.push_back("a");
-        node->unschedule("a");
-        node->unschedule("b");  // b is later in this tick: it must not run
-    }, "a");
+    node->schedule(
+        [&](float) {
+            order.push_back("a");
+            node->unschedule("a");
+            node->unschedule("b");  // b is later in this tick: it must not run
+        },
+        "a");
     node->schedule([&](float) { order.push_back("b"); }, "b");
-    node->schedule([&](float) {
-        order.push_back("c");
-        node->schedule([&](float) { order.push_back("d"); }, "d");  // added in the tick: runs next tick
-    }, 0.0f, 0, 0.0f, "c");
+    node->schedule(
+        [&](float) {
+            order.push_back("c");
+            node->schedule([&](float) { order.push_back("d"); }, "d");  // added in the tick: runs next tick
+        },
+        0.0f, 0, 0.0f, "c");
     driver.step();
     EXPECT_EQ(order, (std::vector<std::string>{"a", "c"}));
     driver.step();
@@ -183,7 +187,7 @@ TEST_F(SchedulerTest, ANodeMayRemoveItsAncestorFromItsOwnUpdate) {
     journal.clear();
     child->onUpdate = [child] {
         child->getParent()->removeFromParent();  // releases host and child: both only live in the tree
-        child->setPositionX(10);                  // the node is still alive until its callback returns
+        child->setPositionX(10);                 // the node is still alive until its callback returns
     };
     driver.step();
     EXPECT_EQ(journal, (std::vector<std::string>{"child", "other"}));
@@ -216,9 +220,8 @@ TEST_F(SchedulerTest, MainThreadQueueRunsFirstInTheFrameForWorkPostedFromOtherTh
     node->scheduleUpdate();
     driver.step();
     journal.clear();
-    std::thread worker([this] {
-        MainThreadQueue::getInstance().post([this] { journal.push_back("posted"); });
-    });
+    std::thread worker(
+        [this] { MainThreadQueue::getInstance().post([this] { journal.push_back("posted"); }); });
     worker.join();
     EXPECT_TRUE(journal.empty());
     driver.step();

@@ -96,16 +96,18 @@ TEST_F(EventDispatcherTest, SwallowingPopupAtFixedPriorityOneBlocksTheScreenButN
     fixed("screen", 2, false);
     allAtOnce(screen, "tap effect");
     // Without a popup: the button takes its touch; elsewhere the screen and the tap effect see it.
-    EXPECT_EQ(tapAndTake(Vec2(100, 100)), (std::vector<std::string>{"screen button began", "screen button ended"}));
+    EXPECT_EQ(tapAndTake(Vec2(100, 100)),
+              (std::vector<std::string>{"screen button began", "screen button ended"}));
     EXPECT_EQ(tapAndTake(Vec2(500, 500)), (std::vector<std::string>{"screen began", "tap effect began x1",
-                                                                      "screen ended", "tap effect ended x1"}));
+                                                                    "screen ended", "tap effect ended x1"}));
 
     // The popup over it: its own button, and a listener claiming and swallowing every touch.
     Layer* popup = Layer::create();
     scene->addChild(popup, 10);
     widget(popup, "popup button", Rect(300, 300, 100, 100));
     fixed("popup", 1, true);
-    EXPECT_EQ(tapAndTake(Vec2(350, 350)), (std::vector<std::string>{"popup button began", "popup button ended"}));
+    EXPECT_EQ(tapAndTake(Vec2(350, 350)),
+              (std::vector<std::string>{"popup button began", "popup button ended"}));
     EXPECT_EQ(tapAndTake(Vec2(500, 500)), (std::vector<std::string>{"popup began", "popup ended"}));
 }
 
@@ -117,14 +119,15 @@ TEST_F(EventDispatcherTest, SceneGraphOrderIsTopMostDrawnFirstWithGlobalZOverrid
     Rect everywhere(0, 0, 750, 1334);
     widget(back, "back", everywhere, false);
     widget(front, "front", everywhere, false);
-    Node* below = widget(front, "front below", everywhere, false, -1);  // drawn before its parent's other children
+    Node* below =
+        widget(front, "front below", everywhere, false, -1);  // drawn before its parent's other children
     (void)below;
     fixed("first", -5, false);
     fixed("last", 3, false);
     EXPECT_EQ(tapAndTake(Vec2(10, 10)),
-              (std::vector<std::string>{"first began", "front began", "front below began", "back began", "last began",
-                                        "first ended", "front ended", "front below ended", "back ended",
-                                        "last ended"}));
+              (std::vector<std::string>{"first began", "front began", "front below began", "back began",
+                                        "last began", "first ended", "front ended", "front below ended",
+                                        "back ended", "last ended"}));
 
     // A header with a global z-order under everything drawn, moved above by its own global z-order.
     Node* bar = widget(back, "bar", everywhere, false);
@@ -133,8 +136,8 @@ TEST_F(EventDispatcherTest, SceneGraphOrderIsTopMostDrawnFirstWithGlobalZOverrid
     for (const std::string& line : tapAndTake(Vec2(10, 10))) {
         if (line.ends_with("began")) began.push_back(line);
     }
-    EXPECT_EQ(began, (std::vector<std::string>{"first began", "front began", "front below began", "back began",
-                                               "bar began", "last began"}));
+    EXPECT_EQ(began, (std::vector<std::string>{"first began", "front began", "front below began",
+                                               "back began", "bar began", "last began"}));
     bar->setGlobalZOrder(5);
     began.clear();
     for (const std::string& line : tapAndTake(Vec2(10, 10))) {
@@ -228,7 +231,7 @@ TEST_F(EventDispatcherTest, AListenerMayRemoveItsOwnNodeAndAncestorFromItsCallba
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     listener->onTouchEnded = [closeButton](Touch*, Event*) {
         closeButton->getParent()->removeFromParent();  // the popup and the button go
-        closeButton->setVisible(false);                 // still alive inside the callback
+        closeButton->setVisible(false);                // still alive inside the callback
     };
     dispatcher->addEventListenerWithSceneGraphPriority(listener, closeButton);
     tapAndTake(Vec2(50, 50));

@@ -371,5 +371,6 @@ TEST_F(NodeTest, ASiblingRemovedDuringTheTreesExitExitsOnce) {
     holder->addChild(remover, -1);  // exits before its siblings
     journal.clear();
     holder->removeFromParent();
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit second", "cleanup second", "exit first", "cleanup first"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"exit second", "cleanup second", "exit first", "cleanup first"}));
 }

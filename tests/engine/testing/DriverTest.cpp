@@ -8,12 +8,12 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/director/Scheduler.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
@@ -113,14 +113,16 @@ TEST(DriverTest, DumpsTheTreeOneIndentedLinePerNode) {
               "  Camera \"default camera\" tag=-1 pos=(0,0) size=(0,0) visible=1 opacity=255\n"
               "  Layer \"TitleLayer\" tag=-1 pos=(0,0) size=(750,1334) visible=1 opacity=255\n"
               "    Node \"Panel_01\" tag=-1 pos=(0,0) size=(0,0) visible=1 opacity=255\n"
-              "      Caption \"Button_01\" tag=-1 pos=(275,600) size=(200,80) visible=1 opacity=255 text=\"START\"\n");
+              "      Caption \"Button_01\" tag=-1 pos=(275,600) size=(200,80) visible=1 opacity=255 "
+              "text=\"START\"\n");
 }
 
 TEST(DriverTest, RunUntilStopsAtTheConditionOrAtItsBounds) {
     Driver driver;
     driver.runScene(Scene::create());
     int frames = 0;
-    Director::getInstance()->getScheduler()->schedule([&](float) { ++frames; }, &frames, 0.0f, false, "count");
+    Director::getInstance()->getScheduler()->schedule([&](float) { ++frames; }, &frames, 0.0f, false,
+                                                      "count");
     EXPECT_TRUE(driver.runUntil([&] { return frames >= 10; }, 100));
     EXPECT_EQ(frames, 10);
     EXPECT_FALSE(driver.runUntil([] { return false; }, 25));
@@ -162,7 +164,8 @@ TEST(DriverTest, EachDriverStartsFromACleanEngine) {
         driver.getScene()->addChild(node);
         node->runAction(RepeatForever::create(MoveBy::create(1, Vec2(1, 0))));
         MainThreadQueue::getInstance().post([] {});
-        Director::getInstance()->getTouchQueue().queue(EventTouch::EventCode::BEGAN, TouchPoint{3, Vec2(1, 1)});
+        Director::getInstance()->getTouchQueue().queue(EventTouch::EventCode::BEGAN,
+                                                       TouchPoint{3, Vec2(1, 1)});
         log("from the first test");
     }
     Driver driver;
