@@ -3,7 +3,10 @@
 //
 //   --fast              no waiting between frames
 //   --frames N          stop after N frames (default: when the application ends)
-//   --script FILE       timed touches, in the format described in TouchScript.h
+//   --script FILE       timed touches in design coordinates, one per line (details in TouchScript.h):
+//                         <frame> down|move <id> <x> <y> [force]   <frame> up <id> <x> <y>
+//                         <frame> cancel <id>                      <frame> tap <x> <y>
+//                       frames count from 0; "#" starts a comment
 //   --dump-scene-at F   print the scene tree after frame F (frames count from 0)
 //   --assets DIR        the application package (the file utilities' package root)
 //   --writable DIR      the writable folder
