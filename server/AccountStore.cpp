@@ -1,0 +1,519 @@
+#include "server/AccountStore.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "server/Json.h"
+#include "server/Secrets.h"
+
+namespace loopback {
+
+namespace {
+
+using json::Allocator;
+using json::Value;
+
+constexpr int kFileVersion = 1;
+
+struct IntField {
+    const char* name;
+    int Account::*member;
+};
+
+const IntField kIntFields[] = {
+    {"user_id", &Account::userId},
+    {"level", &Account::level},
+    {"experience", &Account::experience},
+    {"coin", &Account::coin},
+    {"stamina", &Account::stamina},
+    {"max_stamina", &Account::maxStamina},
+    {"mana", &Account::mana},
+    {"max_mana", &Account::maxMana},
+    {"dungeon_mana", &Account::dungeonMana},
+    {"free_stone", &Account::freeStone},
+    {"payment_stone", &Account::paymentStone},
+    {"now_money", &Account::nowMoney},
+    {"friend_max", &Account::friendMax},
+    {"friend_animal_id", &Account::friendAnimalId},
+    {"tutorial_step", &Account::tutorialStep},
+    {"user_gender", &Account::gender},
+    {"user_costume_id", &Account::costumeId},
+    {"year", &Account::year},
+    {"month", &Account::month},
+    {"clear_stage", &Account::clearStage},
+    {"clear_floor", &Account::clearFloor},
+    {"last_play_stage", &Account::lastPlayStage},
+    {"last_play_floor", &Account::lastPlayFloor},
+    {"param_bgm", &Account::paramBgm},
+    {"param_sound", &Account::paramSound},
+    {"param_operation_help", &Account::paramOperationHelp},
+    {"quest_stage", &Account::questStage},
+    {"quest_floor", &Account::questFloor},
+    {"quest_bingo", &Account::questBingo},
+    {"draw_count", &Account::drawCount},
+    {"login_days", &Account::loginDays},
+    {"last_bonus_day", &Account::lastBonusDay},
+    {"last_total_bonus_day", &Account::lastTotalBonusDay},
+    {"stb_linked", &Account::stbLinked},
+};
+
+struct TextField {
+    const char* name;
+    std::string Account::*member;
+};
+
+const TextField kTextFields[] = {
+    {"name", &Account::name},           {"giant_name", &Account::giantName},
+    {"token_hash", &Account::tokenHash}, {"device_hash", &Account::deviceHash},
+    {"web_id_hash", &Account::webIdHash},
+};
+
+// Maps and sets of integers are written as arrays of [key, value] pairs or of numbers.
+Value intMap(const std::map<int, int>& map, Allocator& a) {
+    Value out = json::array();
+    for (const auto& [key, value] : map) {
+        Value pair = json::array();
+        pair.PushBack(key, a).PushBack(value, a);
+        out.PushBack(std::move(pair), a);
+    }
+    return out;
+}
+
+void readIntMap(const Value* in, std::map<int, int>& out) {
+    out.clear();
+    if (in == nullptr || !in->IsArray()) return;
+    for (const auto& pair : in->GetArray()) {
+        if (pair.IsArray() && pair.Size() == 2 && pair[0].IsInt() && pair[1].IsInt())
+            out[pair[0].GetInt()] = pair[1].GetInt();
+    }
+}
+
+Value intSet(const std::set<int>& set, Allocator& a) {
+    Value out = json::array();
+    for (int value : set) out.PushBack(value, a);
+    return out;
+}
+
+void readIntSet(const Value* in, std::set<int>& out) {
+    out.clear();
+    if (in == nullptr || !in->IsArray()) return;
+    for (const auto& value : in->GetArray()) {
+        if (value.IsInt()) out.insert(value.GetInt());
+    }
+}
+
+Value intList(const std::vector<int>& list, Allocator& a) {
+    Value out = json::array();
+    for (int value : list) out.PushBack(value, a);
+    return out;
+}
+
+void readIntList(const Value* in, std::vector<int>& out, size_t limit) {
+    out.clear();
+    if (in == nullptr || !in->IsArray()) return;
+    for (const auto& value : in->GetArray()) {
+        if (value.IsInt() && out.size() < limit) out.push_back(value.GetInt());
+    }
+}
+
+// Rows of plain structs go through a field table of their own.
+template <typename Row>
+struct RowField {
+    const char* name;
+    int Row::*member;
+};
+
+template <typename Row, size_t N>
+Value rows(const std::vector<Row>& list, const RowField<Row> (&fields)[N], Allocator& a) {
+    Value out = json::array();
+    for (const Row& row : list) {
+        Value object = json::object();
+        for (const auto& field : fields) json::set(object, field.name, row.*field.member, a);
+        out.PushBack(std::move(object), a);
+    }
+    return out;
+}
+
+template <typename Row, size_t N>
+void readRows(const Value* in, std::vector<Row>& out, const RowField<Row> (&fields)[N]) {
+    out.clear();
+    if (in == nullptr || !in->IsArray()) return;
+    for (const auto& object : in->GetArray()) {
+        if (!object.IsObject()) continue;
+        Row row;
+        for (const auto& field : fields) json::read(object, field.name, row.*field.member);
+        out.push_back(std::move(row));
+    }
+}
+
+const RowField<WorldAnimal> kWorldAnimalFields[] = {
+    {"id", &WorldAnimal::id}, {"stage", &WorldAnimal::stage}, {"animal_id", &WorldAnimal::animalId},
+    {"count", &WorldAnimal::count}};
+const RowField<WorldPlant> kWorldPlantFields[] = {
+    {"id", &WorldPlant::id},         {"stage", &WorldPlant::stage},       {"block_no", &WorldPlant::block},
+    {"position", &WorldPlant::position}, {"plant_id", &WorldPlant::plantId}, {"growth", &WorldPlant::growth}};
+const RowField<Mail> kMailFields[] = {
+    {"id", &Mail::id},           {"item_id", &Mail::itemId},         {"animal_id", &Mail::animalId},
+    {"plant_id", &Mail::plantId}, {"free_gem_count", &Mail::freeGem}, {"money_count", &Mail::money},
+    {"count", &Mail::count},     {"is_already_read", &Mail::read}};
+const RowField<BlacklistEntry> kBlacklistFields[] = {{"id", &BlacklistEntry::id},
+                                                     {"user_id", &BlacklistEntry::userId}};
+const RowField<HarvestRecord> kHarvestFields[] = {{"stage", &HarvestRecord::stage},
+                                                  {"price", &HarvestRecord::price}};
+const RowField<FriendRequest> kRequestFields[] = {
+    {"id", &FriendRequest::id}, {"from", &FriendRequest::from}, {"to", &FriendRequest::to}};
+const RowField<Friendship> kFriendshipFields[] = {{"id", &Friendship::id}, {"a", &Friendship::a}, {"b", &Friendship::b}};
+
+Value accountToJson(const Account& account, Allocator& a) {
+    Value out = json::object();
+    for (const IntField& field : kIntFields) json::set(out, field.name, account.*field.member, a);
+    for (const TextField& field : kTextFields) json::set(out, field.name, account.*field.member, a);
+    json::set(out, "items", intMap(account.items, a), a);
+    json::set(out, "animals", intMap(account.animals, a), a);
+    json::set(out, "plants", intMap(account.plants, a), a);
+    json::set(out, "warehouse_animals", intMap(account.warehouseAnimals, a), a);
+    json::set(out, "animal_library", intSet(account.animalLibrary, a), a);
+    json::set(out, "plant_library", intSet(account.plantLibrary, a), a);
+    json::set(out, "word_tutorials", intSet(account.wordTutorials, a), a);
+    json::set(out, "town_clear", intSet(account.townClear, a), a);
+    json::set(out, "bonus_taken", intSet(account.bonusTaken, a), a);
+    json::set(out, "bingo_prizes_taken", intSet(account.bingoPrizesTaken, a), a);
+    Value links = json::array();
+    for (const std::string& link : account.snsLinks) links.PushBack(json::text(link, a), a);
+    json::set(out, "sns_links", std::move(links), a);
+
+    Value world = rows(account.worldAnimals, kWorldAnimalFields, a);
+    json::set(out, "world_animals", std::move(world), a);
+    Value plants = rows(account.worldPlants, kWorldPlantFields, a);
+    for (size_t i = 0; i < account.worldPlants.size(); ++i)
+        json::set(plants[static_cast<rapidjson::SizeType>(i)], "fruit", intList(account.worldPlants[i].fruit, a), a);
+    json::set(out, "world_plants", std::move(plants), a);
+
+    Value warehousePlants = json::array();
+    for (const auto& [key, count] : account.warehousePlants) {
+        Value row = json::array();
+        row.PushBack(key.first, a).PushBack(key.second, a).PushBack(count, a);
+        warehousePlants.PushBack(std::move(row), a);
+    }
+    json::set(out, "warehouse_plants", std::move(warehousePlants), a);
+
+    Value units = json::array();
+    for (const GuardianUnit& unit : account.guardianUnits) {
+        Value row = json::array();
+        row.PushBack(unit.armorId, a);
+        for (int animal : unit.animals) row.PushBack(animal, a);
+        units.PushBack(std::move(row), a);
+    }
+    json::set(out, "guardian_units", std::move(units), a);
+
+    Value mails = rows(account.mails, kMailFields, a);
+    for (size_t i = 0; i < account.mails.size(); ++i) {
+        Value& row = mails[static_cast<rapidjson::SizeType>(i)];
+        json::set(row, "title", account.mails[i].title, a);
+        json::set(row, "message", account.mails[i].message, a);
+        json::set(row, "time", account.mails[i].time, a);
+    }
+    json::set(out, "mails", std::move(mails), a);
+
+    Value purchases = json::array();
+    for (const Purchase& purchase : account.purchases) {
+        Value row = json::object();
+        json::set(row, "add_num", purchase.addNum, a);
+        json::set(row, "date", purchase.date, a);
+        purchases.PushBack(std::move(row), a);
+    }
+    json::set(out, "purchases", std::move(purchases), a);
+    json::set(out, "blacklist", rows(account.blacklist, kBlacklistFields, a), a);
+    json::set(out, "harvest_history", rows(account.harvestHistory, kHarvestFields, a), a);
+
+    Value bingo = json::array();
+    for (const auto& [card, panels] : account.bingoPanels) {
+        Value row = json::object();
+        json::set(row, "lv", card, a);
+        json::set(row, "panels", intList(panels, a), a);
+        bingo.PushBack(std::move(row), a);
+    }
+    json::set(out, "bingo", std::move(bingo), a);
+    return out;
+}
+
+constexpr size_t kListLimit = 100000;
+
+Account accountFromJson(const Value& in) {
+    Account account;
+    for (const IntField& field : kIntFields) json::read(in, field.name, account.*field.member);
+    for (const TextField& field : kTextFields) json::read(in, field.name, account.*field.member);
+    readIntMap(json::member(in, "items"), account.items);
+    readIntMap(json::member(in, "animals"), account.animals);
+    readIntMap(json::member(in, "plants"), account.plants);
+    readIntMap(json::member(in, "warehouse_animals"), account.warehouseAnimals);
+    readIntSet(json::member(in, "animal_library"), account.animalLibrary);
+    readIntSet(json::member(in, "plant_library"), account.plantLibrary);
+    readIntSet(json::member(in, "word_tutorials"), account.wordTutorials);
+    readIntSet(json::member(in, "town_clear"), account.townClear);
+    readIntSet(json::member(in, "bonus_taken"), account.bonusTaken);
+    readIntSet(json::member(in, "bingo_prizes_taken"), account.bingoPrizesTaken);
+    if (const Value* links = json::member(in, "sns_links"); links != nullptr && links->IsArray()) {
+        for (const auto& link : links->GetArray()) {
+            if (link.IsString()) account.snsLinks.insert(link.GetString());
+        }
+    }
+    readRows(json::member(in, "world_animals"), account.worldAnimals, kWorldAnimalFields);
+    readRows(json::member(in, "world_plants"), account.worldPlants, kWorldPlantFields);
+    if (const Value* plants = json::member(in, "world_plants"); plants != nullptr && plants->IsArray()) {
+        size_t i = 0;
+        for (const auto& row : plants->GetArray()) {
+            if (!row.IsObject()) continue;
+            if (i < account.worldPlants.size()) readIntList(json::member(row, "fruit"), account.worldPlants[i].fruit, 64);
+            ++i;
+        }
+    }
+    if (const Value* list = json::member(in, "warehouse_plants"); list != nullptr && list->IsArray()) {
+        for (const auto& row : list->GetArray()) {
+            if (row.IsArray() && row.Size() == 3 && row[0].IsInt() && row[1].IsInt() && row[2].IsInt())
+                account.warehousePlants[{row[0].GetInt(), row[1].GetInt()}] = row[2].GetInt();
+        }
+    }
+    if (const Value* units = json::member(in, "guardian_units"); units != nullptr && units->IsArray()) {
+        for (rapidjson::SizeType u = 0; u < units->Size() && u < account.guardianUnits.size(); ++u) {
+            const Value& row = (*units)[u];
+            if (!row.IsArray() || row.Size() != 4) continue;
+            GuardianUnit& unit = account.guardianUnits[u];
+            if (row[0].IsInt()) unit.armorId = row[0].GetInt();
+            for (rapidjson::SizeType s = 0; s < 3; ++s) {
+                if (row[s + 1].IsInt()) unit.animals[s] = row[s + 1].GetInt();
+            }
+        }
+    }
+    readRows(json::member(in, "mails"), account.mails, kMailFields);
+    if (const Value* mails = json::member(in, "mails"); mails != nullptr && mails->IsArray()) {
+        size_t i = 0;
+        for (const auto& row : mails->GetArray()) {
+            if (!row.IsObject()) continue;
+            if (i < account.mails.size()) {
+                json::read(row, "title", account.mails[i].title);
+                json::read(row, "message", account.mails[i].message);
+                json::read(row, "time", account.mails[i].time);
+            }
+            ++i;
+        }
+    }
+    if (const Value* list = json::member(in, "purchases"); list != nullptr && list->IsArray()) {
+        for (const auto& row : list->GetArray()) {
+            if (!row.IsObject() || account.purchases.size() >= kListLimit) continue;
+            Purchase purchase;
+            json::read(row, "add_num", purchase.addNum);
+            json::read(row, "date", purchase.date);
+            account.purchases.push_back(std::move(purchase));
+        }
+    }
+    readRows(json::member(in, "blacklist"), account.blacklist, kBlacklistFields);
+    readRows(json::member(in, "harvest_history"), account.harvestHistory, kHarvestFields);
+    if (const Value* list = json::member(in, "bingo"); list != nullptr && list->IsArray()) {
+        for (const auto& row : list->GetArray()) {
+            if (!row.IsObject()) continue;
+            int card = -1;
+            json::read(row, "lv", card);
+            if (card < 0) continue;
+            readIntList(json::member(row, "panels"), account.bingoPanels[card], 1024);
+        }
+    }
+    return account;
+}
+
+}  // namespace
+
+Account* AccountStore::find(int userId) {
+    const auto found = accounts_.find(userId);
+    return found == accounts_.end() ? nullptr : &found->second;
+}
+
+Account* AccountStore::findByToken(std::string_view token) {
+    if (token.empty()) return nullptr;
+    const std::string hash = Secrets::digest(token);
+    for (auto& [id, account] : accounts_) {
+        if (account.tokenHash == hash) return &account;
+    }
+    return nullptr;
+}
+
+Account* AccountStore::findByDevice(std::string_view deviceId) {
+    if (deviceId.empty()) return nullptr;
+    const std::string hash = Secrets::digest(deviceId);
+    for (auto& [id, account] : accounts_) {
+        if (account.deviceHash == hash) return &account;
+    }
+    return nullptr;
+}
+
+Account* AccountStore::findByTarvessaId(std::string_view tarvessaId) {
+    if (tarvessaId.empty() || tarvessaId.size() > 10) return nullptr;
+    int id = 0;
+    for (char c : tarvessaId) {
+        if (c < '0' || c > '9') return nullptr;
+        id = id * 10 + (c - '0');
+        if (id > 1000000000) return nullptr;
+    }
+    return find(id);
+}
+
+Account* AccountStore::findBySession(std::string_view sessionId) {
+    if (sessionId.empty()) return nullptr;
+    const auto found = sessions_.find(std::string(sessionId));
+    return found == sessions_.end() ? nullptr : find(found->second);
+}
+
+Account& AccountStore::create() {
+    const int id = nextUserId_++;
+    Account& account = accounts_[id];
+    account.userId = id;
+    return account;
+}
+
+bool AccountStore::remove(int userId) {
+    if (accounts_.erase(userId) == 0) return false;
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second == userId; });
+    std::erase_if(friendRequests, [&](const FriendRequest& r) { return r.from == userId || r.to == userId; });
+    std::erase_if(friendships, [&](const Friendship& f) { return f.a == userId || f.b == userId; });
+    for (auto& [id, account] : accounts_) {
+        std::erase_if(account.blacklist, [&](const BlacklistEntry& e) { return e.userId == userId; });
+    }
+    return true;
+}
+
+std::string AccountStore::openSession(int userId) {
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second == userId; });
+    std::string session = Secrets::randomHex(16);
+    sessions_[session] = userId;
+    return session;
+}
+
+std::vector<Account*> AccountStore::accounts() {
+    std::vector<Account*> out;
+    out.reserve(accounts_.size());
+    for (auto& [id, account] : accounts_) out.push_back(&account);
+    return out;
+}
+
+bool AccountStore::areFriends(int a, int b) const {
+    return std::any_of(friendships.begin(), friendships.end(),
+                       [&](const Friendship& f) { return (f.a == a && f.b == b) || (f.a == b && f.b == a); });
+}
+
+int AccountStore::friendCount(int userId) const {
+    return static_cast<int>(std::count_if(friendships.begin(), friendships.end(),
+                                          [&](const Friendship& f) { return f.a == userId || f.b == userId; }));
+}
+
+bool AccountStore::takeReceipt(std::string_view receipt) {
+    return receipts_.insert(Secrets::digest(receipt)).second;
+}
+
+bool AccountStore::load(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        *this = AccountStore();
+        return true;
+    }
+    if (fs::file_size(path, ec) > kMaxFileBytes || ec) {
+        error = "accounts file " + path + " is too large or unreadable";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.str().c_str());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        error = "accounts file " + path + " is not a JSON object; it is left untouched";
+        return false;
+    }
+    int version = 0;
+    json::read(doc, "version", version);
+    if (version != kFileVersion) {
+        error = "accounts file " + path + " has an unknown version; it is left untouched";
+        return false;
+    }
+    AccountStore loaded;
+    json::read(doc, "next_user_id", loaded.nextUserId_);
+    json::read(doc, "next_row_id", loaded.nextRowId_);
+    if (const Value* list = json::member(doc, "accounts"); list != nullptr && list->IsArray()) {
+        for (const auto& row : list->GetArray()) {
+            if (!row.IsObject()) continue;
+            Account account = accountFromJson(row);
+            if (account.userId <= 0) continue;
+            loaded.nextUserId_ = std::max(loaded.nextUserId_, account.userId + 1);
+            loaded.accounts_[account.userId] = std::move(account);
+        }
+    }
+    readRows(json::member(doc, "friend_requests"), loaded.friendRequests, kRequestFields);
+    readRows(json::member(doc, "friendships"), loaded.friendships, kFriendshipFields);
+    if (const Value* list = json::member(doc, "receipts"); list != nullptr && list->IsArray()) {
+        for (const auto& row : list->GetArray()) {
+            if (row.IsString()) loaded.receipts_.insert(row.GetString());
+        }
+    }
+    *this = std::move(loaded);
+    return true;
+}
+
+bool AccountStore::save(const std::string& path, std::string& error) const {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    Allocator& a = doc.GetAllocator();
+    json::set(doc, "version", kFileVersion, a);
+    json::set(doc, "next_user_id", nextUserId_, a);
+    json::set(doc, "next_row_id", nextRowId_, a);
+    Value list = json::array();
+    for (const auto& [id, account] : accounts_) list.PushBack(accountToJson(account, a), a);
+    json::set(doc, "accounts", std::move(list), a);
+    json::set(doc, "friend_requests", rows(friendRequests, kRequestFields, a), a);
+    json::set(doc, "friendships", rows(friendships, kFriendshipFields, a), a);
+    Value receipts = json::array();
+    for (const std::string& receipt : receipts_) receipts.PushBack(json::text(receipt, a), a);
+    json::set(doc, "receipts", std::move(receipts), a);
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+
+    // Created owner-only from the start: the file holds account data.
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        error = "cannot write " + temporary;
+        return false;
+    }
+    const std::string text = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool complete = written == text.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!complete) {
+        ::unlink(temporary.c_str());
+        error = "cannot write " + temporary;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        error = "cannot replace " + path + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace loopback

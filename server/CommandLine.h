@@ -1,0 +1,22 @@
+#pragma once
+// The tarvessa-server program's command line: --port, --port-file, --assets, --accounts, --config,
+// --fault (repeatable), --review and --help. Plain value filled by parse().
+#include <string>
+
+#include "server/LoopbackServer.h"
+
+namespace loopback {
+
+struct CommandLine {
+    LoopbackServerOptions options;
+    std::string portFile;
+    bool help = false;
+    bool configGiven = false;
+    bool assetsGiven = false;
+
+    // False with a reason for an unknown option, a missing value or a bad number or fault.
+    static bool parse(int argc, const char* const* argv, CommandLine& out, std::string& error);
+    static std::string usage();
+};
+
+}  // namespace loopback

@@ -1,0 +1,30 @@
+#include "server/FaultTable.h"
+
+namespace loopback {
+
+void FaultTable::set(const std::string& command, const Fault& fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_[command] = fault;
+}
+
+void FaultTable::clear(const std::string& command) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.erase(command);
+}
+
+void FaultTable::clearAll() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_.clear();
+}
+
+std::optional<Fault> FaultTable::take(const std::string& command) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = faults_.find(command);
+    if (found == faults_.end()) found = faults_.find("*");
+    if (found == faults_.end()) return std::nullopt;
+    const Fault fault = found->second;
+    if (found->second.times > 0 && --found->second.times == 0) faults_.erase(found);
+    return fault;
+}
+
+}  // namespace loopback

@@ -1,0 +1,104 @@
+#pragma once
+// The loopback game server: the game API (POST /tarvessa/api/<Command>, and the review path
+// /apple_tarvessa/api/<Command>), the account service (GET /gamekxapi/...) and a control endpoint for
+// faults (POST /control/fault with a fault's text form, POST /control/clear), on 127.0.0.1 only. Tests
+// make one, start() it, point the game at baseUrl() and stop() it (the destructor stops it too). Every
+// member may be called from any thread once start() has returned.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/AccountService.h"
+#include "server/Fault.h"
+#include "server/GameApi.h"
+#include "server/GameState.h"
+#include "server/MasterData.h"
+#include "server/RequestJournal.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace loopback {
+
+struct LoopbackServerOptions {
+    std::string configPath = "config/tarvessa.json";  // the settings file with "gameServerKey"
+    std::string key;           // when set, used instead of the settings file's key
+    std::string assetsDir;     // master data from <assetsDir>/master/*.json; none when empty
+    std::string accountsFile;  // accounts kept in this JSON file; in memory only when empty
+    int port = 0;              // 0: the system picks a free port
+    std::vector<NamedFault> faults;
+    bool review = false;
+};
+
+class LoopbackServer {
+public:
+    static constexpr size_t kMaxRequestBytes = GameApi::kMaxBodyBytes;
+
+    explicit LoopbackServer(LoopbackServerOptions options);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // Reads the settings, the master data and the accounts file, binds and starts serving. False, with
+    // the reason in error, when any of them fails; nothing is served then.
+    bool start(std::string* error = nullptr);
+    void stop();
+    bool running() const { return thread_.joinable(); }
+
+    int port() const { return port_; }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }  // the game's gameServerHost
+    std::string baseUrl() const { return "http://" + host() + "/tarvessa/api/"; }
+    std::string accountServiceUrl() const { return "http://" + host(); }
+    const std::string& key() const { return key_; }
+    const MasterData& masterData() const { return master_; }
+    // Problems met while loading the master data (tables left out).
+    const std::vector<std::string>& warnings() const { return master_.problems(); }
+
+    // Faults per command ("*" for all); a set fault replaces an earlier one of the same command.
+    void setFault(const std::string& command, const Fault& fault);
+    void clearFault(const std::string& command);
+    void clearFaults();
+
+    // Every game-API request received, oldest first.
+    std::vector<RequestRecord> requests() const;
+    void clearRequests();
+
+    void setReview(bool review);
+    void setPolicyVersion(const std::string& version);
+    void setNgWords(std::vector<std::string> words);
+    // A fixed server time (seconds since 1970) for replies and rules; nullopt for the system clock.
+    void setFixedTime(std::optional<int64_t> time);
+    // Marks an account as linked with a set-top box (what the account service's link check reports).
+    bool setStbLinked(int userId, bool linked);
+
+    // Runs f on the accounts under the state lock (for tests that look at or prepare accounts).
+    template <typename F>
+    auto withAccounts(F&& f) {
+        return state_.locked([&](GameState& s) { return f(s.store); });
+    }
+
+private:
+    void route();
+    // Waits up to ms, or less when the server stops.
+    void pause(int ms);
+
+    LoopbackServerOptions options_;
+    std::string key_;
+    MasterData master_;
+    GameState state_;
+    std::unique_ptr<GameApi> api_;
+    std::unique_ptr<AccountService> accountService_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex stopMutex_;
+    std::condition_variable stopCondition_;
+    bool stopping_ = false;
+};
+
+}  // namespace loopback
