@@ -30,10 +30,12 @@ TEST_F(PlatformSettingsTest, TheProgramsSettingsFileHoldsEveryPlatformSetting) {
 }
 
 TEST_F(PlatformSettingsTest, KeysPresentReplaceTheOthersStay) {
-    const std::string path = writeFile(R"({"accountServiceUrl":"https://a.example","broadcastApplicationSecret":7})");
+    const std::string path =
+        writeFile(R"({"accountServiceUrl":"https://a.example","broadcastApplicationSecret":7})");
     ASSERT_TRUE(settings.loadFile(path));
     EXPECT_EQ(settings.accountServiceUrl, "https://a.example");
-    EXPECT_EQ(settings.broadcastApplicationSecret, "SeCrEt0123456789SeCrEt0123456789") << "a number is no secret";
+    EXPECT_EQ(settings.broadcastApplicationSecret, "SeCrEt0123456789SeCrEt0123456789")
+        << "a number is no secret";
     EXPECT_EQ(settings.pushServiceUrl, "https://push.example.jp");
 }
 
