@@ -168,10 +168,12 @@ Node* Node::getChildByTag(int tag) const {
 }
 
 Node* Node::getChildByName(const std::string& name) const {
+    // First in arrival order: z-order must not change which of two same-named children is found.
+    Node* found = nullptr;
     for (Node* child : children_) {
-        if (child->name_ == name) return child;
+        if (child->name_ == name && (!found || child->orderOfArrival_ < found->orderOfArrival_)) found = child;
     }
-    return nullptr;
+    return found;
 }
 
 Scene* Node::getScene() const {

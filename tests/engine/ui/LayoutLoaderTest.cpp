@@ -151,7 +151,6 @@ TEST_F(LayoutLoaderTest, LookupSearchesDirectChildrenOnlyByExactName) {
 }
 
 TEST_F(LayoutLoaderTest, TheFirstOfTwoSameNamedChildrenInFileOrderIsFoundWhateverTheirZOrders) {
-    GTEST_SKIP() << "Node::getChildByName still takes the first match in draw order, not in arrival order";
     Node* root = LayoutLoader::load("csb/file_order.csb");
     EXPECT_EQ(engine::testing::Driver::textOf(root->getChildByName("Twin")), "first in file");
     EXPECT_EQ(root->getChildren().front()->getName(), "Twin");  // z-order -5 draws first
