@@ -161,14 +161,15 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 Node* Node::getChildByTag(int tag) const {
+    Node* found = nullptr;
     for (Node* child : children_) {
-        if (child->tag_ == tag) return child;
+        if (child->tag_ == tag && (!found || child->orderOfArrival_ < found->orderOfArrival_)) found = child;
     }
-    return nullptr;
+    return found;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    // First in arrival order: z-order must not change which of two same-named children is found.
+    // First in arrival (file) order: z-order must not change which of two same-named children is found.
     Node* found = nullptr;
     for (Node* child : children_) {
         if (child->name_ == name && (!found || child->orderOfArrival_ < found->orderOfArrival_)) found = child;

@@ -46,7 +46,8 @@ public:
     virtual void removeFromParentAndCleanup(bool cleanup);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
-    // Direct children only, exact match, first in child order; nullptr when none.
+    // Direct children only, exact match, first in arrival order (z-order never changes which); nullptr
+    // when none.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
     template <typename T>

@@ -94,7 +94,7 @@ TEST_F(NodeTest, ChildrenSortByLocalZThenArrivalAndReorderGoesLast) {
     EXPECT_EQ(childNames(parent), (std::vector<std::string>{"b", "e", "c", "d", "a"}));
 }
 
-TEST_F(NodeTest, ChildLookupIsDirectExactAndFirstInChildOrder) {
+TEST_F(NodeTest, ChildLookupIsDirectExactAndFirstInArrivalOrder) {
     Node* parent = Node::create();
     Node* inner = named("Panel");
     parent->addChild(inner, 0);
@@ -104,14 +104,15 @@ TEST_F(NodeTest, ChildLookupIsDirectExactAndFirstInChildOrder) {
     parent->addChild(late, 5, 7);
     parent->addChild(early, -5, 7);
 
-    EXPECT_EQ(parent->getChildByName("Button_01"), early);  // first in child order, not in arrival order
+    EXPECT_EQ(parent->getChildren().front(), early);        // drawn first ...
+    EXPECT_EQ(parent->getChildByName("Button_01"), late);  // ... but added later, so not the one found
     EXPECT_EQ(parent->getChildByName("button_01"), nullptr);
     EXPECT_EQ(parent->getChildByName("Button_0"), nullptr);
-    EXPECT_EQ(parent->getChildByTag(7), early);
+    EXPECT_EQ(parent->getChildByTag(7), late);
     EXPECT_EQ(inner->getChildByName("Button_01")->getParent(), inner);
 
     parent->removeChildByTag(7);
-    EXPECT_EQ(parent->getChildByTag(7), late);
+    EXPECT_EQ(parent->getChildByTag(7), early);
     parent->removeChildByName("Panel");
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 }
