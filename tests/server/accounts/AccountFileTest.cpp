@@ -1,0 +1,139 @@
+// The accounts file: accounts survive a restart, secrets are never stored in the clear, and a file that
+// cannot be read is refused and left as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "server/ResultCode.h"
+#include "server/support/WireClient.h"
+
+namespace loopback::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountFileTest : public ServerTest {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tarvessa-accounts-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        file_ = (folder_ / "accounts.json").string();
+    }
+    void TearDown() override {
+        server_.reset();
+        fs::remove_all(folder_);
+    }
+    LoopbackServerOptions withFile() {
+        LoopbackServerOptions options = testOptions();
+        options.accountsFile = file_;
+        return options;
+    }
+    std::string fileText() const {
+        std::ifstream in(file_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path folder_;
+    std::string file_;
+};
+
+TEST_F(AccountFileTest, AccountsSurviveARestart) {
+    startServer(withFile());
+    ASSERT_TRUE(client().createAccount("persist-token", "keeper").ok());
+    ASSERT_TRUE(client()
+                    .call("GetQuestResult",
+                          R"({"stage":1,"floor":2,"exp":120,"gold":900,"treasure_box":"","animal_capsule":"1","plant_capsule":"1","stb":0})")
+                    .ok());
+    ASSERT_TRUE(client().call("BuyItem", R"({"shop_id":2,"buy_count":2})").ok());
+    WireClient friendClient(server().port(), kTestKey);
+    ASSERT_TRUE(friendClient.createAccount("friend-token", "pal").ok());
+    const WireReply before = client().call("GetPlayerStatus");
+    const int friendId = friendClient.call("GetPlayerStatus").intAt("user_info", "user_id");
+    ASSERT_TRUE(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(friendId) + "}").ok());
+    server().stop();
+
+    startServer(withFile());
+    WireReply login = client().login("persist-token");
+    ASSERT_TRUE(login.ok()) << login.text;
+    EXPECT_FALSE((*login.member("info"))["is_new_user"].GetBool());
+    for (const char* key : {"user_id", "level", "experience", "coin", "stamina"})
+        EXPECT_EQ(login.intAt("user_info", key), before.intAt("user_info", key)) << key;
+    EXPECT_EQ(login.intAt("user_stage_info", "clear_floor"), 2);
+    WireReply items = client().call("GetItemList");
+    EXPECT_EQ((*items.member("user_item_info"))[0]["count"].GetInt(), 2);
+    WireReply world = client().call("GetUserWorld", R"({"town_id":0})");
+    EXPECT_EQ(world.member("world_animal_info")->Size(), 1u);
+    EXPECT_EQ((*world.member("world_plant_info"))[0]["fruit"].Size(), 1u);
+    EXPECT_EQ(client().call("GetFriendList").member("friend_request_info")->Size(), 1u);
+    // New accounts keep counting up from the stored ones.
+    WireClient late(server().port(), kTestKey);
+    ASSERT_TRUE(late.createAccount("late-token").ok());
+    EXPECT_GT(late.call("GetPlayerStatus").intAt("user_info", "user_id"), friendId);
+}
+
+TEST_F(AccountFileTest, FileKeepsNoSecretInTheClear) {
+    startServer(withFile());
+    ASSERT_TRUE(client().createAccount("very-secret-token").ok());
+    ASSERT_TRUE(client().call("BuyStone", R"({"shop_id":1001,"purchase_info":"receipt-text-77","signature":"s","debug_flag":0})").ok());
+    ASSERT_TRUE(client().call("LoginWebId", R"({"web_id":"web-id-secret"})").ok());
+    const std::string text = fileText();
+    ASSERT_FALSE(text.empty());
+    for (const char* secret : {"very-secret-token", "receipt-text-77", "web-id-secret", client().session.c_str()})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    struct stat info {};
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(AccountFileTest, UnreadableFileIsRefusedAndLeftAlone) {
+    const char* contents[] = {"{ not json", "[]", R"({"version":99,"accounts":[]})"};
+    for (const char* content : contents) {
+        SCOPED_TRACE(content);
+        {
+            std::ofstream out(file_, std::ios::trunc);
+            out << content;
+        }
+        LoopbackServer server(withFile());
+        std::string error;
+        EXPECT_FALSE(server.start(&error));
+        EXPECT_NE(error.find(file_), std::string::npos) << error;
+        EXPECT_EQ(fileText(), content);
+    }
+}
+
+TEST_F(AccountFileTest, MissingFileStartsEmptyAndIsWrittenOnChange) {
+    startServer(withFile());
+    EXPECT_FALSE(fs::exists(file_));
+    ASSERT_TRUE(client().callWithoutSession("CheckReview").ok());
+    EXPECT_FALSE(fs::exists(file_)) << "nothing changed, nothing written";
+    ASSERT_TRUE(client().createAccount("first").ok());
+    EXPECT_TRUE(fs::exists(file_));
+    EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+}
+
+TEST_F(AccountFileTest, BrokenRowsAreSkipped) {
+    {
+        std::ofstream out(file_, std::ios::trunc);
+        out << R"({"version":1,"accounts":[5,{"user_id":-3},{"user_id":2000,"name":"kept","items":[[2,"x"],[4,3]],)"
+               R"("world_plants":[{"id":9,"stage":1,"fruit":[1,"y"]}],"guardian_units":[[1],[0,1,2,3]]}]})";
+    }
+    startServer(withFile());
+    const bool kept = server().withAccounts([](AccountStore& store) {
+        const Account* account = store.find(2000);
+        return store.size() == 1 && account != nullptr && account->name == "kept" && account->itemCount(4) == 3 &&
+               account->items.count(2) == 0 && account->worldPlants.size() == 1 && account->worldPlants[0].fruit.size() == 1 &&
+               account->guardianUnits[1].animals[2] == 3;
+    });
+    EXPECT_TRUE(kept);
+}
+
+}  // namespace
+}  // namespace loopback::testing

@@ -1,0 +1,338 @@
+// The plain rules of the main road over loopback HTTP, on the test master data: stamina spent on a quest
+// start, experience, gold and levels on a result, finds from capsules, items bought, used and sold,
+// diamonds, presents, harvest, friends and login bonuses.
+#include <gtest/gtest.h>
+
+#include "server/GameRules.h"
+#include "server/ResultCode.h"
+#include "server/support/WireClient.h"
+
+namespace loopback::testing {
+namespace {
+
+class MainRoadTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        ASSERT_TRUE(client().createAccount("token-R").ok());
+    }
+
+    static std::string quest(int stage, int floor) {
+        return R"({"stage":)" + std::to_string(stage) + R"(,"floor":)" + std::to_string(floor) +
+               R"(,"assistant_user_id":0,"pattern_no":0})";
+    }
+    static std::string result(int stage, int floor, int exp, int gold, const char* treasure = "",
+                              const char* animals = "", const char* plants = "") {
+        return R"({"stage":)" + std::to_string(stage) + R"(,"floor":)" + std::to_string(floor) + R"(,"exp":)" +
+               std::to_string(exp) + R"(,"gold":)" + std::to_string(gold) + R"(,"treasure_box":")" + treasure +
+               R"(","animal_capsule":")" + animals + R"(","plant_capsule":")" + plants + R"(","stb":0})";
+    }
+    WireReply status() { return client().call("GetPlayerStatus"); }
+    int user(const char* key) { return status().intAt("user_info", key); }
+    int itemCount(const WireReply& reply, int itemId) {
+        const rapidjson::Value* items = reply.member("user_item_info");
+        if (items == nullptr || !items->IsArray()) return -1;
+        for (const auto& row : items->GetArray()) {
+            if (row["item_id"].GetInt() == itemId) return row["count"].GetInt();
+        }
+        return 0;
+    }
+    void earn(int gold) { ASSERT_TRUE(client().call("GetQuestResult", result(1, 0, 0, gold)).ok()); }
+};
+
+TEST_F(MainRoadTest, StartQuestSpendsTheFloorsStamina) {
+    WireReply started = client().call("StartQuest", quest(1, 2));
+    ASSERT_TRUE(started.ok()) << started.text;
+    EXPECT_EQ(started.intAt("user_info", "stamina"), 43);
+    EXPECT_EQ(started.intAt("user_stage_info", "last_play_stage"), 1);
+    EXPECT_EQ(started.intAt("user_stage_info", "last_play_floor"), 2);
+
+    struct Case {
+        const char* name;
+        std::string data;
+        int expected;
+    };
+    const Case cases[] = {
+        {"more stamina than held", quest(2, 0), kStaminaShort},
+        {"stage beyond the table", quest(3, 0), kNotPossible},
+        {"floor beyond the stage", quest(1, 3), kNotPossible},
+        {"negative floor", quest(1, -1), kBadField},
+        {"missing field", R"({"stage":1,"floor":0})", kBadField},
+        {"floor as text", R"({"stage":1,"floor":"0","assistant_user_id":0,"pattern_no":0})", kBadField},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(client().call("StartQuest", c.data).resultCode, c.expected);
+        EXPECT_EQ(user("stamina"), 43) << "a refused start spends nothing";
+    }
+    // Numbers may arrive as doubles without a fraction.
+    EXPECT_TRUE(client().call("StartQuest", R"({"stage":1.0,"floor":0,"assistant_user_id":0,"pattern_no":0})").ok());
+    EXPECT_EQ(user("stamina"), 38);
+}
+
+TEST_F(MainRoadTest, ResultAddsExperienceGoldAndLevelsFromTheTable) {
+    ASSERT_TRUE(client().call("StartQuest", quest(1, 0)).ok());  // stamina 45
+    struct Step {
+        int exp;
+        int gold;
+        int level;
+        int upLevel;
+        int maxStamina;
+    };
+    // Level L ends at 100, 250, 450, 700 and 1000 experience; the table has five levels.
+    const Step steps[] = {
+        {90, 10, 1, 0, 50}, {10, 0, 2, 1, 52}, {400, 5, 4, 2, 56}, {100000, 0, 5, 1, 58}, {1, 0, 5, 0, 58},
+    };
+    int experience = 0;
+    int coin = 100;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.exp);
+        experience += s.exp;
+        coin += s.gold;
+        WireReply reply = client().call("GetQuestResult", result(1, 0, s.exp, s.gold));
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        EXPECT_EQ(reply.intAt("quest_clear_info", "now_exp"), experience);
+        EXPECT_EQ(reply.intAt("quest_clear_info", "level"), s.level);
+        EXPECT_EQ(reply.intAt("quest_clear_info", "up_level"), s.upLevel);
+        EXPECT_EQ(reply.intAt("quest_clear_info", "new_stamina"), s.maxStamina);
+        EXPECT_EQ(reply.intAt("user_info", "level"), s.level);
+        EXPECT_EQ(reply.intAt("user_info", "coin"), coin);
+        EXPECT_EQ(reply.intAt("user_info", "money"), coin);
+        EXPECT_EQ(reply.intAt("user_info", "max_stamina"), s.maxStamina);
+    }
+    EXPECT_EQ(user("stamina"), 58) << "a level rise refills stamina to the new limit";
+    EXPECT_EQ(user("dungeon_mana"), 140);
+    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, GameRules::kMaxAmount + 1, 0)).resultCode, kBadField);
+    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, -5, 0)).resultCode, kBadField);
+}
+
+TEST_F(MainRoadTest, ProgressOnlyMovesForward) {
+    struct Step {
+        int stage;
+        int floor;
+        int clearStage;
+        int clearFloor;
+    };
+    const Step steps[] = {{1, 2, 1, 2}, {1, 0, 1, 2}, {0, 0, 1, 2}, {2, 0, 2, 0}, {2, 1, 2, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.stage) + "/" + std::to_string(s.floor));
+        WireReply reply = client().call("GetQuestResult", result(s.stage, s.floor, 0, 0));
+        ASSERT_TRUE(reply.ok()) << reply.text;
+        EXPECT_EQ(reply.intAt("user_stage_info", "clear_stage"), s.clearStage);
+        EXPECT_EQ(reply.intAt("user_stage_info", "clear_floor"), s.clearFloor);
+        EXPECT_EQ(reply.intAt("user_stage_info", "last_play_stage"), s.stage);
+    }
+    EXPECT_EQ(client().call("GetQuestResult", result(1, 3, 0, 0)).resultCode, kNotPossible);
+}
+
+TEST_F(MainRoadTest, CapsulesFillTheTownAndTheItemList) {
+    // Rabbits (rarity 1) may be held twice; the third one does not fit.
+    WireReply reply = client().call("GetQuestResult", result(1, 0, 0, 0, "1", "1,1,1", "2"));
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    struct Row {
+        int type;
+        bool isNew;
+        int get;
+    };
+    auto expectRows = [&](const char* key, std::initializer_list<Row> rows) {
+        SCOPED_TRACE(key);
+        const rapidjson::Value* list = reply.member(key);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Size(), rows.size());
+        rapidjson::SizeType i = 0;
+        for (const Row& row : rows) {
+            EXPECT_EQ((*list)[i]["type"].GetInt(), row.type) << i;
+            EXPECT_EQ((*list)[i]["new"].GetBool(), row.isNew) << i;
+            EXPECT_EQ((*list)[i]["get"].GetInt(), row.get) << i;
+            ++i;
+        }
+    };
+    expectRows("get_animal_info", {{1, true, 1}, {1, false, 1}, {1, false, 2}});
+    expectRows("get_plant_info", {{2, true, 1}});
+    expectRows("get_treasure_info", {{2, true, 1}});
+    EXPECT_EQ((*reply.member("user_animal_info"))["1"]["count"].GetInt(), 2);
+    EXPECT_EQ((*reply.member("user_plant_info"))["2"]["count"].GetInt(), 1);
+    EXPECT_EQ(itemCount(reply, 2), 1);
+    const rapidjson::Value& animals = *reply.member("world_animal_info");
+    ASSERT_EQ(animals.Size(), 1u);
+    EXPECT_EQ(animals[0]["stage"].GetInt(), 1);
+    EXPECT_EQ(animals[0]["count"].GetInt(), 2);
+    const rapidjson::Value& plants = *reply.member("world_plant_info");
+    ASSERT_EQ(plants.Size(), 1u);
+    EXPECT_EQ(plants[0]["plant_id"].GetInt(), 2);
+    EXPECT_EQ(plants[0]["fruit"].Size(), 1u) << "a result ripens one fruit on every plant";
+    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, 0, 0, "1,x")).resultCode, kBadField);
+}
+
+TEST_F(MainRoadTest, GiveUpNeedsAStartedQuest) {
+    const char* giveUp = R"({"stage":1,"floor":0,"exp":30,"gold":0})";
+    EXPECT_EQ(client().call("GiveUpQuest", giveUp).resultCode, kQuestEnded);
+    ASSERT_TRUE(client().call("StartQuest", quest(1, 0)).ok());
+    WireReply reply = client().call("GiveUpQuest", giveUp);
+    ASSERT_TRUE(reply.ok());
+    EXPECT_EQ(reply.intAt("quest_clear_info", "now_exp"), 30);
+    EXPECT_EQ(client().call("GiveUpQuest", giveUp).resultCode, kQuestEnded);
+    EXPECT_EQ(client().call("SendContinueResult", R"({"stage":1,"floor":0,"continue":1,"type":0})").resultCode, kQuestEnded);
+}
+
+TEST_F(MainRoadTest, ItemsBoughtUsedAndSold) {
+    EXPECT_EQ(client().call("BuyItem", R"({"shop_id":2,"buy_count":3})").resultCode, kGoldShort);
+    earn(1000);  // coin 1100
+    WireReply bought = client().call("BuyItem", R"({"shop_id":2,"buy_count":3})");
+    ASSERT_TRUE(bought.ok()) << bought.text;
+    EXPECT_EQ(bought.intAt("user_info", "coin"), 500);
+    EXPECT_EQ(itemCount(bought, 2), 3);
+
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* data;
+        int expected;
+    };
+    const Case refused[] = {
+        {"not for sale", "BuyItem", R"({"shop_id":90001,"buy_count":1})", kNotPossible},
+        {"no such item", "BuyItem", R"({"shop_id":777,"buy_count":1})", kNotPossible},
+        {"count zero", "BuyItem", R"({"shop_id":2,"buy_count":0})", kBadField},
+        {"use what is not held", "UseItem", R"({"user_item_id":4})", kNotPossible},
+        {"sell more than held", "SellItem", R"({"user_item_id":2,"sell_count":4})", kNotPossible},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(client().call(c.command, c.data).resultCode, c.expected);
+    }
+    WireReply used = client().call("UseItem", R"({"user_item_id":2})");
+    ASSERT_TRUE(used.ok());
+    EXPECT_EQ(itemCount(used, 2), 2);
+    WireReply sold = client().call("SellItem", R"({"user_item_id":2,"sell_count":2})");
+    ASSERT_TRUE(sold.ok());
+    EXPECT_EQ(sold.intAt("user_info", "coin"), 660);
+    EXPECT_EQ(itemCount(sold, 2), 0) << "an item used up stays listed with count 0";
+    ASSERT_TRUE(client().call("BuyItem", R"({"shop_id":12,"buy_count":1})").ok());
+    EXPECT_EQ(client().call("SellItem", R"({"user_item_id":12,"sell_count":1})").resultCode, kNotPossible)
+        << "a sell flag forbids selling";
+}
+
+TEST_F(MainRoadTest, ItemCountIsCapped) {
+    earn(100000);
+    ASSERT_TRUE(client().call("BuyItem", R"({"shop_id":12,"buy_count":999})").ok());
+    EXPECT_EQ(client().call("BuyItem", R"({"shop_id":12,"buy_count":1})").resultCode, kItemFull);
+    EXPECT_EQ(user("coin"), 100100 - 999 * 50);
+}
+
+TEST_F(MainRoadTest, DiamondsSpentAndBought) {
+    WireReply used = client().call("UseStone", R"({"use_type":1})");
+    ASSERT_TRUE(used.ok());
+    EXPECT_EQ(used.intAt("user_info", "free_stone"), 0);
+    EXPECT_EQ(client().call("UseStone", R"({"use_type":2})").resultCode, kDiamondShort);
+    EXPECT_EQ(client().call("UseStone", R"({"use_type":3})").resultCode, kNotPossible);
+
+    const char* android = R"({"shop_id":1001,"purchase_info":"{\"orderId\":\"o-1\"}","signature":"sig","debug_flag":0})";
+    WireReply bought = client().call("BuyStone", android);
+    ASSERT_TRUE(bought.ok()) << bought.text;
+    EXPECT_EQ(bought.intAt("user_info", "payment_stone"), 10);
+    EXPECT_EQ(bought.intAt("user_info", "now_money"), 120);
+    ASSERT_EQ(bought.member("purchase_info")->Size(), 1u);
+    EXPECT_EQ((*bought.member("purchase_info"))[0]["add_num"].GetInt(), 10);
+    EXPECT_EQ(client().call("BuyStone", android).resultCode, kNotPossible) << "a receipt counts once";
+    EXPECT_EQ(client().call("BuyStone", R"({"shop_id":1003,"purchase_info":"p","signature":"s","debug_flag":0})").resultCode,
+              kNotPossible);
+    WireReply ios = client().call("BuyStone", R"({"shop_id":2,"receipt":"ios-receipt","debug_flag":0})");
+    ASSERT_TRUE(ios.ok());
+    EXPECT_EQ(ios.intAt("user_info", "payment_stone"), 70);
+    // Paid diamonds are spent after the free ones.
+    ASSERT_TRUE(client().call("UseStone", R"({"use_type":4})").ok());
+    EXPECT_EQ(user("payment_stone"), 65);
+}
+
+TEST_F(MainRoadTest, WelcomePresentIsReceivedOnce) {
+    WireReply box = client().call("GetPresentBoxList", R"({"page":1,"category":0})");
+    ASSERT_TRUE(box.ok());
+    const rapidjson::Value& mails = *box.member("mail_info");
+    ASSERT_EQ(mails.MemberCount(), 1u);
+    const rapidjson::Value& mail = mails.MemberBegin()->value;
+    EXPECT_EQ(mail["free_gem_count"].GetInt(), 5);
+    EXPECT_EQ(box.intAt("user_info", "max_present_count"), 1);
+    const std::string open = R"({"mail_id":)" + std::to_string(mail["id"].GetInt()) +
+                             R"(,"page":1,"category":0,"is_all":0,"stage":1,"stb":0})";
+    WireReply opened = client().call("OpenMail", open);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(opened.intAt("user_info", "free_stone"), 10);
+    EXPECT_EQ(opened.member("mail_info")->MemberCount(), 0u);
+    EXPECT_EQ(client().call("OpenMail", open).resultCode, kNotPossible);
+}
+
+TEST_F(MainRoadTest, HarvestPaysTheFruitOnce) {
+    ASSERT_TRUE(client().call("GetQuestResult", result(1, 0, 0, 0, "", "", "1")).ok());  // apple tree, one apple
+    WireReply check = client().call("CheckHarvest");
+    ASSERT_TRUE(check.ok());
+    EXPECT_TRUE((*check.member("harvest_check_info"))["is_harvest"].GetBool());
+    EXPECT_TRUE((*check.member("user_info"))["is_harvest"].GetBool());
+    const int before = user("coin");
+    WireReply harvest = client().call("GetHarvestHistory");
+    ASSERT_TRUE(harvest.ok()) << harvest.text;
+    const rapidjson::Value& history = *harvest.member("harvest_history_info");
+    ASSERT_EQ(history.Size(), 1u);
+    EXPECT_EQ(history[0]["stage"].GetInt(), 1);
+    EXPECT_EQ(history[0]["price"].GetInt(), 30);
+    EXPECT_EQ(harvest.intAt("harvest_result_info", "price"), 30);
+    EXPECT_EQ(harvest.intAt("harvest_result_info", "before_money"), before);
+    EXPECT_EQ(harvest.intAt("user_info", "coin"), before + 30);
+    EXPECT_FALSE((*client().call("CheckHarvest").member("harvest_check_info"))["is_harvest"].GetBool());
+    EXPECT_EQ(client().call("GetHarvestHistory").intAt("harvest_result_info", "price"), 0);
+}
+
+TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
+    const int me = user("user_id");
+    WireClient other(server().port(), kTestKey);
+    ASSERT_TRUE(other.createAccount("token-O", "other").ok());
+    const int otherId = other.call("GetPlayerStatus").intAt("user_info", "user_id");
+
+    EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(me) + "}").resultCode, kNotPossible);
+    ASSERT_TRUE(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(otherId) + "}").ok());
+    EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(otherId) + "}").resultCode,
+              kNotPossible);
+    WireReply incoming = other.call("GetFriendList");
+    const rapidjson::Value& requested = *incoming.member("friend_requested_info");
+    ASSERT_EQ(requested.Size(), 1u);
+    EXPECT_EQ(requested[0]["user_id"].GetInt(), me);
+    WireReply accepted = other.call("AcceptFriendRequest", R"({"id":)" + std::to_string(requested[0]["id"].GetInt()) + "}");
+    ASSERT_TRUE(accepted.ok()) << accepted.text;
+    EXPECT_EQ(accepted.member("friend_info")->Size(), 1u);
+    EXPECT_EQ(accepted.intAt("user_info", "friend_count"), 1);
+    EXPECT_EQ((*client().call("GetFriendList").member("friend_info"))[0]["user_id"].GetInt(), otherId);
+
+    WireClient third(server().port(), kTestKey);
+    ASSERT_TRUE(third.createAccount("token-T", "third").ok());
+    const int thirdId = third.call("GetPlayerStatus").intAt("user_info", "user_id");
+    server().withAccounts([&](AccountStore& store) { store.find(me)->friendMax = 1; });
+    EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(thirdId) + "}").resultCode, kFriendFull);
+
+    WireReply search = third.call("SearchUser", R"({"user_id":)" + std::to_string(me) + "}");
+    EXPECT_STREQ((*search.member("search_user_info"))["name"].GetString(), "zu");
+    EXPECT_EQ(third.call("SearchUser", R"({"user_id":1})").member("search_user_info")->MemberCount(), 0u);
+}
+
+TEST_F(MainRoadTest, DailyLoginBonusOncePerDay) {
+    const int64_t day = 19000;
+    server().setFixedTime(day * 86400 + 3600);
+    const int coin = user("coin");
+    WireReply first = client().call("GetLoginBonus");
+    ASSERT_TRUE(first.ok());
+    ASSERT_EQ(first.member("bonus_info")->Size(), 1u);
+    EXPECT_EQ((*first.member("bonus_info"))[0]["money_count"].GetInt(), 500);
+    EXPECT_EQ(first.intAt("user_info", "coin"), coin + 500);
+    EXPECT_EQ(first.envelope["server_time"].GetInt64(), day * 86400 + 3600);
+
+    WireReply again = client().call("GetLoginBonus");
+    EXPECT_EQ(again.member("bonus_info")->Size(), 0u);
+    EXPECT_EQ(again.intAt("user_info", "coin"), coin + 500);
+    EXPECT_EQ((*again.member("next_bonus_info"))[0]["free_gem_count"].GetInt(), 1);
+
+    server().setFixedTime((day + 1) * 86400);
+    WireReply next = client().call("GetLoginBonus");
+    ASSERT_EQ(next.member("bonus_info")->Size(), 1u);
+    EXPECT_EQ((*next.member("bonus_info"))[0]["day"].GetInt(), 2);
+}
+
+}  // namespace
+}  // namespace loopback::testing
