@@ -1,0 +1,203 @@
+#include "net/ServerCommunication.h"
+
+#include <openssl/rand.h>
+
+#include <array>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "Util/JsonConverter.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/system/HttpClient.h"
+#include "engine/system/HttpRequest.h"
+#include "engine/system/HttpResponse.h"
+#include "net/BodyCipher.h"
+#include "net/GZipCodec.h"
+#include "net/GameServerSettings.h"
+#include "net/ServerApiCalls.h"
+
+ServerCommunication* ServerCommunication::_serverCommunication = nullptr;
+
+ServerCommunication* ServerCommunication::getInstance() {
+    if (!_serverCommunication) _serverCommunication = new ServerCommunication();
+    return _serverCommunication;
+}
+
+void ServerCommunication::destroyInstance() {
+    delete _serverCommunication;
+    _serverCommunication = nullptr;
+}
+
+ServerCommunication::ServerCommunication() : workerThread([this] { downloadThread(); }) {}
+
+ServerCommunication::~ServerCommunication() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        downLoadQue.push_back(nullptr);
+    }
+    queueCondition.notify_one();
+    workerThread.join();
+}
+
+void ServerCommunication::download(const std::string& url, const std::string& json) {
+    ++downLoadQueNum;
+    auto record = std::make_unique<DownloadApiCallUtil>();
+    record->json = json;
+    record->url = url;
+    record->userAgent =
+        "User-Agent: Tarvessa-mobile/" + ServerApiCalls::getInstance()->appVersion + " (Android)";
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        downLoadQue.push_back(std::move(record));
+    }
+    queueCondition.notify_one();
+}
+
+void ServerCommunication::downloadThread() {
+    for (;;) {
+        std::unique_ptr<DownloadApiCallUtil> record;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex);
+            queueCondition.wait(lock, [this] { return !downLoadQue.empty(); });
+            record = std::move(downLoadQue.front());
+            downLoadQue.pop_front();
+        }
+        if (!record) return;
+        getDataFromNetWork(std::move(record->url), std::move(record->json), std::move(record->userAgent));
+    }
+}
+
+void ServerCommunication::getDataFromNetWork(std::string url, std::string json, std::string userAgent) {
+    engine::log("Start send requestData__url : %s", url.c_str());
+    const std::vector<std::string> headers = {"Content-Type: application/octet-stream", std::move(userAgent)};
+    std::string body;
+    encryptAES128(GameServerSettings::getInstance().getGameServerKey(), json.data(), json.size(), body);
+
+    auto* request = new engine::HttpRequest();
+    request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setUrl(url);
+    request->setResponseCallback([](engine::HttpClient* client, engine::HttpResponse* response) {
+        // A transport dropped by a test leaves its late completions unheard.
+        if (_serverCommunication) _serverCommunication->callback(client, response);
+    });
+    request->setRequestData(body.data(), body.size());
+    request->setHeaders(headers);
+    engine::HttpClient::getInstance()->send(request);
+    // Reference counts belong to the main thread, where the completion also releases: give ours up there.
+    std::shared_ptr<engine::HttpRequest> own(request, [](engine::HttpRequest* r) { r->release(); });
+    engine::MainThreadQueue::getInstance().post([own] {});
+
+    engine::log("End send requestData__url : %s", url.c_str());
+}
+
+void ServerCommunication::getDataFromNetWorkRetry(engine::HttpRequest* request) {
+    engine::HttpClient::getInstance()->send(request);
+}
+
+void ServerCommunication::callback(engine::HttpClient*, engine::HttpResponse* response) {
+    engine::log("serves callback");
+    --downLoadQueNum;
+    engine::HttpRequest* request = response->getHttpRequest();
+    const long status = response->getResponseCode();
+    if (status != 200) {
+        engine::log("Http error HTTPresponseCode = %d", static_cast<int>(status));
+        finishRequest(request);
+        ServerApiCalls::getInstance()->inputExchangeFailure(static_cast<int>(status));
+        return;
+    }
+    if (!response->isSucceed()) {
+        finishRequest(request);
+        ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
+        return;
+    }
+    const std::optional<std::string> text = extractResultData(response);
+    if (!text) return;
+    finishRequest(request);
+    ServerApiCalls::getInstance()->inputResponseDatas(
+        JsonConverter::getInstance()->convertToValueMap(text->c_str()));
+}
+
+std::optional<std::string> ServerCommunication::extractResultData(engine::HttpResponse* response) {
+    engine::log("~~~~~~~~~~~~~~~~~~~~~jsonData~~~~~~~~~~~~~~~~~~~~~~~~~~~");
+    const std::vector<char>& body = response->getResponseData();
+    std::string text =
+        decodeReplyBody(GameServerSettings::getInstance().getGameServerKey(), body.data(), body.size());
+    if (!text.empty()) return text;
+
+    engine::HttpRequest* request = response->getHttpRequest();
+    int& resends = resends_[request];
+    if (resends >= kMaxResends) {
+        engine::log("UnZipError after %d resends: given up.", resends);
+        finishRequest(request);
+        ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
+        return std::nullopt;
+    }
+    ++resends;
+    engine::log("UnZipError and retry.");
+    ++downLoadQueNum;
+    getDataFromNetWorkRetry(request);
+    return std::nullopt;
+}
+
+void ServerCommunication::finishRequest(engine::HttpRequest* request) {
+    resends_.erase(request);
+}
+
+std::string ServerCommunication::decodeReplyBody(const std::string& key, const char* data, size_t length) {
+    std::string decrypted;
+    decryptAES128(key, data, length, decrypted);
+    std::string text;
+    unGZip(decrypted, text);
+    return text;
+}
+
+std::string ServerCommunication::paddingPKCS7(const char* data, size_t length) {
+    return BodyCipher::padPkcs7(std::string_view(data, length));
+}
+
+void ServerCommunication::encryptAES128(const std::string& key, const char* data, size_t length,
+                                        std::string& out) {
+    engine::log("~~~~~Start encryptAES128~~~~~~~");
+    BodyCipher::encryptBlocks(key, paddingPKCS7(data, length), out);
+    engine::log("~~~~~End   encryptAES128~~~~~~~");
+}
+
+void ServerCommunication::decryptAES128(const std::string& key, const char* data, size_t length,
+                                        std::string& out) {
+    engine::log("~~~~~Start decryptAES128~~~~~~~");
+    BodyCipher::decryptKeepPadding(key, std::string_view(data, length), out);
+    engine::log("decLen = %d", static_cast<int>(out.size()));
+    engine::log("dataLength = %d", static_cast<int>(length));
+    engine::log("~~~~~end   decryptAES128~~~~~~~");
+}
+
+void ServerCommunication::unGZip(const std::string& in, std::string& out) {
+    engine::log("~~~~~~~START unZip~~~~~~~~~~~~~~~~~~~~~~~~~~~");
+    engine::log("data = %d", static_cast<int>(in.size()));
+    engine::log("~~~~~~~decode unZip~~~~~~~~~~~~~~~~~~~~~~~~~~");
+    // Only whether anything came out matters: a member cut short still gives its text.
+    GZipCodec::Uncompress(in, out);
+    engine::log("unZipSize = %d", static_cast<int>(out.size()));
+    engine::log("~~~~~~~End   unZip~~~~~~~~~~~~~~~~~~~~~~~~~~~");
+}
+
+std::string ServerCommunication::createUUID() {
+    std::array<unsigned char, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        std::random_device entropy;
+        for (auto& byte : bytes) byte = static_cast<unsigned char>(entropy());
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // variant 10
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0F];
+    }
+    return text;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The game API's transport: a worker thread takes finished requests off a queue in order, encrypts each
+// JSON text (AES-128-ECB, PKCS#7 by hand) and posts it through the engine's HTTP client; the completion,
+// on the main thread, decrypts and gunzips the reply, parses it and hands it to ServerApiCalls.
+// A singleton created on first use and never destroyed while the game runs (destroyInstance is for tests).
+// download, the completion and the counters belong to the main thread; the codec helpers are stateless.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace engine {
+class HttpClient;
+class HttpRequest;
+class HttpResponse;
+}  // namespace engine
+
+class ServerCommunication {
+public:
+    // Resends of one request whose reply decodes to nothing, before it counts as a failed exchange.
+    static constexpr int kMaxResends = 3;
+    // The status recorded for an exchange that did not succeed, or whose resends ran out.
+    static constexpr int kFailedExchangeStatus = 404;
+
+    // One queued request. The User-Agent line is made when the command is sent, on the main thread, from
+    // the game-API client's application version, so the worker never reads the client's state.
+    struct DownloadApiCallUtil {
+        std::string json;
+        std::string url;
+        std::string userAgent;
+    };
+
+    static ServerCommunication* getInstance();
+    // Tests only, with nothing queued or in flight: ends the worker and drops the transport; completions
+    // still on their way are ignored. The next getInstance() starts afresh.
+    static void destroyInstance();
+
+    // Main thread. Counts the request as held and queues it for the worker; returns at once.
+    void download(const std::string& url, const std::string& json);
+    // Requests handed over (sends and resends) whose completion has not yet run.
+    int32_t getDownLoadQueNum() const { return downLoadQueNum; }
+    // Nothing to drop: the queue empties itself. Kept because the client's reset calls it.
+    void resetDownLoadQue() {}
+
+    // A new random RFC 4122 version 4 identifier, 36 characters, lowercase.
+    static std::string createUUID();
+
+    // --- The wire codec (stateless; any thread) --------------------------------------------------------
+    // The data padded with PKCS#7 to a multiple of 16 bytes (1 to 16 bytes of value n appended).
+    static std::string paddingPKCS7(const char* data, size_t length);
+    // Pads, then encrypts exactly the padded length; out has the padded length (empty for a bad key).
+    static void encryptAES128(const std::string& key, const char* data, size_t length, std::string& out);
+    // Decrypts the whole 16-byte blocks, padding kept; a trailing partial block is dropped.
+    static void decryptAES128(const std::string& key, const char* data, size_t length, std::string& out);
+    // Inflates the first gzip member of in (what follows it is ignored), up to GZipCodec::kMaxOutputBytes.
+    static void unGZip(const std::string& in, std::string& out);
+    // A reply body as the completion reads it: decrypted whole, then gunzipped. Empty when it decodes to
+    // nothing (wrong key, not gzip, empty body or an empty member).
+    static std::string decodeReplyBody(const std::string& key, const char* data, size_t length);
+
+    ~ServerCommunication();
+    ServerCommunication(const ServerCommunication&) = delete;
+    ServerCommunication& operator=(const ServerCommunication&) = delete;
+
+private:
+    ServerCommunication();
+
+    void downloadThread();
+    void getDataFromNetWork(std::string url, std::string json, std::string userAgent);
+    void getDataFromNetWorkRetry(engine::HttpRequest* request);
+    void callback(engine::HttpClient* client, engine::HttpResponse* response);
+    // The reply text, or nothing when the reply was sent for again or given up as a failed exchange.
+    std::optional<std::string> extractResultData(engine::HttpResponse* response);
+    void finishRequest(engine::HttpRequest* request);
+
+    static ServerCommunication* _serverCommunication;
+
+    std::deque<std::unique_ptr<DownloadApiCallUtil>> downLoadQue;  // a null entry ends the worker
+    std::mutex queueMutex;
+    std::condition_variable queueCondition;
+    std::thread workerThread;
+    int32_t downLoadQueNum = 0;  // main thread
+    // Resends made so far for each request in flight that has been sent again (main thread).
+    std::unordered_map<const engine::HttpRequest*, int> resends_;
+};
