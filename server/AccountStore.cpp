@@ -372,11 +372,12 @@ Account* AccountStore::findBySession(std::string_view sessionId) {
     return found == sessions_.end() ? nullptr : find(found->second);
 }
 
-Account& AccountStore::create() {
+Account* AccountStore::create() {
+    if (accounts_.size() >= kMaxAccounts) return nullptr;
     const int id = nextUserId_++;
     Account& account = accounts_[id];
     account.userId = id;
-    return account;
+    return &account;
 }
 
 bool AccountStore::remove(int userId) {
@@ -415,6 +416,7 @@ int AccountStore::friendCount(int userId) const {
 }
 
 bool AccountStore::takeReceipt(std::string_view receipt) {
+    if (receipts_.size() >= kMaxReceipts) return false;
     return receipts_.insert(Secrets::digest(receipt)).second;
 }
 

@@ -28,6 +28,9 @@ struct Friendship {
 class AccountStore {
 public:
     static constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
+    // Bounds that keep a runaway client from growing the store without end.
+    static constexpr size_t kMaxAccounts = 100000;
+    static constexpr size_t kMaxReceipts = 100000;
 
     Account* find(int userId);
     Account* findByToken(std::string_view token);
@@ -37,7 +40,8 @@ public:
     Account* findBySession(std::string_view sessionId);
     static std::string tarvessaIdOf(const Account& account) { return std::to_string(account.userId); }
 
-    Account& create();
+    // Nullptr when the store holds kMaxAccounts already.
+    Account* create();
     // Removes the account with its sessions and relations.
     bool remove(int userId);
     // A new session for the account; an earlier one of the same account stops working.
@@ -52,7 +56,7 @@ public:
     bool areFriends(int a, int b) const;
     int friendCount(int userId) const;
 
-    // False when the same receipt was taken before (a purchase counted once).
+    // False when the same receipt was taken before (a purchase counted once) or kMaxReceipts are kept.
     bool takeReceipt(std::string_view receipt);
 
     // The file: load replaces everything; a file that does not exist is an empty store. Anything else that

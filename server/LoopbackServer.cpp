@@ -1,6 +1,7 @@
 #include "server/LoopbackServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -52,6 +53,12 @@ bool LoopbackServer::start(std::string* error) {
     http_ = std::make_unique<httplib::Server>();
     http_->set_payload_max_length(kMaxRequestBytes);
     http_->set_keep_alive_timeout(1);
+    // Not the library's default SO_REUSEPORT: a second server asking for a port in use must fail, not
+    // share it.
+    http_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     route();
     port_ = options_.port > 0 ? (http_->bind_to_port(kLoopback, options_.port) ? options_.port : -1)
                               : http_->bind_to_any_port(kLoopback);

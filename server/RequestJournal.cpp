@@ -3,6 +3,10 @@
 namespace loopback {
 
 size_t RequestJournal::add(RequestRecord record) {
+    if (record.json.size() > kMaxJsonBytes) {
+        record.json.resize(kMaxJsonBytes);
+        record.jsonCut = true;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     records_.push_back(std::move(record));
     const size_t sequence = dropped_ + records_.size() - 1;

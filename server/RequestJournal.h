@@ -1,6 +1,7 @@
 #pragma once
 // What the game API received, newest last, so tests can check the path, the headers and the decoded
-// JSON body of every request. Holds at most kCapacity records (the oldest go). In memory only: bodies can
+// JSON body of every request. Holds at most kCapacity records (the oldest go), each with at most
+// kMaxJsonBytes of its body text. In memory only: bodies can
 // hold account tokens and are never written anywhere. Any thread may call it (one mutex).
 #include <cstddef>
 #include <deque>
@@ -19,12 +20,14 @@ struct RequestRecord {
     size_t bodyBytes = 0;
     bool decoded = false;     // the body decrypted with valid padding
     std::string json;         // the decrypted JSON text (empty when not decoded)
+    bool jsonCut = false;     // the text was longer than kMaxJsonBytes and is cut there
     int resultCode = 0;       // what the reply said (-1 when no envelope was sent)
 };
 
 class RequestJournal {
 public:
-    static constexpr size_t kCapacity = 4096;
+    static constexpr size_t kCapacity = 1024;
+    static constexpr size_t kMaxJsonBytes = 64 * 1024;
 
     // Appends a record; the number it returns names it for setResult.
     size_t add(RequestRecord record);

@@ -89,7 +89,9 @@ int createUser(CommandContext& c) {
         return kBadField;
     if (findByCredential(c, credential) != nullptr) return kNotPossible;
 
-    Account& account = c.store.create();
+    Account* created = c.store.create();
+    if (created == nullptr) return kNotPossible;
+    Account& account = *created;
     GameRules::initAccount(account, c.master);
     account.name = name;
     account.giantName = giantName;

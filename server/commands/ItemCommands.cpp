@@ -14,6 +14,7 @@ constexpr int kGuardianAvatarType = 11;
 constexpr int kRecoveryType = 15;
 constexpr int kBoostType = 7;
 constexpr size_t kMaxReceiptBytes = 64 * 1024;
+constexpr size_t kMaxHistory = 1000;  // purchases kept in the history
 
 // Diamonds each paid use costs: continue, recovery, life-limit upgrade.
 struct StoneUse {
@@ -123,6 +124,7 @@ int buyStone(CommandContext& c) {
     a.paymentStone = GameRules::addClamped(a.paymentStone, diamonds);
     a.nowMoney = GameRules::addClamped(a.nowMoney, std::max(0, MasterData::intColumn(pack, "yen", 0)));
     a.purchases.push_back({diamonds, GameRules::formatDate(c.now)});
+    if (a.purchases.size() > kMaxHistory) a.purchases.erase(a.purchases.begin());
     return kOk;
 }
 

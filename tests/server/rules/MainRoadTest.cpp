@@ -3,6 +3,9 @@
 // diamonds, presents, harvest, friends and login bonuses.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "server/GameRules.h"
 #include "server/ResultCode.h"
 #include "server/support/WireClient.h"
@@ -332,6 +335,26 @@ TEST_F(MainRoadTest, DailyLoginBonusOncePerDay) {
     WireReply next = client().call("GetLoginBonus");
     ASSERT_EQ(next.member("bonus_info")->Size(), 1u);
     EXPECT_EQ((*next.member("bonus_info"))[0]["day"].GetInt(), 2);
+}
+
+TEST_F(MainRoadTest, ConcurrentRequestsOnOneAccountAreSerialised) {
+    earn(100000);
+    const int coin = user("coin");
+    constexpr int kThreads = 6;
+    constexpr int kBuys = 20;
+    const std::string session = client().session;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            WireClient parallel(server().port(), kTestKey);
+            parallel.session = session;
+            for (int i = 0; i < kBuys; ++i) EXPECT_TRUE(parallel.call("BuyItem", R"({"shop_id":2,"buy_count":1})").ok());
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    WireReply items = client().call("GetItemList");
+    EXPECT_EQ(itemCount(items, 2), kThreads * kBuys);
+    EXPECT_EQ(user("coin"), coin - kThreads * kBuys * 200);
 }
 
 }  // namespace
