@@ -14,6 +14,7 @@
 //   --server URL        the game server's base URL, handed to the game as TARVESSA_SERVER_URL
 //   --frame-size WxH    the screen's size in pixels (default 750x1334)
 //   --dump-layout-rows  print the phone screen layout rows and exit
+//   --dump-widget-paths print the widget paths of the phone layout rows and exit
 //
 // Exit status: 0 after a normal run, 1 when the launch fails, 2 for bad arguments or a bad script.
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
 #include "ui/tables/PhoneLayoutTable.h"
+#include "ui/tables/PhoneWidgetPathTable.h"
 
 namespace {
 
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dump-layout-rows") == 0) {
             PhoneLayoutTable::dump(std::cout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--dump-widget-paths") == 0) {
+            PhoneWidgetPathTable::dump(std::cout);
             return 0;
         }
     }

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Writes the UI-editor layout files (assets/csb/*.csb) that the phone screens load.
+
+    generate.py [--output DIR]     (default: assets/csb of the source tree)
+
+Inputs are the game's own tables: the widget paths (tools/widget_paths/phone_widget_paths.txt) give each
+file the union of the paths of every layout row that loads it, and the phone layout table
+(Classes/ui/tables/PhoneLayoutTable.cpp) gives each file the size of its rows. Every node is typed by
+its name's prefix and laid out on a grid inside its parent, so every widget lies within its layout and
+no two widgets of one parent overlap. The output depends on nothing else, so the files can be checked
+against a fresh run.
+"""
+
+import argparse
+import glob
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True  # the source tree stays clean
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools", "widget_paths"))
+import widget_paths  # noqa: E402
+
+DEFAULT_OUTPUT = os.path.join(ROOT, "assets", "csb")
+LAYOUT_TABLE = os.path.join(ROOT, "Classes", "ui", "tables", "PhoneLayoutTable.cpp")
+
+# Node type by name prefix, first match.
+TYPES = [
+    ("Button_", "Button"),
+    ("LoadingBar_", "LoadingBar"),
+    ("SysFont_", "Text"),
+    ("BMFont_", "TextBMFont"),
+    ("Image_", "ImageView"),
+    ("Null_icon_", "ImageView"),
+    ("Null_Icon_", "ImageView"),
+    ("Slider_", "Slider"),
+    ("Panel_", "Panel"),
+    ("Widget_", "Panel"),
+    ("ScrollView_", "ScrollView"),
+]
+# The node types each widget kind may reach (kinds as in the widget path source).
+TYPES_OF_KIND = {
+    0: {"Button"},
+    1: {"LoadingBar"},
+    2: {"Text"},
+    3: {"TextBMFont"},
+    4: {"Panel", "ScrollView"},
+    5: {"ImageView"},
+    6: {"Slider"},
+}
+# Types whose position is their centre (anchor 0.5, 0.5); the others are placed by their lower left corner.
+CENTRED = {"Button", "Text", "TextBMFont", "ImageView", "LoadingBar", "Slider"}
+# Types the loader sizes by their text.
+SIZED_BY_TEXT = {"Text", "TextBMFont"}
+
+_LAYOUT_ROW = re.compile(
+    r'\{(\d+), (\d+), StateLayout, -?\d+, "(csb/[^"]+)", -?\d+, -?\d+, "[^"]*", (\d+), (\d+), -?\d+, -?\d+, '
+    r"(?:true|false)\}"
+)
+
+
+class GeneratorError(Exception):
+    pass
+
+
+def type_of(name):
+    for prefix, node_type in TYPES:
+        if name.startswith(prefix):
+            return node_type
+    raise GeneratorError("no node type for the name %r" % name)
+
+
+def layout_sizes():
+    """(screen, row) -> (file, width, height) of every layout row of the phone layout table."""
+    with open(LAYOUT_TABLE, encoding="utf-8") as source:
+        rows = _LAYOUT_ROW.findall(source.read())
+    return {(int(s), int(r)): (f, int(w), int(h)) for s, r, f, w, h in rows}
+
+
+class Node:
+    def __init__(self, name, node_type):
+        self.name = name
+        self.type = node_type
+        self.children = []  # in first-named order
+
+    def child(self, name):
+        for node in self.children:
+            if node.name == name:
+                return node
+        node = Node(name, type_of(name))
+        self.children.append(node)
+        return node
+
+
+def layout_trees():
+    """file -> (width, height, Panel_01 tree), files sorted."""
+    rows = widget_paths.read().layout_rows()
+    sizes = layout_sizes()
+    if set(rows) != set(sizes):
+        missing = sorted(set(sizes) - set(rows))[:5]
+        extra = sorted(set(rows) - set(sizes))[:5]
+        raise GeneratorError("layout rows differ from the layout table: unnamed %s, unknown %s" % (missing, extra))
+    trees = {}
+    for key, (file, records) in rows.items():
+        table_file, width, height = sizes[key]
+        if table_file != file:
+            raise GeneratorError("screen %d row %d loads %s, not %s" % (key[0], key[1], table_file, file))
+        if file not in trees:
+            trees[file] = (width, height, Node("Panel_01", "Panel"))
+        elif trees[file][:2] != (width, height):
+            raise GeneratorError("%s has two sizes in the layout table" % file)
+        panel = trees[file][2]
+        for kind, names in records:
+            node = panel
+            for name in names[1:]:
+                node = node.child(name)
+            if node.type not in TYPES_OF_KIND[kind]:
+                raise GeneratorError("screen %d row %d: %s is a %s, not of kind %d"
+                                     % (key[0], key[1], "/".join(names), node.type, kind))
+    return dict(sorted(trees.items()))
+
+
+def grid(count, width, height):
+    """Columns and rows of a grid of count cells over width x height, cells as square as the area allows."""
+    columns = 1
+    while columns < count and (columns + 1) * (columns + 1) * height <= count * width:
+        columns += 1
+    return columns, -(-count // columns)
+
+
+def place(node, width, height, x, y):
+    """The node's description for a cell of width x height whose lower left corner is (x, y)."""
+    margin = min(4, width // 8, height // 8)
+    inner_w, inner_h = width - 2 * margin, height - 2 * margin
+    if node.type in CENTRED:
+        position = [x + width // 2, y + height // 2]
+    else:
+        position = [x + margin, y + margin]
+    desc = {"type": node.type, "name": node.name, "position": position}
+    if node.type not in SIZED_BY_TEXT:
+        desc["size"] = [inner_w, inner_h]
+    desc["children"] = lay_out(node.children, inner_w, inner_h)
+    return desc
+
+
+def lay_out(children, width, height):
+    """The children on a grid filling width x height, first child at the top left, row by row. A lone
+    button covers the whole area instead, under the other children, as the button of a captioned button
+    layout does; its captions and pictures take no touches, so a tap anywhere reaches it."""
+    buttons = [node for node in children if node.type == "Button"]
+    lone = buttons[0] if len(buttons) == 1 and len(children) > 1 else None
+    gridded = [node for node in children if node is not lone]
+    if not gridded:
+        return [place(node, width, height, 0, 0) for node in children]
+    columns, rows = grid(len(gridded), width, height)
+    cell_w, cell_h = width // columns, height // rows
+    cells = {}
+    for i, node in enumerate(gridded):
+        column, row = i % columns, i // columns
+        cells[node.name] = (column * cell_w, height - (row + 1) * cell_h)
+    out = []
+    for node in children:
+        if node is lone:
+            out.append(place(node, width, height, 0, 0))
+        else:
+            out.append(place(node, cell_w, cell_h, *cells[node.name]))
+    return out
+
+
+def write_node(desc, indent, out):
+    head = ", ".join('"%s": %s' % (key, _value(desc[key])) for key in ("type", "name", "position", "size")
+                     if key in desc)
+    children = desc.get("children", [])
+    if not children:
+        out.append("%s{%s}" % (indent, head))
+        return
+    out.append('%s{%s, "children": [' % (indent, head))
+    for i, child in enumerate(children):
+        write_node(child, indent + "  ", out)
+        if i + 1 < len(children):
+            out[-1] += ","
+    out.append("%s]}" % indent)
+
+
+def _value(value):
+    if isinstance(value, str):
+        return '"%s"' % value
+    return "[%s]" % ", ".join(str(v) for v in value)
+
+
+def render(file, width, height, panel):
+    stem = os.path.splitext(os.path.basename(file))[0]
+    root = {"type": "Node", "name": stem, "size": [width, height]}
+    root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
+                  "children": lay_out(panel.children, width, height)}
+    out = ["{", '  "version": 1,', '  "root": {"type": "Node", "name": "%s", "size": %s, "children": ['
+           % (root["name"], _value(root["size"]))]
+    write_node(root_panel, "    ", out)
+    out += ["  ]}", "}"]
+    return "\n".join(out) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--output", default=DEFAULT_OUTPUT)
+    args = parser.parse_args()
+    try:
+        trees = layout_trees()
+    except (OSError, widget_paths.SourceError, GeneratorError) as error:
+        sys.exit("generate.py: %s" % error)
+    os.makedirs(args.output, exist_ok=True)
+    names = set()
+    for file, (width, height, panel) in trees.items():
+        name = os.path.basename(file)
+        names.add(name)
+        with open(os.path.join(args.output, name), "w", encoding="utf-8", newline="\n") as output:
+            output.write(render(file, width, height, panel))
+    # Files of layouts no row loads any more would otherwise linger.
+    for stale in glob.glob(os.path.join(args.output, "*.csb")):
+        if os.path.basename(stale) not in names:
+            os.remove(stale)
+
+
+if __name__ == "__main__":
+    main()
