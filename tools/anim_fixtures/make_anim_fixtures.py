@@ -1,0 +1,500 @@
+#!/usr/bin/env python3
+"""Writes the animation catalogue of the fixture package under assets/.
+
+The catalogue is the table CATALOGUE below, one entry per animation id in id order: the four animation
+list files, every animation name list and cell list they name, an animation project for every project
+file, and the block animation id lists. Run it from anywhere; --check compares instead of writing and
+exits 1 when a committed file differs (or is missing).
+
+Every project holds the parts "ray_01" to "ray_09" (the attachment points of the layout rows), the parts
+its shape and its cell list need, and one animation per name of its name lists. Animations run at 60
+frames per second; their lengths and user data come from the project's shape (SHAPES).
+"""
+
+import argparse
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+ASSETS = ROOT / "assets"
+
+FPS = 60
+RAY_PARTS = [f"ray_{k:02d}" for k in range(1, 10)]
+LISTS = [("global", "csv/ssbpListGlobal.csv"), ("main", "csv/ssbpList.csv"),
+         ("dungeon", "csv/ssbpListDungeon.csv"), ("movie", "csv/ssbpListMovie.csv")]
+LIST_HEADER = ["name", "file", "cell", "type", "anime_type", "anime"]
+
+# Kinds of animation name list.
+ONE_PER_ROW, JSON_PACKS, FLOORS, FRUITS, BUTTON, PLANTS = 0, 1, 2, 3, 4, 5
+FIRST_BUTTON_POSITION = 5
+BUTTON_SUFFIXES = ["anime_1", "tap_hold", "tap_cancel", "tap_fin"]
+FRUIT_COLUMNS = ["normal", "half", "library", "icon_list", "icon_get"]
+PLANT_COLUMNS = ["wait", "shake_01", "shake_02", "harvest", "bear"]
+
+# Cell lists.
+BUTTON_CELLS = [f"button_{k:02d}" for k in range(64)]
+AVATAR_PARTS = ["head", "hair", "face", "body", "arm_l", "arm_r", "leg_l", "leg_r"]
+AVATAR_CHOICES = 8  # cell maps vuzo_0 .. vuzo_7, each with cells <part>_0 .. <part>_7
+GUARDIAN_PARTS = ["piku_head", "piku_body", "piku_arm_l", "piku_arm_r", "piku_leg_l", "piku_leg_r"]
+GUARDIAN_CHOICES = 8  # cell maps piku_0 .. piku_7, each with one cell per part, named after it
+FOOTER_BUTTONS = 6
+ANIMALS = 48          # project "animal": 16 animations per animal
+PLANT_ROWS = 48
+FRUIT_ROWS = 16
+FLOOR_ROWS = 16       # row 0 and one row per stage from stage 0
+FLOOR_COUNTS = [10, 3, 5, 5, 7, 7, 10, 10, 3, 4, 5, 6, 7, 8, 9, 10]
+BLOCK_TYPES = 67      # chip ids 0 to 66 have lists; a larger id reads as {0}
+
+
+def entry(list_name, label, file, count=4, shape="plain", kind=ONE_PER_ROW, cell="none", type=0, parts=()):
+    return dict(list=list_name, label=label, file=file, count=count, shape=shape, kind=kind, cell=cell,
+                type=type, parts=list(parts))
+
+
+def button(list_name, file, label="temp_anime_button", names="button.csv"):
+    return dict(entry(list_name, label, file, shape="button", kind=BUTTON, cell="ui_button.csv"), names=names)
+
+
+GUARDIAN_ATTACH = ["tree_or_animal_1", "animal_head", "animal_neck", "animal_shoulder_back",
+                   "animal_shoulder_front", "charge", "effect_magic_L", "effect_magic_R", "effect_aura",
+                   "effect_ground"]
+VUZO = dict(count=20, shape="vuzo", kind=JSON_PACKS, cell="vuzo.csv")
+PIKU = dict(count=24, shape="piku", kind=JSON_PACKS, cell="piku.csv", parts=GUARDIAN_ATTACH)
+ANIMAL = dict(count=16, kind=JSON_PACKS)
+
+CATALOGUE = [
+    # --- global list: ids 0 to 16 ---
+    entry("global", "vuzo_wm", "vuzo", **VUZO),
+    entry("global", "piku_wm", "piku", **PIKU),
+    entry("global", "animal_wm", "animal", **ANIMAL),
+    entry("global", "world_tree", "world_tree", 8),
+    entry("global", "world_parts", "world_parts", 64, parts=["smoke"]),
+    entry("global", "world_sky", "world_sky", 8),
+    entry("global", "world_sea", "world_sea", 8),
+    entry("global", "world_light", "world_light", 8),
+    entry("global", "plant", "plant", kind=PLANTS),
+    entry("global", "fruit", "fruit", kind=FRUITS),
+    entry("global", "temp_nabi_place", "temp_nabi_place", 4, "navi"),
+    entry("global", "temp_nabi_01", "navi", 16, "navi"),
+    entry("global", "temp_nabi_01", "navi", 16, "navi"),
+    entry("global", "temp_nabi_01", "navi", 16, "navi"),
+    entry("global", "temp_nabi_01", "navi", 16, "navi"),
+    entry("global", "world_bird", "world_bird", 8),
+    entry("global", "card_effect", "card_effect", 8),
+    # --- main list: ids 17 to 78 (position = id - 17) ---
+    entry("main", "temp_00", "temp_00"),
+    entry("main", "temp", "temp", 2),
+    entry("main", "piku", "piku", **PIKU),
+    entry("main", "effect_ui", "effect_ui", 24, "effect", type=1),
+    entry("main", "animal", "animal", **ANIMAL),
+    *[button("main", f"button_{n}") for n in range(22, 49)],
+    entry("main", "temp_anime_05", "temp_anime_05", shape="frame"),
+    entry("main", "footer_base", "footer_base", shape="bar", cell="footer_base.csv"),
+    entry("main", "info_01", "info_01"),
+    entry("main", "header_base", "header_base", shape="bar"),
+    entry("main", "gauge_01_frame", "gauge_01_frame", 8, "gauge", cell="gauge_01_frame.csv"),
+    entry("main", "vuzo", "vuzo", **VUZO),
+    entry("main", "common_scene_title", "common_scene_title"),
+    entry("main", "temp_anime_01", "temp_anime_01", shape="frame"),
+    entry("main", "temp_anime_02", "temp_anime_02", shape="frame"),
+    entry("main", "icon_arrow", "icon_arrow", shape="button"),
+    entry("main", "frame_info", "frame_info"),
+    entry("main", "temp_anime_03", "temp_anime_03", shape="result"),
+    entry("main", "gauge_01_frame", "get_frame", shape="frame"),
+    entry("main", "common_bg_01", "common_bg_01"),
+    entry("main", "common_63", "common_63"),
+    entry("main", "effect_piku", "effect_piku", 8),
+    entry("main", "common_65", "common_65"),
+    entry("main", "common_66", "common_66"),
+    entry("main", "common_67", "common_67"),
+    entry("main", "temp_wm", "temp_wm"),
+    entry("main", "log_01", "log_01", shape="frame"),
+    entry("main", "loading_01", "loading_01"),
+    entry("main", "info_02", "info_02"),
+    entry("main", "zukan_block", "zukan_block", 8),
+    entry("main", "opening", "opening", 8, parts=["null_vuzo", "null_sky", "null_arrow", "null_piku"]),
+    entry("main", "temp_anime_06", "temp_anime_06", shape="frame"),
+    entry("main", "loading_01", "loading_01"),
+    entry("main", "title_01", "title_01"),
+    entry("main", "gold_effect", "gold_effect"),
+    entry("main", "temp_anime_01", "temp_anime_01", shape="frame"),
+    # --- dungeon list: ids 79 to 99 (position = id - 79) ---
+    entry("dungeon", "effect_stamp", "effect_stamp", 32, "stamp", parts=["effect"]),
+    entry("dungeon", "dungeon_80", "dungeon_80", 8),
+    entry("dungeon", "temp_anime_09", "temp_anime_09", shape="frame"),
+    entry("dungeon", "effect_block", "effect_block", 64, "effect", type=1),
+    entry("dungeon", "block", "block", 64),
+    entry("dungeon", "effect_magic", "effect_magic", 32, "magic", type=1),
+    entry("dungeon", "effect_screen", "effect_screen", 8, "screen", type=1),
+    entry("dungeon", "capsule", "capsule", 48, parts=["item", "txt_new", "vuzo"]),
+    entry("dungeon", "gameover", "gameover", parts=["vuzo", "piku"]),
+    entry("dungeon", "dungeon_88", "dungeon_88", 8),
+    entry("dungeon", "dungeon_floor", "dungeon_floor", kind=FLOORS, parts=["null_2"]),
+    entry("dungeon", "monster", "monster", 32, "monster"),
+    entry("dungeon", "new_mark", "new_mark", 2),
+    entry("dungeon", "ingame_temp_01", "ingame_temp_01", 8),
+    entry("dungeon", "ingame_temp_01", "ingame_temp_01", 8),
+    entry("dungeon", "ingame_heart", "ingame_heart"),
+    entry("dungeon", "ingame_icon_01", "ingame_icon_01", cell="ingame_icon_01.csv"),
+    button("dungeon", "ingame_button_96", "ingame_button_01", "button_dungeon.csv"),
+    button("dungeon", "ingame_button_97", "ingame_button_01", "button_dungeon.csv"),
+    entry("dungeon", "dungeon_98", "dungeon_98", 8),
+    button("dungeon", "ingame_button_99", "ingame_button_01", "button_dungeon.csv"),
+    # --- movie list: ids 100 and 101 ---
+    entry("movie", "movie_opening", "movie_opening"),
+    entry("movie", "logo", "logo", 2),
+]
+
+# Default-form cell lists: (part, cell map, cell) per entry.
+DEFAULT_CELL_LISTS = {
+    # Entries 2k and 2k + 1: footer button k + 1 normal and selected; 12 + k: button k + 1 locked.
+    "footer_base.csv": [(f"footer_{k // 2 + 1:02d}", "footer", f"footer_{k // 2 + 1:02d}_{'on' if k % 2 else 'off'}")
+                        for k in range(2 * FOOTER_BUTTONS)]
+                       + [(f"footer_{k + 1:02d}", "footer", f"footer_{k + 1:02d}_lock") for k in range(FOOTER_BUTTONS)],
+    # Gauge colours: experience, stamina, mana, the dungeon's mana.
+    "gauge_01_frame.csv": [("gauge", "gauge", c) for c in ["gauge_exp", "gauge_stamina", "gauge_mana", "gauge_dungeon"]],
+    # Counter icons of the dungeon header: capsules, treasure boxes, gold.
+    "ingame_icon_01.csv": [("icon", "ingame_icon", c) for c in ["icon_capsule", "icon_treasure", "icon_gold"]],
+}
+
+
+# --- Shapes: length, user data and key tracks of animation i -------------------------------------------
+
+def trigger(frame, slot):
+    return {"frame": frame, "integer": slot, "text": "trigger"}
+
+
+def loop(frame, to):
+    return {"frame": frame, "integer": to, "text": "loop"}
+
+
+def scale_keys(*points):
+    return {"scale": [{"frame": f, "x": s, "y": s} for f, s in points]}
+
+
+def shape_plain(i):
+    return 30, [], {}
+
+
+def shape_effect(i):
+    return 20, [], {}
+
+
+def shape_button(i):
+    if i == 0:
+        return 30, [], {}
+    pressed = {1: ((0, 1.0), (7, 0.9)), 2: ((0, 0.9), (7, 1.0)), 3: ((0, 0.9), (7, 1.0))}.get(i, ((0, 1.0),))
+    return 8, [], {"button_01": scale_keys(*pressed)}
+
+
+def shape_frame(i):
+    # Animation 0 is the idle window; every other one opens up to its trigger 0 at frame 12 (the open pose,
+    # where owners hold it) and closes over frames 12 to 23.
+    if i == 0:
+        return 30, [], {}
+    return 24, [trigger(12, 0)], {"window": scale_keys((0, 0.0), (12, 1.0), (23, 0.0))}
+
+
+def shape_navi(i):
+    return 30, [trigger(6, 0)], {}
+
+
+def shape_result(i):
+    # 1 after a victory: hold on the capsule page, switch to the item page, hold again, leave.
+    # 2 after a defeat: one hold, then leave.
+    if i == 1:
+        return 80, [trigger(26, 0), trigger(40, 1), trigger(52, 0)], {}
+    if i == 2:
+        return 50, [trigger(26, 0)], {}
+    return 30, [], {}
+
+
+def shape_gauge(i):
+    # Animation 0 is held on the frame equal to the percentage, 0 to 100.
+    if i == 0:
+        return 101, [], {"gauge": {"scale": [{"frame": 0, "x": 0.0, "y": 1.0}, {"frame": 100, "x": 1.0, "y": 1.0}]}}
+    return 30, [], {}
+
+
+def shape_bar(i):
+    # Animation 0 plays an intro (frames 0 to 19) once, then its "loop" keeps it on frames 20 to 59.
+    if i == 0:
+        return 60, [loop(59, 20)], {}
+    if i == 1:
+        return 20, [], {}
+    return 30, [], {}
+
+
+def shape_magic(i):
+    return 24, [trigger(4, 0), trigger(10, 1), trigger(16, 2)], {}
+
+
+def shape_screen(i):
+    # Animation 3 counts down three times (trigger 0) and starts the run (trigger 1).
+    if i == 3:
+        return 120, [trigger(0, 0), trigger(30, 0), trigger(60, 0), trigger(90, 1)], {}
+    return 60, [], {}
+
+
+def shape_stamp(i):
+    return 30, [trigger(10, 0)], {}
+
+
+def shape_monster(i):
+    return 30, [trigger(6, 0), trigger(12, 1), trigger(18, 2)], {}
+
+
+def shape_vuzo(i):
+    # Walking (2 and 3) raises a footstep, trigger 0, at each step.
+    if i in (2, 3):
+        return 30, [trigger(8, 0), trigger(23, 0)], {}
+    return 30, [], {}
+
+
+PIKU_TRIGGERS = {
+    0: [trigger(30, 2), trigger(50, 5)],  # voice, breath
+    2: [trigger(8, 1), trigger(23, 1)],   # footsteps
+    3: [trigger(8, 1), trigger(23, 1)],
+    5: [trigger(10, 1)],
+    16: [trigger(10, 3)],                 # picking up, putting down
+    17: [trigger(10, 4)],
+    21: [trigger(10, 8)],                 # big jump away and back
+    22: [trigger(10, 9)],
+}
+
+
+def shape_piku(i):
+    return 60 if i == 0 else 30, PIKU_TRIGGERS.get(i, []), {}
+
+
+SHAPES = {name[len("shape_"):]: fn for name, fn in globals().items() if name.startswith("shape_")}
+SHAPE_PARTS = {"button": ["button_01"], "frame": ["window"], "gauge": ["gauge"]}
+
+
+# --- Name lists ----------------------------------------------------------------------------------------
+
+def name_list_file(row):
+    if "names" in row:
+        return row["names"]
+    kind = row["kind"]
+    if kind == JSON_PACKS:
+        return f"{row['file']}.json"
+    return {FLOORS: "dungeon_floor.csv", FRUITS: "fruit.csv", PLANTS: "plant.csv"}.get(kind, f"{row['file']}.csv")
+
+
+def csv_text(header, rows):
+    lines = [",".join(header)] + [",".join(str(v) for v in r) for r in rows]
+    return "\n".join(lines) + "\n"
+
+
+def animation_names(row, position, button_rows):
+    """The names the catalogue builds for the row, in index order."""
+    kind, file, count = row["kind"], row["file"], row["count"]
+    if kind == ONE_PER_ROW:
+        return [f"{file}/anime_{k:02d}" for k in range(count)]
+    if kind == JSON_PACKS:
+        return [f"{pack}/{name}" for pack, names in json_packs(row) for name in names]
+    if kind == BUTTON:
+        pack = button_rows[position - FIRST_BUTTON_POSITION]
+        return [f"{pack}/{suffix}" for suffix in BUTTON_SUFFIXES]
+    if kind == FRUITS:
+        return [f"fruit/fruit_{r:02d}_{c}" for r in range(FRUIT_ROWS) for c in FRUIT_COLUMNS]
+    if kind == PLANTS:
+        return [f"plant/plant_{r:02d}_{c}" for r in range(PLANT_ROWS) for c in PLANT_COLUMNS]
+    if kind == FLOORS:
+        names = []
+        for r, pack, floors in floor_rows():
+            names += [f"goal/floor_{k:02d}" if k == floors else f"{pack}/floor_{k:02d}" for k in range(1, 11)]
+            names += [f"goal/floor_{k:02d}_clear" if k == floors else f"dungeon_2/floor_{k:02d}_clear"
+                      for k in range(1, 11)]
+        return names
+    raise ValueError(kind)
+
+
+def json_packs(row):
+    if row["file"] == "animal":
+        return [(f"animal_{a:02d}", [f"anime_{k:02d}" for k in range(16)]) for a in range(ANIMALS)]
+    return [(row["file"], [f"anime_{k:02d}" for k in range(row["count"])])]
+
+
+def floor_rows():
+    return [(r, f"dungeon_{r:02d}", FLOOR_COUNTS[r]) for r in range(FLOOR_ROWS)]
+
+
+def name_list_text(row, position, button_rows):
+    kind = row["kind"]
+    if kind == ONE_PER_ROW:
+        return csv_text(["anime_name"], [[n] for n in animation_names(row, position, button_rows)])
+    if kind == JSON_PACKS:
+        return json.dumps([{"ssae": pack, "anime_name": names} for pack, names in json_packs(row)],
+                          ensure_ascii=False, indent=1) + "\n"
+    if kind == FRUITS:
+        return csv_text(FRUIT_COLUMNS, [[f"fruit/fruit_{r:02d}_{c}" for c in FRUIT_COLUMNS] for r in range(FRUIT_ROWS)])
+    if kind == PLANTS:
+        return csv_text(PLANT_COLUMNS, [[f"plant/plant_{r:02d}_{c}" for c in PLANT_COLUMNS] for r in range(PLANT_ROWS)])
+    if kind == FLOORS:
+        header = ["dungeon_ssae", "num"] + [f"floor{k:02d}" for k in range(1, 11)] + \
+                 [f"floor{k:02d}_clear" for k in range(1, 11)]
+        return csv_text(header, [[pack, floors] + [f"floor_{k:02d}" for k in range(1, 11)]
+                                 + [f"floor_{k:02d}_clear" for k in range(1, 11)] for _, pack, floors in floor_rows()])
+    raise ValueError(kind)
+
+
+# --- Cell lists ----------------------------------------------------------------------------------------
+
+def cell_list_text(name):
+    if name == "ui_button.csv":
+        return csv_text(["name"], [[c] for c in BUTTON_CELLS])
+    if name == "vuzo.csv":
+        header = ["parts", "ssceNum"] + [f"ssce{k}" for k in range(1, AVATAR_CHOICES + 1)] + \
+                 ["cellNum"] + [f"cell{k}" for k in range(1, AVATAR_CHOICES + 1)]
+        return csv_text(header, [[p, AVATAR_CHOICES] + [f"vuzo_{m}" for m in range(AVATAR_CHOICES)]
+                                 + [AVATAR_CHOICES] + [f"{p}_{c}" for c in range(AVATAR_CHOICES)] for p in AVATAR_PARTS])
+    if name == "piku.csv":
+        header = ["parts", "cell", "ssceNum"] + [f"ssce{k}" for k in range(1, GUARDIAN_CHOICES + 1)]
+        return csv_text(header, [[p, p, GUARDIAN_CHOICES] + [f"piku_{m}" for m in range(GUARDIAN_CHOICES)]
+                                 for p in GUARDIAN_PARTS])
+    return csv_text(["parts", "ssce", "cell"], DEFAULT_CELL_LISTS[name])
+
+
+def cell_maps_and_parts(cell):
+    """Cell maps, dressed parts and their default cells that a project needs for its cell list."""
+    if cell == "none":
+        return {}, {}
+    if cell == "ui_button.csv":
+        return {"ui_button": BUTTON_CELLS}, {"button_01": ("ui_button", BUTTON_CELLS[0])}
+    if cell == "vuzo.csv":
+        cells = [f"{p}_{c}" for p in AVATAR_PARTS for c in range(AVATAR_CHOICES)]
+        return ({f"vuzo_{m}": cells for m in range(AVATAR_CHOICES)},
+                {p: ("vuzo_0", f"{p}_0") for p in AVATAR_PARTS})
+    if cell == "piku.csv":
+        return ({f"piku_{m}": list(GUARDIAN_PARTS) for m in range(GUARDIAN_CHOICES)},
+                {p: ("piku_0", p) for p in GUARDIAN_PARTS})
+    maps, parts = {}, {}
+    for part, cell_map, name in DEFAULT_CELL_LISTS[cell]:
+        maps.setdefault(cell_map, [])
+        if name not in maps[cell_map]:
+            maps[cell_map].append(name)
+        parts.setdefault(part, (cell_map, name))
+    return maps, parts
+
+
+# --- Projects ------------------------------------------------------------------------------------------
+
+def project_text(rows_of_file, names_by_row):
+    shape = rows_of_file[0]["shape"]
+    maps, dressed = {}, {}
+    extra = []
+    for row in rows_of_file:
+        m, d = cell_maps_and_parts(row["cell"])
+        maps.update(m)
+        dressed.update(d)
+        extra += row["parts"]
+    part_names = []
+    for name in RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
+        if name not in part_names:
+            part_names.append(name)
+    parts = []
+    for name in part_names:
+        part = {"name": name, "parent": -1}
+        if name in dressed:
+            part["cell"] = {"map": dressed[name][0], "cell": dressed[name][1]}
+        parts.append(part)
+
+    animations, seen = [], set()
+    for names in names_by_row:
+        for index, name in enumerate(names):
+            if name in seen:
+                continue
+            seen.add(name)
+            frames, user_data, keys = SHAPES[shape](index)
+            animation = {"name": name, "frameCount": frames, "fps": FPS}
+            if keys:
+                animation["keys"] = keys
+            if user_data:
+                animation["userData"] = user_data
+            animations.append(animation)
+
+    out = ['{', '"version": 1,', f'"cellMaps": {json.dumps(maps)},', f'"parts": {json.dumps(parts)},',
+           '"animations": [']
+    out.append(",\n".join(json.dumps(a) for a in animations))
+    out.append(']}')
+    return "\n".join(out) + "\n"
+
+
+def block_anime_ids():
+    """Block animation ids by chip id: multi-hit blocks cycle through several, boxes add their rarity."""
+    lists = [[0] for _ in range(BLOCK_TYPES)]
+    for chip in range(35, 51):
+        lists[chip] = [chip - 34]
+    lists[36] = [20, 21, 22]
+    lists[37] = [23, 24, 25]
+    lists[11], lists[12], lists[13] = [40], [44], [48]
+    return [{"anime_id": ids} for ids in lists]
+
+
+# --- Output --------------------------------------------------------------------------------------------
+
+def build():
+    files = {}
+    positions, list_rows = [], {name: [] for name, _ in LISTS}
+    for row in CATALOGUE:
+        positions.append(len(list_rows[row["list"]]))
+        list_rows[row["list"]].append(row)
+
+    # Row q of a button name list belongs to position q + 5 of its list file.
+    button_lists = {}
+    for row in CATALOGUE:
+        if row["kind"] == BUTTON:
+            rows = list_rows[row["list"]]
+            button_lists[row["names"]] = [r["file"] for r in rows[FIRST_BUTTON_POSITION:]]
+
+    for name, path in LISTS:
+        files[path] = csv_text(LIST_HEADER, [[r["label"], r["file"], r["cell"], r["type"], r["kind"], name_list_file(r)]
+                                             for r in list_rows[name]])
+
+    names_by_file = {}
+    for row, position in zip(CATALOGUE, positions):
+        names_file = name_list_file(row)
+        folder = "res/json/ssbpAnime" if row["kind"] == JSON_PACKS else "res/csv/ssbpAnime"
+        if row["kind"] == BUTTON:
+            files[f"{folder}/{names_file}"] = csv_text(["name"], [[f] for f in button_lists[names_file]])
+        else:
+            files[f"{folder}/{names_file}"] = name_list_text(row, position, None)
+        if row["cell"] != "none":
+            files[f"res/csv/ssbpCellList/{row['cell']}"] = cell_list_text(row["cell"])
+        names = animation_names(row, position, button_lists.get(row.get("names")))
+        names_by_file.setdefault(row["file"], []).append((row, names))
+
+    for file, entries in names_by_file.items():
+        files[f"res/ssbp/{file}.ssbp"] = project_text([r for r, _ in entries], [n for _, n in entries])
+
+    files["json/blockAnimeId.json"] = json.dumps(block_anime_ids()) + "\n"
+    return files
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
+    args = parser.parse_args()
+    files = build()
+    stale = []
+    for relative, text in sorted(files.items()):
+        path = ASSETS / relative
+        if args.check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                stale.append(relative)
+            continue
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+    if args.check:
+        for relative in stale:
+            print(f"stale: assets/{relative}", file=sys.stderr)
+        return 1 if stale else 0
+    print(f"wrote {len(files)} files under {ASSETS}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
