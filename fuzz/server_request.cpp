@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t pick = size > 0 ? data[0] % (table.size() + 1) : table.size();
     const std::string command = pick < table.size() ? table[pick].name : "NoSuchCommand";
     const int framing = size > 1 ? data[1] % 3 : 0;
-    const std::string rest(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 2), size - std::min<size_t>(size, 2));
+    const std::string rest(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 2),
+                           size - std::min<size_t>(size, 2));
 
     std::string body;
     switch (framing) {
@@ -71,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             BodyCipher::encrypt(kKey, rest, body);
             break;
         default:
-            BodyCipher::encrypt(kKey, "{\"data\":" + rest + ",\"session_id\":\"" + w.session + "\",\"app_version\":\"1.2.2\"}",
-                                body);
+            BodyCipher::encrypt(
+                kKey,
+                "{\"data\":" + rest + ",\"session_id\":\"" + w.session + "\",\"app_version\":\"1.2.2\"}",
+                body);
             break;
     }
     loopback::ApiRequest request;
@@ -81,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.body = body;
     const loopback::ApiReply reply = w.api->handle(request);
     // Every answer is a whole number of cipher blocks.
-    if (reply.status == 200 && !reply.drop && reply.body.size() % BodyCipher::kBlockBytes != 0) __builtin_trap();
+    if (reply.status == 200 && !reply.drop && reply.body.size() % BodyCipher::kBlockBytes != 0)
+        __builtin_trap();
     w.api->journal().clear();
     return 0;
 }

@@ -121,7 +121,7 @@ struct Account {
     std::set<std::string> snsLinks;  // digests of "type:access token"
     std::vector<WorldAnimal> worldAnimals;
     std::vector<WorldPlant> worldPlants;
-    std::map<int, int> warehouseAnimals;                  // animal id -> count
+    std::map<int, int> warehouseAnimals;                 // animal id -> count
     std::map<std::pair<int, int>, int> warehousePlants;  // (plant id, growth) -> count
     std::array<GuardianUnit, 3> guardianUnits{};
     std::vector<Mail> mails;

@@ -34,7 +34,9 @@ std::string reply(std::initializer_list<std::pair<const char*, std::string>> mem
     return {buffer.GetString(), buffer.GetSize()};
 }
 
-std::string failure(const std::string& status) { return reply({{"result", "Failure"}, {"status", status}}); }
+std::string failure(const std::string& status) {
+    return reply({{"result", "Failure"}, {"status", status}});
+}
 
 // The SNS account of a link query, as the digest the accounts keep; empty when the query lacks it.
 std::string snsLink(const Query& query) {
@@ -59,7 +61,8 @@ ServiceReply AccountService::handle(std::string_view path, const Query& query) {
     } else {
         return {404, {}};
     }
-    if (endpoint != "deleteRecord" && param(query, "service") != kService) return {200, failure("unknown service")};
+    if (endpoint != "deleteRecord" && param(query, "service") != kService)
+        return {200, failure("unknown service")};
     const std::string token = param(query, "token");
 
     return state_.locked([&](GameState& s) -> ServiceReply {
@@ -81,7 +84,8 @@ ServiceReply AccountService::handle(std::string_view path, const Query& query) {
             const std::string id = param(query, "tarvessaId");
             const auto grant = deleteGrants_.find(id);
             // The request carries no token: only a record whose token was just checked may go.
-            if (grant == deleteGrants_.end() || grant->second < s.now()) return {200, failure("no checked record")};
+            if (grant == deleteGrants_.end() || grant->second < s.now())
+                return {200, failure("no checked record")};
             deleteGrants_.erase(grant);
             Account* record = s.store.findByTarvessaId(id);
             if (record == nullptr || !s.store.remove(record->userId)) return {200, failure("no record")};

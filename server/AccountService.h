@@ -27,7 +27,8 @@ public:
 
     explicit AccountService(GameState& state) : state_(state) {}
 
-    // path is the request path ("/gamekxapi/common2/chkToken.php"); query its parameters. Unknown paths get 404.
+    // path is the request path ("/gamekxapi/common2/chkToken.php"); query its parameters. Unknown paths get
+    // 404.
     ServiceReply handle(std::string_view path, const std::multimap<std::string, std::string>& query);
 
 private:

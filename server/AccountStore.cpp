@@ -1,8 +1,8 @@
 #include "server/AccountStore.h"
 
+#include <fcntl.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,8 +72,10 @@ struct TextField {
 };
 
 const TextField kTextFields[] = {
-    {"name", &Account::name},           {"giant_name", &Account::giantName},
-    {"token_hash", &Account::tokenHash}, {"device_hash", &Account::deviceHash},
+    {"name", &Account::name},
+    {"giant_name", &Account::giantName},
+    {"token_hash", &Account::tokenHash},
+    {"device_hash", &Account::deviceHash},
     {"web_id_hash", &Account::webIdHash},
 };
 
@@ -155,23 +157,32 @@ void readRows(const Value* in, std::vector<Row>& out, const RowField<Row> (&fiel
     }
 }
 
-const RowField<WorldAnimal> kWorldAnimalFields[] = {
-    {"id", &WorldAnimal::id}, {"stage", &WorldAnimal::stage}, {"animal_id", &WorldAnimal::animalId},
-    {"count", &WorldAnimal::count}};
-const RowField<WorldPlant> kWorldPlantFields[] = {
-    {"id", &WorldPlant::id},         {"stage", &WorldPlant::stage},       {"block_no", &WorldPlant::block},
-    {"position", &WorldPlant::position}, {"plant_id", &WorldPlant::plantId}, {"growth", &WorldPlant::growth}};
-const RowField<Mail> kMailFields[] = {
-    {"id", &Mail::id},           {"item_id", &Mail::itemId},         {"animal_id", &Mail::animalId},
-    {"plant_id", &Mail::plantId}, {"free_gem_count", &Mail::freeGem}, {"money_count", &Mail::money},
-    {"count", &Mail::count},     {"is_already_read", &Mail::read}};
+const RowField<WorldAnimal> kWorldAnimalFields[] = {{"id", &WorldAnimal::id},
+                                                    {"stage", &WorldAnimal::stage},
+                                                    {"animal_id", &WorldAnimal::animalId},
+                                                    {"count", &WorldAnimal::count}};
+const RowField<WorldPlant> kWorldPlantFields[] = {{"id", &WorldPlant::id},
+                                                  {"stage", &WorldPlant::stage},
+                                                  {"block_no", &WorldPlant::block},
+                                                  {"position", &WorldPlant::position},
+                                                  {"plant_id", &WorldPlant::plantId},
+                                                  {"growth", &WorldPlant::growth}};
+const RowField<Mail> kMailFields[] = {{"id", &Mail::id},
+                                      {"item_id", &Mail::itemId},
+                                      {"animal_id", &Mail::animalId},
+                                      {"plant_id", &Mail::plantId},
+                                      {"free_gem_count", &Mail::freeGem},
+                                      {"money_count", &Mail::money},
+                                      {"count", &Mail::count},
+                                      {"is_already_read", &Mail::read}};
 const RowField<BlacklistEntry> kBlacklistFields[] = {{"id", &BlacklistEntry::id},
                                                      {"user_id", &BlacklistEntry::userId}};
 const RowField<HarvestRecord> kHarvestFields[] = {{"stage", &HarvestRecord::stage},
                                                   {"price", &HarvestRecord::price}};
 const RowField<FriendRequest> kRequestFields[] = {
     {"id", &FriendRequest::id}, {"from", &FriendRequest::from}, {"to", &FriendRequest::to}};
-const RowField<Friendship> kFriendshipFields[] = {{"id", &Friendship::id}, {"a", &Friendship::a}, {"b", &Friendship::b}};
+const RowField<Friendship> kFriendshipFields[] = {
+    {"id", &Friendship::id}, {"a", &Friendship::a}, {"b", &Friendship::b}};
 
 Value accountToJson(const Account& account, Allocator& a) {
     Value out = json::object();
@@ -195,7 +206,8 @@ Value accountToJson(const Account& account, Allocator& a) {
     json::set(out, "world_animals", std::move(world), a);
     Value plants = rows(account.worldPlants, kWorldPlantFields, a);
     for (size_t i = 0; i < account.worldPlants.size(); ++i)
-        json::set(plants[static_cast<rapidjson::SizeType>(i)], "fruit", intList(account.worldPlants[i].fruit, a), a);
+        json::set(plants[static_cast<rapidjson::SizeType>(i)], "fruit",
+                  intList(account.worldPlants[i].fruit, a), a);
     json::set(out, "world_plants", std::move(plants), a);
 
     Value warehousePlants = json::array();
@@ -273,7 +285,8 @@ Account accountFromJson(const Value& in) {
         size_t i = 0;
         for (const auto& row : plants->GetArray()) {
             if (!row.IsObject()) continue;
-            if (i < account.worldPlants.size()) readIntList(json::member(row, "fruit"), account.worldPlants[i].fruit, 64);
+            if (i < account.worldPlants.size())
+                readIntList(json::member(row, "fruit"), account.worldPlants[i].fruit, 64);
             ++i;
         }
     }
@@ -411,8 +424,9 @@ bool AccountStore::areFriends(int a, int b) const {
 }
 
 int AccountStore::friendCount(int userId) const {
-    return static_cast<int>(std::count_if(friendships.begin(), friendships.end(),
-                                          [&](const Friendship& f) { return f.a == userId || f.b == userId; }));
+    return static_cast<int>(std::count_if(friendships.begin(), friendships.end(), [&](const Friendship& f) {
+        return f.a == userId || f.b == userId;
+    }));
 }
 
 bool AccountStore::takeReceipt(std::string_view receipt) {

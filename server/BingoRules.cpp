@@ -7,7 +7,9 @@
 
 namespace loopback {
 
-bool BingoRules::isRunning(const MasterData& master) { return panelCount(master) > 0; }
+bool BingoRules::isRunning(const MasterData& master) {
+    return panelCount(master) > 0;
+}
 
 int BingoRules::panelCount(const MasterData& master) {
     return static_cast<int>(std::min<size_t>(master.rowCount(GameRules::kBingoStampTable), 1024));
@@ -57,7 +59,8 @@ bool BingoRules::stamp(Account& account, const MasterData& master, int cardIndex
     *open = kNew;
     const auto all = lines(master);
     for (size_t line = 0; line < all.size(); ++line) {
-        const bool full = std::all_of(all[line].begin(), all[line].end(), [&](int p) { return panels[p] != kOpen; });
+        const bool full =
+            std::all_of(all[line].begin(), all[line].end(), [&](int p) { return panels[p] != kOpen; });
         const int key = cardIndex * 100 + static_cast<int>(line);
         if (full && account.bingoPrizesTaken.insert(key).second)
             account.coin = GameRules::addClamped(account.coin, prizeGold(static_cast<int>(line)));

@@ -20,8 +20,9 @@ struct BodyName {
 };
 
 const BodyName kBodies[] = {
-    {"normal", Fault::Body::Normal},   {"empty", Fault::Body::Empty},     {"notgzip", Fault::Body::NotGzip},
-    {"truncated", Fault::Body::TruncatedGzip}, {"garbage", Fault::Body::Garbage},
+    {"normal", Fault::Body::Normal},   {"empty", Fault::Body::Empty},
+    {"notgzip", Fault::Body::NotGzip}, {"truncated", Fault::Body::TruncatedGzip},
+    {"garbage", Fault::Body::Garbage},
 };
 
 bool applyOption(std::string_view key, std::string_view value, bool hasValue, Fault& fault) {

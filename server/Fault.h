@@ -12,13 +12,13 @@ namespace loopback {
 struct Fault {
     enum class Body { Normal, Empty, NotGzip, TruncatedGzip, Garbage };
 
-    int resultCode = 0;       // non-zero: reply with this "result_code" instead of running the command
-    int apiCode = -1;         // the "api_code" of that reply; -1 keeps the command's own
-    int httpStatus = 200;     // not 200: answer with this status and an empty body
+    int resultCode = 0;        // non-zero: reply with this "result_code" instead of running the command
+    int apiCode = -1;          // the "api_code" of that reply; -1 keeps the command's own
+    int httpStatus = 200;      // not 200: answer with this status and an empty body
     Body body = Body::Normal;  // not Normal: the reply body is spoiled in this way (the command does not run)
-    int delayMs = 0;          // wait this long before answering
+    int delayMs = 0;           // wait this long before answering
     bool dropConnection = false;  // close the connection after the status line, before any body byte
-    int times = -1;           // requests it hits before it expires; -1 for every one
+    int times = -1;               // requests it hits before it expires; -1 for every one
 
     // The command does not run when the fault answers in its place.
     bool replacesCommand() const {

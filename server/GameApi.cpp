@@ -67,7 +67,8 @@ std::string GameApi::encodeReply(const std::string& key, const std::string& text
             // A stored (level 0) member cut in the middle of its data: it inflates to the text's first half.
             std::string member;
             GZipCodec::Compress(text, member, 0);
-            member.resize(std::min(member.size(), kGzipHeaderBytes + kStoredBlockHeaderBytes + text.size() / 2));
+            member.resize(
+                std::min(member.size(), kGzipHeaderBytes + kStoredBlockHeaderBytes + text.size() / 2));
             plain = std::move(member);
             break;
         }
@@ -155,7 +156,8 @@ ApiReply GameApi::handle(const ApiRequest& request) {
             account = s.store.findBySession(sessionId);
             if (account == nullptr) return static_cast<int>(kSessionError);
         }
-        CommandContext context{fields, account, nullptr, s.store, s.master, s.options, s.now(), result, sessionId};
+        CommandContext context{fields,    account, nullptr, s.store,  s.master,
+                               s.options, s.now(), result,  sessionId};
         const int handled = spec->handler(context);
         if (handled != kOk) return handled;
         addReplyParts(context, spec->parts);

@@ -19,9 +19,9 @@ namespace loopback {
 struct ApiReply {
     int status = 200;
     std::string body;
-    int delayMs = 0;     // wait before answering
-    bool drop = false;   // close the connection instead of sending a body
-    int resultCode = -1; // the envelope's result code (-1 when none was sent)
+    int delayMs = 0;      // wait before answering
+    bool drop = false;    // close the connection instead of sending a body
+    int resultCode = -1;  // the envelope's result code (-1 when none was sent)
 };
 
 struct ApiRequest {

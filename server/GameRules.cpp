@@ -50,7 +50,8 @@ int GameRules::addExperience(Account& account, const MasterData& master, int exp
 }
 
 int GameRules::addClamped(int value, int64_t amount) {
-    return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(value) + amount, INT32_MIN, kMaxBalance));
+    return static_cast<int>(
+        std::clamp<int64_t>(static_cast<int64_t>(value) + amount, INT32_MIN, kMaxBalance));
 }
 
 int GameRules::floorCount(const MasterData& master, int stage) {
@@ -89,14 +90,15 @@ bool GameRules::takeAnimals(Account& account, int stage, int animalId, int count
     return false;
 }
 
-bool GameRules::placePlant(Account& account, AccountStore& store, int stage, int block, int plantId, int growth) {
+bool GameRules::placePlant(Account& account, AccountStore& store, int stage, int block, int plantId,
+                           int growth) {
     const int firstBlock = block >= 0 ? block : 0;
     const int lastBlock = block >= 0 ? block : kBlocksPerTown - 1;
     for (int b = firstBlock; b <= lastBlock; ++b) {
         for (int p = 0; p < kPositionsPerBlock; ++p) {
-            const bool taken = std::any_of(account.worldPlants.begin(), account.worldPlants.end(), [&](const WorldPlant& w) {
-                return w.stage == stage && w.block == b && w.position == p;
-            });
+            const bool taken = std::any_of(
+                account.worldPlants.begin(), account.worldPlants.end(),
+                [&](const WorldPlant& w) { return w.stage == stage && w.block == b && w.position == p; });
             if (taken) continue;
             WorldPlant plant;
             plant.id = store.newRowId();
@@ -115,7 +117,8 @@ bool GameRules::placePlant(Account& account, AccountStore& store, int stage, int
 void GameRules::growFruit(Account& account, const MasterData& master) {
     const rapidjson::Value* lottery = master.table(kFruitLotteryTable);
     for (WorldPlant& plant : account.worldPlants) {
-        const rapidjson::Value* kind = master.row(kPlantTable, static_cast<size_t>(std::max(plant.plantId, 0)));
+        const rapidjson::Value* kind =
+            master.row(kPlantTable, static_cast<size_t>(std::max(plant.plantId, 0)));
         const int most = std::clamp(MasterData::intColumn(kind, "fruit_max_num", 1), 0, 64);
         if (static_cast<int>(plant.fruit.size()) >= most || lottery == nullptr) continue;
         // The plant's fruit ids, in lottery order, taken in turn.
@@ -133,7 +136,8 @@ void GameRules::growFruit(Account& account, const MasterData& master) {
 
 int GameRules::fruitGold(const MasterData& master, int fruitId) {
     if (fruitId < 1) return 0;
-    return std::max(0, MasterData::intColumn(master.row(kFruitTable, static_cast<size_t>(fruitId - 1)), "harvest_gold", 0));
+    return std::max(0, MasterData::intColumn(master.row(kFruitTable, static_cast<size_t>(fruitId - 1)),
+                                             "harvest_gold", 0));
 }
 
 std::string GameRules::formatDate(int64_t time) {

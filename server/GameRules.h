@@ -27,7 +27,7 @@ public:
     static constexpr int kMaxItemCount = 999;
     static constexpr int kMaxAmount = 10'000'000;  // experience or gold in one report
     static constexpr int kMaxBalance = 2'000'000'000;
-    static constexpr int kTownCount = 13;          // towns 1 to 13; stage 14 is the bingo event's
+    static constexpr int kTownCount = 13;  // towns 1 to 13; stage 14 is the bingo event's
     static constexpr int kBlocksPerTown = 10;
     static constexpr int kPositionsPerBlock = 4;
     static constexpr int kFriendMax = 20;
@@ -58,7 +58,8 @@ public:
     // Removes animals of a kind from a town; false when fewer stand there.
     static bool takeAnimals(Account& account, int stage, int animalId, int count);
     // Puts a plant on the first free place of the town (of one block when block >= 0); false when full.
-    static bool placePlant(Account& account, AccountStore& store, int stage, int block, int plantId, int growth);
+    static bool placePlant(Account& account, AccountStore& store, int stage, int block, int plantId,
+                           int growth);
     // One more fruit on every plant that bears less than its "fruit_max_num".
     static void growFruit(Account& account, const MasterData& master);
     // Gold of one fruit id ("harvest_gold" of row id - 1 of the fruit table).

@@ -7,7 +7,9 @@ namespace loopback {
 
 int64_t GameState::now() const {
     if (fixedTime_) return *fixedTime_;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 bool GameState::openFile(const std::string& path, std::string& error) {

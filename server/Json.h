@@ -25,11 +25,15 @@ inline void set(Value& object, std::string_view key, Value value, Allocator& a) 
     }
     object.AddMember(text(key, a), std::move(value), a);
 }
-inline void set(Value& object, std::string_view key, int value, Allocator& a) { set(object, key, Value(value), a); }
+inline void set(Value& object, std::string_view key, int value, Allocator& a) {
+    set(object, key, Value(value), a);
+}
 inline void set(Value& object, std::string_view key, int64_t value, Allocator& a) {
     set(object, key, Value(value), a);
 }
-inline void set(Value& object, std::string_view key, bool value, Allocator& a) { set(object, key, Value(value), a); }
+inline void set(Value& object, std::string_view key, bool value, Allocator& a) {
+    set(object, key, Value(value), a);
+}
 inline void set(Value& object, std::string_view key, const std::string& value, Allocator& a) {
     set(object, key, text(value, a), a);
 }
@@ -37,8 +41,12 @@ inline void set(Value& object, std::string_view key, const char* value, Allocato
     set(object, key, text(value, a), a);
 }
 
-inline Value object() { return Value(rapidjson::kObjectType); }
-inline Value array() { return Value(rapidjson::kArrayType); }
+inline Value object() {
+    return Value(rapidjson::kObjectType);
+}
+inline Value array() {
+    return Value(rapidjson::kArrayType);
+}
 
 // Readers for persisted data: a missing member or another kind leaves out as it was.
 inline void read(const Value& object, const char* key, int& out) {

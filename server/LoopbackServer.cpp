@@ -19,9 +19,12 @@ constexpr const char* kApiPattern = R"(/(tarvessa|apple_tarvessa)/api/([A-Za-z0-
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(LoopbackServerOptions options) : options_(std::move(options)), state_(master_) {}
+LoopbackServer::LoopbackServer(LoopbackServerOptions options)
+    : options_(std::move(options)), state_(master_) {}
 
-LoopbackServer::~LoopbackServer() { stop(); }
+LoopbackServer::~LoopbackServer() {
+    stop();
+}
 
 bool LoopbackServer::start(std::string* error) {
     std::string reason;
@@ -39,7 +42,8 @@ bool LoopbackServer::start(std::string* error) {
     }
     if (!BodyCipher::isValidKey(key_)) return fail("the body key must be 16 characters");
 
-    if (!options_.assetsDir.empty()) master_.load((std::filesystem::path(options_.assetsDir) / "master").string());
+    if (!options_.assetsDir.empty())
+        master_.load((std::filesystem::path(options_.assetsDir) / "master").string());
     const bool opened = state_.locked([&](GameState& s) {
         s.options.review = options_.review;
         return options_.accountsFile.empty() || s.openFile(options_.accountsFile, reason);
@@ -71,7 +75,8 @@ bool LoopbackServer::start(std::string* error) {
         stopping_ = false;
     }
     thread_ = std::thread([this] { http_->listen_after_bind(); });
-    while (!http_->is_running() && thread_.joinable()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!http_->is_running() && thread_.joinable())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -135,8 +140,10 @@ void LoopbackServer::route() {
 }
 
 void LoopbackServer::setFault(const std::string& command, const Fault& fault) {
-    if (api_) api_->faults().set(command, fault);
-    else options_.faults.push_back({command, fault});
+    if (api_)
+        api_->faults().set(command, fault);
+    else
+        options_.faults.push_back({command, fault});
 }
 
 void LoopbackServer::clearFault(const std::string& command) {

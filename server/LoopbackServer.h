@@ -27,7 +27,7 @@ namespace loopback {
 
 struct LoopbackServerOptions {
     std::string configPath = "config/tarvessa.json";  // the settings file with "gameServerKey"
-    std::string key;           // when set, used instead of the settings file's key
+    std::string key;                                  // when set, used instead of the settings file's key
     std::string assetsDir;     // master data from <assetsDir>/master/*.json; none when empty
     std::string accountsFile;  // accounts kept in this JSON file; in memory only when empty
     int port = 0;              // 0: the system picks a free port

@@ -50,9 +50,8 @@ bool toInt(const rapidjson::Value& value, int& out) {
 
 bool MasterData::isValidName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameBytes) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 size_t MasterData::load(const std::string& folder) {
@@ -73,7 +72,8 @@ size_t MasterData::load(const std::string& folder) {
     for (const fs::path& file : files) {
         const std::string name = file.stem().string();
         if (!isValidName(name)) {
-            problems_.push_back("master table file " + file.string() + " has a name that is not a table name");
+            problems_.push_back("master table file " + file.string() +
+                                " has a name that is not a table name");
             continue;
         }
         if (fs::file_size(file, ec) > kMaxFileBytes || ec) {

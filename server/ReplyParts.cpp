@@ -95,7 +95,8 @@ Value heldItemsOfType(const PartContext& c, int type) {
     Value out = json::array();
     for (const auto& [id, count] : c.account.items) {
         const rapidjson::Value* item = c.command.master.rowById(GameRules::kItemTable, id);
-        if (count > 0 && MasterData::intColumn(item, "type", -1) == type) out.PushBack(itemRow(id, count, c.a), c.a);
+        if (count > 0 && MasterData::intColumn(item, "type", -1) == type)
+            out.PushBack(itemRow(id, count, c.a), c.a);
     }
     return out;
 }
@@ -361,7 +362,8 @@ Value bingoInfo(const PartContext& c) {
         json::set(row, "event_id", BingoRules::kEventId, c.a);
         json::set(row, "lv", card, c.a);
         json::set(row, "stamp_count",
-                  static_cast<int>(std::count_if(panels.begin(), panels.end(), [](int p) { return p != BingoRules::kOpen; })),
+                  static_cast<int>(std::count_if(panels.begin(), panels.end(),
+                                                 [](int p) { return p != BingoRules::kOpen; })),
                   c.a);
         out.PushBack(std::move(row), c.a);
     }
@@ -419,8 +421,10 @@ const PartEntry kParts[] = {
     {ReplyPart::UserStageInfo, "user_stage_info", userStageInfo},
     {ReplyPart::UserItemInfo, "user_item_info", userItemInfo},
     {ReplyPart::ShopInfo, "shop_info", shopInfo},
-    {ReplyPart::UserAnimalInfo, "user_animal_info", [](const PartContext& c) { return heldKinds(c.account.animals, c.a); }},
-    {ReplyPart::UserPlantInfo, "user_plant_info", [](const PartContext& c) { return heldKinds(c.account.plants, c.a); }},
+    {ReplyPart::UserAnimalInfo, "user_animal_info",
+     [](const PartContext& c) { return heldKinds(c.account.animals, c.a); }},
+    {ReplyPart::UserPlantInfo, "user_plant_info",
+     [](const PartContext& c) { return heldKinds(c.account.plants, c.a); }},
     {ReplyPart::AnimalLibraryInfo, "animal_library_info",
      [](const PartContext& c) { return library(c.account.animalLibrary, "animal_id", c.a); }},
     {ReplyPart::PlantLibraryInfo, "plant_library_info",
@@ -431,14 +435,18 @@ const PartEntry kParts[] = {
     {ReplyPart::WarehouseAnimalInfo, "warehouse_animal_info", warehouseAnimalInfo},
     {ReplyPart::WarehousePlantInfo, "warehouse_plant_info", warehousePlantInfo},
     {ReplyPart::CustomizeUserInfo, "customize_user_info", customizeUserInfo},
-    {ReplyPart::UserCostumeInfo, "user_costume_info", [](const PartContext& c) { return heldItemsOfType(c, 10); }},
+    {ReplyPart::UserCostumeInfo, "user_costume_info",
+     [](const PartContext& c) { return heldItemsOfType(c, 10); }},
     {ReplyPart::CustomizeGiantInfo, "customize_giant_info", customizeGiantInfo},
-    {ReplyPart::UserArmorInfo, "user_armor_info", [](const PartContext& c) { return heldItemsOfType(c, 11); }},
+    {ReplyPart::UserArmorInfo, "user_armor_info",
+     [](const PartContext& c) { return heldItemsOfType(c, 11); }},
     {ReplyPart::WordTutorialInfo, "word_tutorial_info", wordTutorialInfo},
     {ReplyPart::UserConfigInfo, "user_config_info", userConfigInfo},
     {ReplyPart::FriendInfo, "friend_info", friendInfo},
-    {ReplyPart::FriendRequestInfo, "friend_request_info", [](const PartContext& c) { return requests(c, true); }},
-    {ReplyPart::FriendRequestedInfo, "friend_requested_info", [](const PartContext& c) { return requests(c, false); }},
+    {ReplyPart::FriendRequestInfo, "friend_request_info",
+     [](const PartContext& c) { return requests(c, true); }},
+    {ReplyPart::FriendRequestedInfo, "friend_requested_info",
+     [](const PartContext& c) { return requests(c, false); }},
     {ReplyPart::BlacklistInfo, "blacklist_info", blacklistInfo},
     {ReplyPart::MailInfo, "mail_info", mailInfo},
     {ReplyPart::PurchaseInfo, "purchase_info", purchaseInfo},

@@ -52,7 +52,8 @@ bool RequestFields::getText(const char* key, std::string& out, size_t maxBytes) 
     return true;
 }
 
-bool RequestFields::getIdList(const char* key, std::vector<int>& out, int low, int high, size_t maxEntries) const {
+bool RequestFields::getIdList(const char* key, std::vector<int>& out, int low, int high,
+                              size_t maxEntries) const {
     std::string text;
     if (!getText(key, text, maxEntries * 12)) return false;
     out.clear();
@@ -63,8 +64,8 @@ bool RequestFields::getIdList(const char* key, std::vector<int>& out, int low, i
         const std::string_view piece = rest.substr(0, comma);
         int value = 0;
         const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-        if (piece.empty() || ec != std::errc() || end != piece.data() + piece.size() || value < low || value > high ||
-            out.size() >= maxEntries)
+        if (piece.empty() || ec != std::errc() || end != piece.data() + piece.size() || value < low ||
+            value > high || out.size() >= maxEntries)
             return false;
         out.push_back(value);
         if (comma == std::string_view::npos) return true;

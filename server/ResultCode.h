@@ -10,9 +10,9 @@ enum ResultCode : int {
     kBadField = 3,        // a field the command needs is missing or of the wrong kind
     kSessionError = 11,   // no session, or one the server does not know
     kStaminaShort = 29,
-    kNotPossible = 35,    // the request names something that does not exist or cannot be done
+    kNotPossible = 35,  // the request names something that does not exist or cannot be done
     kDiamondShort = 37,
-    kQuestEnded = 38,     // a quest result or give-up without a started quest
+    kQuestEnded = 38,  // a quest result or give-up without a started quest
     kItemFull = 39,
     kGoldShort = 40,
     kAnimalRelease = 50,  // more animals to release than stand in the town

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     loopback::CommandLine line;
     std::string error;
     if (!loopback::CommandLine::parse(argc, argv, line, error)) {
-        std::fprintf(stderr, "tarvessa-server: %s\n%s", error.c_str(), loopback::CommandLine::usage().c_str());
+        std::fprintf(stderr, "tarvessa-server: %s\n%s", error.c_str(),
+                     loopback::CommandLine::usage().c_str());
         return 2;
     }
     if (line.help) {
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvessa-server: %s\n", error.c_str());
         return 1;
     }
-    for (const std::string& warning : server.warnings()) std::fprintf(stderr, "tarvessa-server: %s\n", warning.c_str());
+    for (const std::string& warning : server.warnings())
+        std::fprintf(stderr, "tarvessa-server: %s\n", warning.c_str());
     std::printf("listening on %s\n", server.host().c_str());
     std::fflush(stdout);
     if (!line.portFile.empty() && !writePortFile(line.portFile, server.port())) {

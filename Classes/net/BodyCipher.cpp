@@ -18,14 +18,16 @@ bool runCipher(bool encrypting, std::string_view key, std::string_view data, std
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context) return false;
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) !=
+        1)
         return false;
     // The padding is ours (added by hand, or kept on decryption), never the cipher's.
     EVP_CIPHER_CTX_set_padding(context.get(), 0);
     out.resize(length);
     int written = 0;
     if (EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                         reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(length)) != 1 ||
+                         reinterpret_cast<const unsigned char*>(data.data()),
+                         static_cast<int>(length)) != 1 ||
         static_cast<size_t>(written) != length) {
         out.clear();
         return false;

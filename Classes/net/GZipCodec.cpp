@@ -45,7 +45,8 @@ bool GZipCodec::Uncompress(const std::string& in, std::string& out, size_t maxOu
 bool GZipCodec::Compress(const std::string& in, std::string& out, int level) {
     if (in.size() > UINT_MAX) return false;
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&stream, level, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     stream.avail_in = static_cast<uInt>(in.size());
     unsigned char chunk[kChunkBytes];

@@ -27,7 +27,8 @@ bool readCredential(const CommandContext& c, Credential& out) {
 }
 
 Account* findByCredential(CommandContext& c, const Credential& credential) {
-    return !credential.token.empty() ? c.store.findByToken(credential.token) : c.store.findByDevice(credential.device);
+    return !credential.token.empty() ? c.store.findByToken(credential.token)
+                                     : c.store.findByDevice(credential.device);
 }
 
 // A login the server knows no account for: the game creates one next.
@@ -80,7 +81,8 @@ int createUser(CommandContext& c) {
     std::string giantName;
     int gender = 0;
     if (!readCredential(c, credential) || !c.data.getText("user_name", name, kMaxNameBytes) ||
-        !c.data.getText("giant_name", giantName, kMaxNameBytes) || !c.data.getInt("user_gender", gender, 0, 1))
+        !c.data.getText("giant_name", giantName, kMaxNameBytes) ||
+        !c.data.getInt("user_gender", gender, 0, 1))
         return kBadField;
     int year = 0;
     int month = 0;
@@ -117,7 +119,8 @@ int createUser(CommandContext& c) {
 int loginTarvessaId(CommandContext& c) {
     const rapidjson::Value* info = c.data.getObject("system_info");
     std::string id;
-    if (info == nullptr || !RequestFields(info).getText("tarvessa_id", id, kMaxCredentialBytes)) return kBadField;
+    if (info == nullptr || !RequestFields(info).getText("tarvessa_id", id, kMaxCredentialBytes))
+        return kBadField;
     Account* account = c.store.findByTarvessaId(id);
     if (account == nullptr) return kNotPossible;
     logIn(c, *account);
@@ -131,7 +134,9 @@ int loginWebId(CommandContext& c) {
     return kOk;
 }
 
-int readOnly(CommandContext&) { return kOk; }
+int readOnly(CommandContext&) {
+    return kOk;
+}
 
 int changeUserName(CommandContext& c) {
     std::string name;
@@ -166,7 +171,8 @@ int checkNgWord(CommandContext& c) {
     for (const std::string& ng : c.options.ngWords) {
         if (ng.empty()) continue;
         const std::string mask(codePoints(ng), '*');
-        for (size_t at = filtered.find(ng); at != std::string::npos; at = filtered.find(ng, at + mask.size())) {
+        for (size_t at = filtered.find(ng); at != std::string::npos;
+             at = filtered.find(ng, at + mask.size())) {
             filtered.replace(at, ng.size(), mask);
             replaced = true;
         }
@@ -190,7 +196,8 @@ int setUserConfig(CommandContext& c) {
     int bgm = 0;
     int sound = 0;
     int help = 0;
-    if (!c.data.getInts({{"param_bgm", &bgm, 0, 100}, {"param_sound", &sound, 0, 100},
+    if (!c.data.getInts({{"param_bgm", &bgm, 0, 100},
+                         {"param_sound", &sound, 0, 100},
                          {"param_operation_help", &help, 0, 100}}))
         return kBadField;
     c.account->paramBgm = bgm;

@@ -44,7 +44,8 @@ bool isWearable(const CommandContext& c, int itemId, int type) {
 int buyItem(CommandContext& c) {
     int itemId = 0;
     int count = 0;
-    if (!c.data.getInts({{"shop_id", &itemId, INT32_MIN, INT32_MAX}, {"buy_count", &count, 1, GameRules::kMaxItemCount}}))
+    if (!c.data.getInts(
+            {{"shop_id", &itemId, INT32_MIN, INT32_MAX}, {"buy_count", &count, 1, GameRules::kMaxItemCount}}))
         return kBadField;
     const rapidjson::Value* item = itemOf(c, itemId);
     if (item == nullptr || MasterData::intColumn(item, "buy_flag", 0) == 0) return kNotPossible;
@@ -60,7 +61,8 @@ int buyItem(CommandContext& c) {
 int sellItem(CommandContext& c) {
     int itemId = 0;
     int count = 0;
-    if (!c.data.getInts({{"user_item_id", &itemId, INT32_MIN, INT32_MAX}, {"sell_count", &count, 1, GameRules::kMaxItemCount}}))
+    if (!c.data.getInts({{"user_item_id", &itemId, INT32_MIN, INT32_MAX},
+                         {"sell_count", &count, 1, GameRules::kMaxItemCount}}))
         return kBadField;
     const rapidjson::Value* item = itemOf(c, itemId);
     Account& a = *c.account;
@@ -68,7 +70,8 @@ int sellItem(CommandContext& c) {
     if (item == nullptr || MasterData::intColumn(item, "sell_flag", 0) != 0 || a.itemCount(itemId) < count)
         return kNotPossible;
     a.items[itemId] -= count;
-    a.coin = GameRules::addClamped(a.coin, static_cast<int64_t>(std::max(0, MasterData::intColumn(item, "sell", 0))) * count);
+    a.coin = GameRules::addClamped(
+        a.coin, static_cast<int64_t>(std::max(0, MasterData::intColumn(item, "sell", 0))) * count);
     json::Value sold = json::array();
     json::Value row = json::object();
     json::set(row, "item_id", itemId, c.alloc());
@@ -116,7 +119,8 @@ int buyStone(CommandContext& c) {
     }
     // Android shop ids are the pack's position + 1 + 1000, iOS ones the position + 1.
     const int position = android ? shopId - 1001 : shopId - 1;
-    const rapidjson::Value* pack = position >= 0 ? c.master.row(GameRules::kDiamondTable, static_cast<size_t>(position)) : nullptr;
+    const rapidjson::Value* pack =
+        position >= 0 ? c.master.row(GameRules::kDiamondTable, static_cast<size_t>(position)) : nullptr;
     if (pack == nullptr || receipt.empty() || (android && signature.empty())) return kNotPossible;
     if (!c.store.takeReceipt(receipt)) return kNotPossible;
     Account& a = *c.account;
@@ -162,7 +166,8 @@ int getAdItem(CommandContext& c) {
 int changeCustomizeUser(CommandContext& c) {
     int costume = 0;
     int gender = 0;
-    if (!c.data.getInts({{"avatar_id", &costume, INT32_MIN, INT32_MAX}, {"user_gender", &gender, INT32_MIN, INT32_MAX}}))
+    if (!c.data.getInts(
+            {{"avatar_id", &costume, INT32_MIN, INT32_MAX}, {"user_gender", &gender, INT32_MIN, INT32_MAX}}))
         return kBadField;
     if (gender < 0 || gender > 1 || !isWearable(c, costume, kCostumeType)) return kNotPossible;
     c.account->costumeId = costume;
@@ -173,7 +178,8 @@ int changeCustomizeUser(CommandContext& c) {
 int changeCustomizeGiant(CommandContext& c) {
     int armor = 0;
     int pattern = 0;
-    if (!c.data.getInts({{"user_armor_id", &armor, INT32_MIN, INT32_MAX}, {"pattern_no", &pattern, INT32_MIN, INT32_MAX}}))
+    if (!c.data.getInts({{"user_armor_id", &armor, INT32_MIN, INT32_MAX},
+                         {"pattern_no", &pattern, INT32_MIN, INT32_MAX}}))
         return kBadField;
     if (pattern < 0 || pattern > 2 || !isWearable(c, armor, kGuardianAvatarType)) return kNotPossible;
     c.account->guardianUnits[static_cast<size_t>(pattern)].armorId = armor;

@@ -51,7 +51,8 @@ std::vector<int> kindsOfRarity(const MasterData& master, const char* table, int 
     std::vector<int> any;
     for (size_t id = 1; id < master.rowCount(table); ++id) {
         any.push_back(static_cast<int>(id));
-        if (MasterData::intColumn(master.row(table, id), "rare", -1) == rare) exact.push_back(static_cast<int>(id));
+        if (MasterData::intColumn(master.row(table, id), "rare", -1) == rare)
+            exact.push_back(static_cast<int>(id));
     }
     return exact.empty() ? any : exact;
 }
@@ -98,7 +99,8 @@ void awardAnimals(CommandContext& c, int stage, const std::vector<int>& rares) {
             rows.PushBack(capsuleRow(c, 0, false, 0, rare), c.alloc());
             continue;
         }
-        const int population = MasterData::intColumn(c.master.row(GameRules::kAnimalTable, id), "population", 0);
+        const int population =
+            MasterData::intColumn(c.master.row(GameRules::kAnimalTable, id), "population", 0);
         const int cap = population > 0 ? population : GameRules::kMaxItemCount;
         const bool isNew = a.animalLibrary.insert(id).second;
         const bool fits = a.animalCount(id) < cap;
@@ -189,7 +191,8 @@ bool isRunningEvent(const CommandContext& c, int eventId) {
     return BingoRules::isRunning(c.master) && eventId == BingoRules::kEventId;
 }
 
-const std::vector<ReplyPart> kBingoParts = {ReplyPart::BingoInfo, ReplyPart::BingoPanelInfo, ReplyPart::BingoPrizeInfo};
+const std::vector<ReplyPart> kBingoParts = {ReplyPart::BingoInfo, ReplyPart::BingoPanelInfo,
+                                            ReplyPart::BingoPrizeInfo};
 
 }  // namespace
 
@@ -203,7 +206,8 @@ int startQuest(CommandContext& c) {
                          {"assistant_user_id", &assistant, INT32_MIN, INT32_MAX},
                          {"pattern_no", &pattern, 0, 2}}))
         return kBadField;
-    if (stage >= GameRules::stageCount(c.master) || floor >= GameRules::floorCount(c.master, stage)) return kNotPossible;
+    if (stage >= GameRules::stageCount(c.master) || floor >= GameRules::floorCount(c.master, stage))
+        return kNotPossible;
     const int cost = floorStamina(c.master, stage, floor);
     Account& a = *c.account;
     if (a.stamina < cost) return kStaminaShort;
@@ -253,8 +257,10 @@ int sendContinueResult(CommandContext& c) {
     int floor = 0;
     int again = 0;
     int type = 0;
-    if (!c.data.getInts(
-            {{"stage", &stage, 0, 1000}, {"floor", &floor, 0, 1000}, {"continue", &again, 0, 1}, {"type", &type, 0, 1}}))
+    if (!c.data.getInts({{"stage", &stage, 0, 1000},
+                         {"floor", &floor, 0, 1000},
+                         {"continue", &again, 0, 1},
+                         {"type", &type, 0, 1}}))
         return kBadField;
     if (!isStartedQuest(*c.account, false) && !isStartedQuest(*c.account, true)) return kQuestEnded;
     return kOk;
@@ -272,7 +278,8 @@ int getBonusItem(CommandContext& c) {
 int sendStaminaResult(CommandContext& c) {
     int recovery = 0;
     int type = 0;
-    if (!c.data.getInts({{"recovery", &recovery, INT32_MIN, INT32_MAX}, {"type", &type, 0, 1}})) return kBadField;
+    if (!c.data.getInts({{"recovery", &recovery, INT32_MIN, INT32_MAX}, {"type", &type, 0, 1}}))
+        return kBadField;
     Account& a = *c.account;
     if (recovery == 1) {
         a.stamina = std::max(a.stamina, a.maxStamina);
@@ -287,7 +294,8 @@ int sendStaminaResult(CommandContext& c) {
 int extensionStamina(CommandContext& c) {
     int add = 0;
     int stones = 0;
-    if (!c.data.getInts({{"add_stamina_num", &add, 1, 1000}, {"use_stone_num", &stones, 0, 100000}})) return kBadField;
+    if (!c.data.getInts({{"add_stamina_num", &add, 1, 1000}, {"use_stone_num", &stones, 0, 100000}}))
+        return kBadField;
     Account& a = *c.account;
     if (a.stones() < stones) return kDiamondShort;
     const int fromFree = std::min(a.freeStone, stones);
@@ -352,8 +360,8 @@ int getQuestResultBingo(CommandContext& c) {
     int card = 0;
     if (!c.data.getInt("event_id", eventId) || !c.data.getInt("lv", card)) return kBadField;
     int figure = 0;
-    for (const char* key : {"dungeon", "mana", "magic", "damage", "recover", "block", "hard_block", "fire_block",
-                            "thunder_block", "ice_block", "sp_block", "_gold_secret_block"}) {
+    for (const char* key : {"dungeon", "mana", "magic", "damage", "recover", "block", "hard_block",
+                            "fire_block", "thunder_block", "ice_block", "sp_block", "_gold_secret_block"}) {
         if (!c.data.getInt(key, figure)) return kBadField;
     }
     if (!isRunningEvent(c, eventId) || card < 0 || card >= BingoRules::kCards) return kNotPossible;

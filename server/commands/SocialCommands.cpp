@@ -21,7 +21,8 @@ struct Bonus {
 };
 
 // The daily bonus of the n-th login day, in a seven-day round.
-const Bonus kDailyBonuses[] = {{0, 0, 500}, {0, 1, 0}, {0, 0, 1000}, {0, 2, 0}, {0, 0, 1500}, {0, 3, 0}, {0, 5, 0}};
+const Bonus kDailyBonuses[] = {{0, 0, 500},  {0, 1, 0}, {0, 0, 1000}, {0, 2, 0},
+                               {0, 0, 1500}, {0, 3, 0}, {0, 5, 0}};
 
 const Bonus& dailyBonus(int day) {
     constexpr int kRound = static_cast<int>(std::size(kDailyBonuses));
@@ -63,12 +64,14 @@ bool isBlacklisted(const Account& owner, int userId) {
 
 // A request addressed to me (incoming) or sent by me, by its id.
 std::vector<FriendRequest>::iterator requestOf(AccountStore& store, int id, int me, bool incoming) {
-    return std::find_if(store.friendRequests.begin(), store.friendRequests.end(), [&](const FriendRequest& r) {
-        return r.id == id && (incoming ? r.to : r.from) == me;
-    });
+    return std::find_if(
+        store.friendRequests.begin(), store.friendRequests.end(),
+        [&](const FriendRequest& r) { return r.id == id && (incoming ? r.to : r.from) == me; });
 }
 
-bool readId(const CommandContext& c, const char* key, int& id) { return c.data.getInt(key, id); }
+bool readId(const CommandContext& c, const char* key, int& id) {
+    return c.data.getInt(key, id);
+}
 
 // Receives one present into the account; false (nothing changed) when it does not fit.
 bool receive(CommandContext& c, const Mail& mail, int town) {
@@ -114,8 +117,9 @@ int removeFriend(CommandContext& c) {
     int id = 0;
     if (!readId(c, "id", id)) return kBadField;
     const int me = c.account->userId;
-    const auto found = std::find_if(c.store.friendships.begin(), c.store.friendships.end(),
-                                    [&](const Friendship& f) { return f.id == id && (f.a == me || f.b == me); });
+    const auto found =
+        std::find_if(c.store.friendships.begin(), c.store.friendships.end(),
+                     [&](const Friendship& f) { return f.id == id && (f.a == me || f.b == me); });
     if (found == c.store.friendships.end()) return kNotPossible;
     c.store.friendships.erase(found);
     return kOk;
@@ -129,7 +133,8 @@ int acceptFriendRequest(CommandContext& c) {
     if (request == c.store.friendRequests.end()) return kNotPossible;
     const Account* other = c.store.find(request->from);
     if (other == nullptr) return kNotPossible;
-    if (c.store.friendCount(me.userId) >= me.friendMax || c.store.friendCount(other->userId) >= other->friendMax)
+    if (c.store.friendCount(me.userId) >= me.friendMax ||
+        c.store.friendCount(other->userId) >= other->friendMax)
         return kFriendFull;
     const int from = request->from;
     c.store.friendRequests.erase(request);
@@ -161,8 +166,9 @@ int searchUser(CommandContext& c) {
     if (!readId(c, "user_id", target)) return kBadField;
     const Account* found = c.store.find(target);
     // Nobody under that id: an empty record.
-    c.put("search_user_info",
-          found != nullptr && target != c.account->userId ? publicUserRow(*found, c.alloc()) : json::object());
+    c.put("search_user_info", found != nullptr && target != c.account->userId
+                                  ? publicUserRow(*found, c.alloc())
+                                  : json::object());
     return kOk;
 }
 
@@ -195,7 +201,8 @@ int addBlackList(CommandContext& c) {
     int target = 0;
     if (!readId(c, "oppoenent_user_id", target)) return kBadField;
     Account& me = *c.account;
-    if (c.store.find(target) == nullptr || target == me.userId || isBlacklisted(me, target)) return kNotPossible;
+    if (c.store.find(target) == nullptr || target == me.userId || isBlacklisted(me, target))
+        return kNotPossible;
     me.blacklist.push_back({c.store.newRowId(), target});
     // A blocked user is no friend and has no request pending either way.
     std::erase_if(c.store.friendships, [&](const Friendship& f) {
@@ -211,7 +218,8 @@ int removeBlackList(CommandContext& c) {
     int id = 0;
     if (!readId(c, "id", id)) return kBadField;
     auto& list = c.account->blacklist;
-    const auto found = std::find_if(list.begin(), list.end(), [&](const BlacklistEntry& e) { return e.id == id; });
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const BlacklistEntry& e) { return e.id == id; });
     if (found == list.end()) return kNotPossible;
     list.erase(found);
     return kOk;
@@ -246,13 +254,15 @@ int openMail(CommandContext& c) {
         // Everything but living presents (animals and plants), as far as it fits.
         std::vector<Mail> kept;
         for (Mail& mail : mails) {
-            const bool taken = isPresent(mail) && mail.animalId == 0 && mail.plantId == 0 && receive(c, mail, town);
+            const bool taken =
+                isPresent(mail) && mail.animalId == 0 && mail.plantId == 0 && receive(c, mail, town);
             if (!taken) kept.push_back(std::move(mail));
         }
         mails = std::move(kept);
         return kOk;
     }
-    const auto found = std::find_if(mails.begin(), mails.end(), [&](const Mail& mail) { return mail.id == id; });
+    const auto found =
+        std::find_if(mails.begin(), mails.end(), [&](const Mail& mail) { return mail.id == id; });
     if (found == mails.end()) return kNotPossible;
     if (!isPresent(*found)) {
         found->read = 1;
@@ -267,7 +277,8 @@ int setReadMail(CommandContext& c) {
     int id = 0;
     if (!readId(c, "mail_id", id)) return kBadField;
     auto& mails = c.account->mails;
-    const auto found = std::find_if(mails.begin(), mails.end(), [&](const Mail& mail) { return mail.id == id; });
+    const auto found =
+        std::find_if(mails.begin(), mails.end(), [&](const Mail& mail) { return mail.id == id; });
     if (found == mails.end()) return kNotPossible;
     found->read = 1;
     return kOk;

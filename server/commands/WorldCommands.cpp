@@ -12,8 +12,12 @@ namespace {
 constexpr int kAnimalObject = 1;
 constexpr int kPlantObject = 2;
 
-bool isBlock(int block) { return block >= 0 && block < GameRules::kBlocksPerTown; }
-bool isPosition(int position) { return position >= 0 && position < GameRules::kPositionsPerBlock; }
+bool isBlock(int block) {
+    return block >= 0 && block < GameRules::kBlocksPerTown;
+}
+bool isPosition(int position) {
+    return position >= 0 && position < GameRules::kPositionsPerBlock;
+}
 
 bool isPlantKind(const CommandContext& c, int plantId) {
     return plantId >= 1 && static_cast<size_t>(plantId) < c.master.rowCount(GameRules::kPlantTable);
@@ -28,11 +32,13 @@ void dropHeld(std::map<int, int>& held, int id, int count) {
 }
 
 std::vector<WorldAnimal>::iterator animalRow(Account& a, int rowId) {
-    return std::find_if(a.worldAnimals.begin(), a.worldAnimals.end(), [&](const WorldAnimal& w) { return w.id == rowId; });
+    return std::find_if(a.worldAnimals.begin(), a.worldAnimals.end(),
+                        [&](const WorldAnimal& w) { return w.id == rowId; });
 }
 
 std::vector<WorldPlant>::iterator plantRow(Account& a, int rowId) {
-    return std::find_if(a.worldPlants.begin(), a.worldPlants.end(), [&](const WorldPlant& w) { return w.id == rowId; });
+    return std::find_if(a.worldPlants.begin(), a.worldPlants.end(),
+                        [&](const WorldPlant& w) { return w.id == rowId; });
 }
 
 std::vector<WorldPlant>::iterator plantAt(Account& a, int stage, int block, int position) {
@@ -45,7 +51,8 @@ std::vector<WorldPlant>::iterator plantAt(Account& a, int stage, int block, int 
 int moveAnimalRow(CommandContext& c, int rowId, int fromStage, int toStage) {
     Account& a = *c.account;
     const auto row = animalRow(a, rowId);
-    if (row == a.worldAnimals.end() || (fromStage != 0 && row->stage != fromStage) || !GameRules::isTown(toStage))
+    if (row == a.worldAnimals.end() || (fromStage != 0 && row->stage != fromStage) ||
+        !GameRules::isTown(toStage))
         return kNotPossible;
     const WorldAnimal moved = *row;
     a.worldAnimals.erase(row);
@@ -115,7 +122,9 @@ int getUserAnimalPlant(CommandContext& c) {
     return kOk;
 }
 
-int getLibraryList(CommandContext& c) { return getUserAnimalPlant(c); }
+int getLibraryList(CommandContext& c) {
+    return getUserAnimalPlant(c);
+}
 
 int sendProtectAnimal(CommandContext& c) {
     int pattern = 0;
@@ -125,7 +134,8 @@ int sendProtectAnimal(CommandContext& c) {
                          {"slot_no", &slot, INT32_MIN, INT32_MAX},
                          {"user_animal_id", &animal, INT32_MIN, INT32_MAX}}))
         return kBadField;
-    if (pattern < 0 || pattern > 2 || slot < 0 || slot > 2 || (animal != 0 && c.account->animalCount(animal) < 1))
+    if (pattern < 0 || pattern > 2 || slot < 0 || slot > 2 ||
+        (animal != 0 && c.account->animalCount(animal) < 1))
         return kNotPossible;
     c.account->guardianUnits[static_cast<size_t>(pattern)].animals[static_cast<size_t>(slot)] = animal;
     return kOk;
@@ -240,7 +250,8 @@ int moveBlock(CommandContext& c) {
 int moveAnimal(CommandContext& c) {
     int row = 0;
     int stage = 0;
-    if (!c.data.getInts({{"user_animal_id", &row, INT32_MIN, INT32_MAX}, {"dat_stage", &stage, INT32_MIN, INT32_MAX}}))
+    if (!c.data.getInts(
+            {{"user_animal_id", &row, INT32_MIN, INT32_MAX}, {"dat_stage", &stage, INT32_MIN, INT32_MAX}}))
         return kBadField;
     return moveAnimalRow(c, row, 0, stage);
 }
@@ -259,7 +270,8 @@ int movePlant(CommandContext& c) {
 int inWarehouseAnimal(CommandContext& c) {
     int rowId = 0;
     int count = 0;
-    if (!c.data.getInts({{"user_animal_id", &rowId, INT32_MIN, INT32_MAX}, {"count", &count, INT32_MIN, INT32_MAX}}))
+    if (!c.data.getInts(
+            {{"user_animal_id", &rowId, INT32_MIN, INT32_MAX}, {"count", &count, INT32_MIN, INT32_MAX}}))
         return kBadField;
     Account& a = *c.account;
     const auto row = animalRow(a, rowId);
@@ -291,7 +303,8 @@ int outWarehouseAnimal(CommandContext& c) {
         return kBadField;
     Account& a = *c.account;
     const auto stored = a.warehouseAnimals.find(animal);
-    if (count < 1 || stored == a.warehouseAnimals.end() || stored->second < count || !GameRules::isTown(stage))
+    if (count < 1 || stored == a.warehouseAnimals.end() || stored->second < count ||
+        !GameRules::isTown(stage))
         return kNotPossible;
     dropHeld(a.warehouseAnimals, animal, count);
     GameRules::placeAnimals(a, c.store, stage, animal, count);
@@ -310,7 +323,8 @@ int outWarehousePlant(CommandContext& c) {
         return kBadField;
     Account& a = *c.account;
     const auto stored = a.warehousePlants.find({plant, growth});
-    if (stored == a.warehousePlants.end() || stored->second < 1 || !GameRules::isTown(stage) || !isBlock(block))
+    if (stored == a.warehousePlants.end() || stored->second < 1 || !GameRules::isTown(stage) ||
+        !isBlock(block))
         return kNotPossible;
     if (!GameRules::placePlant(a, c.store, stage, block, plant, growth)) return kNotPossible;
     if (--stored->second == 0) a.warehousePlants.erase(stored);
@@ -320,7 +334,8 @@ int outWarehousePlant(CommandContext& c) {
 int releaseAnimalFromWarehouse(CommandContext& c) {
     int animal = 0;
     int count = 0;
-    if (!c.data.getInts({{"animal_id", &animal, INT32_MIN, INT32_MAX}, {"num", &count, INT32_MIN, INT32_MAX}}))
+    if (!c.data.getInts(
+            {{"animal_id", &animal, INT32_MIN, INT32_MAX}, {"num", &count, INT32_MIN, INT32_MAX}}))
         return kBadField;
     Account& a = *c.account;
     const auto stored = a.warehouseAnimals.find(animal);

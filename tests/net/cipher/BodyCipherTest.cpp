@@ -8,7 +8,8 @@ namespace {
 
 std::string fromHex(const std::string& hex) {
     std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
 }
 
@@ -55,7 +56,8 @@ TEST(BodyCipherTest, EcbEncryptsEveryBlockOnItsOwn) {
     // Two equal plaintext blocks give two equal cipher blocks: no chaining, no IV.
     const std::string key = fromHex("2b7e151628aed2a6abf7158809cf4f3c");
     std::string out;
-    ASSERT_TRUE(BodyCipher::encryptBlocks(key, fromHex("6bc1bee22e409f96e93d7e117393172a6bc1bee22e409f96e93d7e117393172a"), out));
+    ASSERT_TRUE(BodyCipher::encryptBlocks(
+        key, fromHex("6bc1bee22e409f96e93d7e117393172a6bc1bee22e409f96e93d7e117393172a"), out));
     EXPECT_EQ(toHex(out), "3ad77bb40d7a3660a89ecaf32466ef973ad77bb40d7a3660a89ecaf32466ef97");
 }
 
@@ -65,13 +67,15 @@ TEST(BodyCipherTest, PaddingLengths) {
         size_t padded;
         unsigned char padByte;
     };
-    const Case cases[] = {{0, 16, 16}, {1, 16, 15}, {15, 16, 1}, {16, 32, 16}, {30, 32, 2}, {32, 48, 16}, {33, 48, 15}};
+    const Case cases[] = {{0, 16, 16}, {1, 16, 15},  {15, 16, 1}, {16, 32, 16},
+                          {30, 32, 2}, {32, 48, 16}, {33, 48, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         const std::string padded = BodyCipher::padPkcs7(std::string(c.length, 'x'));
         ASSERT_EQ(padded.size(), c.padded);
         EXPECT_EQ(padded.substr(0, c.length), std::string(c.length, 'x'));
-        for (size_t i = c.length; i < padded.size(); ++i) EXPECT_EQ(static_cast<unsigned char>(padded[i]), c.padByte);
+        for (size_t i = c.length; i < padded.size(); ++i)
+            EXPECT_EQ(static_cast<unsigned char>(padded[i]), c.padByte);
     }
 }
 
@@ -127,7 +131,8 @@ TEST(BodyCipherTest, StrictDecryptionRefusesWhatIsNotAPaddedBody) {
         {"pad byte zero", encryptRaw(std::string(15, 'a') + '\0')},
         {"pad byte seventeen", encryptRaw(std::string(15, 'a') + '\x11')},
         {"pad bytes differ", encryptRaw(std::string(13, 'a') + "\x02\x03\x03")},
-        {"wrong key", [&] {
+        {"wrong key",
+         [&] {
              std::string other;
              EXPECT_TRUE(BodyCipher::encrypt("fedcba9876543210", std::string(40, 'z'), other));
              return other;

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class AccountFileTest : public ServerTest {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("tarvessa-accounts-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() / ("tarvessa-accounts-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         file_ = (folder_ / "accounts.json").string();
@@ -48,10 +49,12 @@ protected:
 TEST_F(AccountFileTest, AccountsSurviveARestart) {
     startServer(withFile());
     ASSERT_TRUE(client().createAccount("persist-token", "keeper").ok());
-    ASSERT_TRUE(client()
-                    .call("GetQuestResult",
-                          R"({"stage":1,"floor":2,"exp":120,"gold":900,"treasure_box":"","animal_capsule":"1","plant_capsule":"1","stb":0})")
-                    .ok());
+    ASSERT_TRUE(
+        client()
+            .call(
+                "GetQuestResult",
+                R"({"stage":1,"floor":2,"exp":120,"gold":900,"treasure_box":"","animal_capsule":"1","plant_capsule":"1","stb":0})")
+            .ok());
     ASSERT_TRUE(client().call("BuyItem", R"({"shop_id":2,"buy_count":2})").ok());
     WireClient friendClient(server().port(), kTestKey);
     ASSERT_TRUE(friendClient.createAccount("friend-token", "pal").ok());
@@ -82,11 +85,16 @@ TEST_F(AccountFileTest, AccountsSurviveARestart) {
 TEST_F(AccountFileTest, FileKeepsNoSecretInTheClear) {
     startServer(withFile());
     ASSERT_TRUE(client().createAccount("very-secret-token").ok());
-    ASSERT_TRUE(client().call("BuyStone", R"({"shop_id":1001,"purchase_info":"receipt-text-77","signature":"s","debug_flag":0})").ok());
+    ASSERT_TRUE(
+        client()
+            .call("BuyStone",
+                  R"({"shop_id":1001,"purchase_info":"receipt-text-77","signature":"s","debug_flag":0})")
+            .ok());
     ASSERT_TRUE(client().call("LoginWebId", R"({"web_id":"web-id-secret"})").ok());
     const std::string text = fileText();
     ASSERT_FALSE(text.empty());
-    for (const char* secret : {"very-secret-token", "receipt-text-77", "web-id-secret", client().session.c_str()})
+    for (const char* secret :
+         {"very-secret-token", "receipt-text-77", "web-id-secret", client().session.c_str()})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     struct stat info {};
     ASSERT_EQ(::stat(file_.c_str(), &info), 0);
@@ -128,8 +136,9 @@ TEST_F(AccountFileTest, BrokenRowsAreSkipped) {
     startServer(withFile());
     const bool kept = server().withAccounts([](AccountStore& store) {
         const Account* account = store.find(2000);
-        return store.size() == 1 && account != nullptr && account->name == "kept" && account->itemCount(4) == 3 &&
-               account->items.count(2) == 0 && account->worldPlants.size() == 1 && account->worldPlants[0].fruit.size() == 1 &&
+        return store.size() == 1 && account != nullptr && account->name == "kept" &&
+               account->itemCount(4) == 3 && account->items.count(2) == 0 &&
+               account->worldPlants.size() == 1 && account->worldPlants[0].fruit.size() == 1 &&
                account->guardianUnits[1].animals[2] == 3;
     });
     EXPECT_TRUE(kept);

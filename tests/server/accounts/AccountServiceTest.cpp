@@ -11,7 +11,8 @@ namespace {
 class AccountServiceTest : public ServerTest {
 protected:
     // GET on the service; the reply's members as a document.
-    rapidjson::Document get(const std::string& path, const httplib::Params& params, int expectedStatus = 200) {
+    rapidjson::Document get(const std::string& path, const httplib::Params& params,
+                            int expectedStatus = 200) {
         auto response = client().http().Get(path.c_str(), params, httplib::Headers{});
         rapidjson::Document doc;
         EXPECT_TRUE(response);
@@ -45,8 +46,12 @@ TEST_F(AccountServiceTest, TokenRenewalReplacesTheToken) {
     EXPECT_TRUE(isNewUser("old&token=1")) << "the old token is spent";
     EXPECT_FALSE(isNewUser(fresh));
 
-    EXPECT_EQ(text(get("/gamekxapi/common/sp/getNewToken.php", withService({{"token", "unknown"}})), "new_token"), "(none)");
-    EXPECT_EQ(text(get("/gamekxapi/common/sp/getNewToken.php", {{"service", "other"}, {"token", fresh}}), "new_token"), "(none)");
+    EXPECT_EQ(
+        text(get("/gamekxapi/common/sp/getNewToken.php", withService({{"token", "unknown"}})), "new_token"),
+        "(none)");
+    EXPECT_EQ(text(get("/gamekxapi/common/sp/getNewToken.php", {{"service", "other"}, {"token", fresh}}),
+                   "new_token"),
+              "(none)");
     EXPECT_FALSE(isNewUser(fresh)) << "a refused renewal keeps the token";
 }
 
@@ -61,7 +66,8 @@ TEST_F(AccountServiceTest, RecordDeletionNeedsACheckedToken) {
     EXPECT_EQ(text(checked, "tarvessaId"), id);
     EXPECT_EQ(text(get("/gamekxapi/common2/deleteRecord.php", {{"tarvessaId", id}}), "result"), "Success");
     EXPECT_TRUE(isNewUser("delete-me"));
-    EXPECT_EQ(client().call("GetPlayerStatus").resultCode, kSessionError) << "the session went with the record";
+    EXPECT_EQ(client().call("GetPlayerStatus").resultCode, kSessionError)
+        << "the session went with the record";
     EXPECT_EQ(text(get("/gamekxapi/common2/deleteRecord.php", {{"tarvessaId", id}}), "result"), "Failure");
 
     const auto bad = get("/gamekxapi/common2/chkToken.php", withService({{"token", "nobody"}}));
@@ -76,7 +82,8 @@ TEST_F(AccountServiceTest, SetTopBoxLink) {
     EXPECT_EQ(text(get("/gamekxapi/common2/chkLinkBnum.php", query), "linkFlag"), "0");
     ASSERT_TRUE(server().setStbLinked(id, true));
     EXPECT_EQ(text(get("/gamekxapi/common2/chkLinkBnum.php", query), "linkFlag"), "1");
-    EXPECT_EQ(text(get("/gamekxapi/common2/chkLinkBnum.php", withService({{"token", "ない"}})), "linkFlag"), "0");
+    EXPECT_EQ(text(get("/gamekxapi/common2/chkLinkBnum.php", withService({{"token", "ない"}})), "linkFlag"),
+              "0");
     EXPECT_FALSE(server().setStbLinked(1, true));
 }
 
@@ -85,7 +92,8 @@ TEST_F(AccountServiceTest, SnsLinksMoveBetweenAccounts) {
     WireClient second(server().port(), kTestKey);
     ASSERT_TRUE(second.createAccount("second-token").ok());
     auto sns = [](const char* token, const char* type, const char* access) {
-        return withService({{"token", token}, {"snsType", type}, {"accessToken", access}, {"accessTokenSecret", "sec"}});
+        return withService(
+            {{"token", token}, {"snsType", type}, {"accessToken", access}, {"accessTokenSecret", "sec"}});
     };
     auto count = [&](const char* type, const char* access) {
         return text(get("/gamekxapi/common2/chkLinkSNS2.php", sns("first-token", type, access)), "count");
@@ -94,24 +102,28 @@ TEST_F(AccountServiceTest, SnsLinksMoveBetweenAccounts) {
         return text(get("/gamekxapi/common2/chkLinkSNS.php", sns(token, "1", "fb-access")), "linkFlag");
     };
     EXPECT_EQ(count("1", "fb-access"), "0");
-    EXPECT_EQ(text(get("/gamekxapi/common2/mngLinkSNS.php", sns("first-token", "1", "fb-access")), "result"), "Success");
+    EXPECT_EQ(text(get("/gamekxapi/common2/mngLinkSNS.php", sns("first-token", "1", "fb-access")), "result"),
+              "Success");
     EXPECT_EQ(count("1", "fb-access"), "1");
     EXPECT_EQ(count("2", "fb-access"), "0") << "the same access token of another SNS is another account";
     EXPECT_EQ(linkFlag("first-token"), "1");
     EXPECT_EQ(linkFlag("second-token"), "2");
     EXPECT_EQ(linkFlag("nobody"), "0");
 
-    EXPECT_EQ(text(get("/gamekxapi/common2/updPid.php", sns("second-token", "1", "fb-access")), "result"), "Success");
+    EXPECT_EQ(text(get("/gamekxapi/common2/updPid.php", sns("second-token", "1", "fb-access")), "result"),
+              "Success");
     EXPECT_EQ(count("1", "fb-access"), "1");
     EXPECT_EQ(linkFlag("second-token"), "1");
     EXPECT_EQ(linkFlag("first-token"), "2");
-    EXPECT_EQ(text(get("/gamekxapi/common2/updPid.php", sns("nobody", "1", "fb-access")), "result"), "Failure");
-    EXPECT_EQ(text(get("/gamekxapi/common2/chkLinkSNS2.php", sns("first-token", "3", "fb-access")), "result"), "Failure");
+    EXPECT_EQ(text(get("/gamekxapi/common2/updPid.php", sns("nobody", "1", "fb-access")), "result"),
+              "Failure");
+    EXPECT_EQ(text(get("/gamekxapi/common2/chkLinkSNS2.php", sns("first-token", "3", "fb-access")), "result"),
+              "Failure");
 }
 
 TEST_F(AccountServiceTest, UnknownEndpointsAreNotFound) {
-    for (const char* path : {"/gamekxapi/common2/nothing.php", "/gamekxapi/common2/chkToken", "/gamekxapi/common/chkToken.php",
-                             "/gamekxapi/other/chkToken.php"}) {
+    for (const char* path : {"/gamekxapi/common2/nothing.php", "/gamekxapi/common2/chkToken",
+                             "/gamekxapi/common/chkToken.php", "/gamekxapi/other/chkToken.php"}) {
         SCOPED_TRACE(path);
         get(path, withService({}), 404);
     }

@@ -19,8 +19,8 @@ bool parse(std::vector<const char*> args, CommandLine& out, std::string& error) 
 TEST(CommandLineTest, ReadsEveryOption) {
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(parse({"--port", "8123", "--port-file", "p.txt", "--assets", "a", "--accounts", "acc.json", "--config",
-                       "c.json", "--fault", "Login:http=500", "--fault", "*:delay=5", "--review"},
+    ASSERT_TRUE(parse({"--port", "8123", "--port-file", "p.txt", "--assets", "a", "--accounts", "acc.json",
+                       "--config", "c.json", "--fault", "Login:http=500", "--fault", "*:delay=5", "--review"},
                       line, error))
         << error;
     EXPECT_EQ(line.options.port, 8123);
@@ -53,7 +53,8 @@ TEST(CommandLineTest, DefaultsAndHelp) {
 
 TEST(CommandLineTest, RefusesBadArguments) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--port"}, {"--port", "0"}, {"--port", "70000"}, {"--port", "12x"}, {"--fault", "Login"}, {"--bogus"}, {"--assets"},
+        {"--port"},           {"--port", "0"}, {"--port", "70000"}, {"--port", "12x"},
+        {"--fault", "Login"}, {"--bogus"},     {"--assets"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front());
@@ -67,7 +68,9 @@ TEST(CommandLineTest, RefusesBadArguments) {
 class ServerSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = (std::filesystem::temp_directory_path() / ("tarvessa-settings-" + std::to_string(::getpid()) + ".json")).string();
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("tarvessa-settings-" + std::to_string(::getpid()) + ".json"))
+                    .string();
     }
     void TearDown() override { std::filesystem::remove(path_); }
     void write(const std::string& text) {
@@ -87,8 +90,8 @@ TEST_F(ServerSettingsTest, TakesTheSixteenCharacterKey) {
 }
 
 TEST_F(ServerSettingsTest, RefusesFilesWithoutAUsableKey) {
-    for (const char* text : {"", "[]", "{", R"({"gameServerKey":"short"})", R"({"gameServerKey":1234567890123456})",
-                             R"({"appVersion":"1.2.2"})"}) {
+    for (const char* text : {"", "[]", "{", R"({"gameServerKey":"short"})",
+                             R"({"gameServerKey":1234567890123456})", R"({"appVersion":"1.2.2"})"}) {
         SCOPED_TRACE(text);
         write(text);
         ServerSettings settings;

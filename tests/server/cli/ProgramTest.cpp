@@ -19,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The program beside this test's folder in the build tree (build/tests -> build/server).
-fs::path programPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "server" / "tarvessa-server"; }
+fs::path programPath() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "server" / "tarvessa-server";
+}
 
 // Runs the program with its output to a file; returns the child's id.
 pid_t launch(const std::vector<std::string>& args, const fs::path& output) {
@@ -71,9 +73,11 @@ TEST_F(ProgramTest, HelpExitsZero) {
 TEST_F(ProgramTest, ServesOnThePortItReportsUntilTerminated) {
     const std::string config = std::string(TARVESSA_SOURCE_DIR) + "/config/tarvessa.json";
     const fs::path portFile = folder_ / "port";
-    const pid_t pid = launch({"--config", config, "--assets", testMasterAssets(), "--port-file", portFile.string()},
-                             folder_ / "out.txt");
-    for (int i = 0; i < 500 && !fs::exists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const pid_t pid =
+        launch({"--config", config, "--assets", testMasterAssets(), "--port-file", portFile.string()},
+               folder_ / "out.txt");
+    for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(portFile));
     const int port = std::stoi(readFile(portFile));
     ServerSettings settings;

@@ -23,11 +23,13 @@ TEST(FaultTextTest, ParsesEveryOption) {
         return f;
     };
     const Case cases[] = {
-        {"StartQuest:result=29,api=5", "StartQuest", fault([](Fault& f) { f.resultCode = 29, f.apiCode = 5; })},
+        {"StartQuest:result=29,api=5", "StartQuest",
+         fault([](Fault& f) { f.resultCode = 29, f.apiCode = 5; })},
         {"Login:http=500", "Login", fault([](Fault& f) { f.httpStatus = 500; })},
         {"*:body=empty", "*", fault([](Fault& f) { f.body = Fault::Body::Empty; })},
         {"A:body=notgzip", "A", fault([](Fault& f) { f.body = Fault::Body::NotGzip; })},
-        {"A:body=truncated,times=3", "A", fault([](Fault& f) { f.body = Fault::Body::TruncatedGzip, f.times = 3; })},
+        {"A:body=truncated,times=3", "A",
+         fault([](Fault& f) { f.body = Fault::Body::TruncatedGzip, f.times = 3; })},
         {"A:body=garbage", "A", fault([](Fault& f) { f.body = Fault::Body::Garbage; })},
         {"A:delay=250", "A", fault([](Fault& f) { f.delayMs = 250; })},
         {"A:drop", "A", fault([](Fault& f) { f.dropConnection = true; })},
@@ -49,9 +51,9 @@ TEST(FaultTextTest, ParsesEveryOption) {
 }
 
 TEST(FaultTextTest, RefusesMalformedText) {
-    for (const char* text : {"", "StartQuest", "StartQuest:", ":result=1", "A:result", "A:result=x", "A:http=99",
-                             "A:http=600", "A:body=zip", "A:delay=-1", "A:times=0", "A:drop=1", "A:colour=red",
-                             "A:result=1,,http=500"}) {
+    for (const char* text :
+         {"", "StartQuest", "StartQuest:", ":result=1", "A:result", "A:result=x", "A:http=99", "A:http=600",
+          "A:body=zip", "A:delay=-1", "A:times=0", "A:drop=1", "A:colour=red", "A:result=1,,http=500"}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(parseFault(text, error));
@@ -66,7 +68,9 @@ protected:
         ASSERT_TRUE(client().createAccount("token-F").ok());
     }
     int stamina() { return client().call("GetPlayerStatus").intAt("user_info", "stamina"); }
-    WireReply startQuest() { return client().call("StartQuest", R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})"); }
+    WireReply startQuest() {
+        return client().call("StartQuest", R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})");
+    }
 };
 
 TEST_F(FaultTest, ErrorCodeReplacesTheCommand) {
@@ -181,7 +185,9 @@ TEST_F(FaultTest, TimesAndWildcard) {
 }
 
 TEST_F(FaultTest, ControlEndpoint) {
-    auto post = [&](const char* path, const std::string& body) { return client().http().Post(path, body, "text/plain"); };
+    auto post = [&](const char* path, const std::string& body) {
+        return client().http().Post(path, body, "text/plain");
+    };
     auto set = post("/control/fault", "GetPlayerStatus:result=31");
     ASSERT_TRUE(set);
     EXPECT_EQ(set->status, 200);

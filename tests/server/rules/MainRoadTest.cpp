@@ -26,9 +26,10 @@ protected:
     }
     static std::string result(int stage, int floor, int exp, int gold, const char* treasure = "",
                               const char* animals = "", const char* plants = "") {
-        return R"({"stage":)" + std::to_string(stage) + R"(,"floor":)" + std::to_string(floor) + R"(,"exp":)" +
-               std::to_string(exp) + R"(,"gold":)" + std::to_string(gold) + R"(,"treasure_box":")" + treasure +
-               R"(","animal_capsule":")" + animals + R"(","plant_capsule":")" + plants + R"(","stb":0})";
+        return R"({"stage":)" + std::to_string(stage) + R"(,"floor":)" + std::to_string(floor) +
+               R"(,"exp":)" + std::to_string(exp) + R"(,"gold":)" + std::to_string(gold) +
+               R"(,"treasure_box":")" + treasure + R"(","animal_capsule":")" + animals +
+               R"(","plant_capsule":")" + plants + R"(","stb":0})";
     }
     WireReply status() { return client().call("GetPlayerStatus"); }
     int user(const char* key) { return status().intAt("user_info", key); }
@@ -69,7 +70,8 @@ TEST_F(MainRoadTest, StartQuestSpendsTheFloorsStamina) {
         EXPECT_EQ(user("stamina"), 43) << "a refused start spends nothing";
     }
     // Numbers may arrive as doubles without a fraction.
-    EXPECT_TRUE(client().call("StartQuest", R"({"stage":1.0,"floor":0,"assistant_user_id":0,"pattern_no":0})").ok());
+    EXPECT_TRUE(
+        client().call("StartQuest", R"({"stage":1.0,"floor":0,"assistant_user_id":0,"pattern_no":0})").ok());
     EXPECT_EQ(user("stamina"), 38);
 }
 
@@ -105,7 +107,8 @@ TEST_F(MainRoadTest, ResultAddsExperienceGoldAndLevelsFromTheTable) {
     }
     EXPECT_EQ(user("stamina"), 58) << "a level rise refills stamina to the new limit";
     EXPECT_EQ(user("dungeon_mana"), 140);
-    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, GameRules::kMaxAmount + 1, 0)).resultCode, kBadField);
+    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, GameRules::kMaxAmount + 1, 0)).resultCode,
+              kBadField);
     EXPECT_EQ(client().call("GetQuestResult", result(1, 0, -5, 0)).resultCode, kBadField);
 }
 
@@ -175,7 +178,9 @@ TEST_F(MainRoadTest, GiveUpNeedsAStartedQuest) {
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(reply.intAt("quest_clear_info", "now_exp"), 30);
     EXPECT_EQ(client().call("GiveUpQuest", giveUp).resultCode, kQuestEnded);
-    EXPECT_EQ(client().call("SendContinueResult", R"({"stage":1,"floor":0,"continue":1,"type":0})").resultCode, kQuestEnded);
+    EXPECT_EQ(
+        client().call("SendContinueResult", R"({"stage":1,"floor":0,"continue":1,"type":0})").resultCode,
+        kQuestEnded);
 }
 
 TEST_F(MainRoadTest, ItemsBoughtUsedAndSold) {
@@ -229,7 +234,8 @@ TEST_F(MainRoadTest, DiamondsSpentAndBought) {
     EXPECT_EQ(client().call("UseStone", R"({"use_type":2})").resultCode, kDiamondShort);
     EXPECT_EQ(client().call("UseStone", R"({"use_type":3})").resultCode, kNotPossible);
 
-    const char* android = R"({"shop_id":1001,"purchase_info":"{\"orderId\":\"o-1\"}","signature":"sig","debug_flag":0})";
+    const char* android =
+        R"({"shop_id":1001,"purchase_info":"{\"orderId\":\"o-1\"}","signature":"sig","debug_flag":0})";
     WireReply bought = client().call("BuyStone", android);
     ASSERT_TRUE(bought.ok()) << bought.text;
     EXPECT_EQ(bought.intAt("user_info", "payment_stone"), 10);
@@ -237,7 +243,9 @@ TEST_F(MainRoadTest, DiamondsSpentAndBought) {
     ASSERT_EQ(bought.member("purchase_info")->Size(), 1u);
     EXPECT_EQ((*bought.member("purchase_info"))[0]["add_num"].GetInt(), 10);
     EXPECT_EQ(client().call("BuyStone", android).resultCode, kNotPossible) << "a receipt counts once";
-    EXPECT_EQ(client().call("BuyStone", R"({"shop_id":1003,"purchase_info":"p","signature":"s","debug_flag":0})").resultCode,
+    EXPECT_EQ(client()
+                  .call("BuyStone", R"({"shop_id":1003,"purchase_info":"p","signature":"s","debug_flag":0})")
+                  .resultCode,
               kNotPossible);
     WireReply ios = client().call("BuyStone", R"({"shop_id":2,"receipt":"ios-receipt","debug_flag":0})");
     ASSERT_TRUE(ios.ok());
@@ -265,7 +273,8 @@ TEST_F(MainRoadTest, WelcomePresentIsReceivedOnce) {
 }
 
 TEST_F(MainRoadTest, HarvestPaysTheFruitOnce) {
-    ASSERT_TRUE(client().call("GetQuestResult", result(1, 0, 0, 0, "", "", "1")).ok());  // apple tree, one apple
+    ASSERT_TRUE(
+        client().call("GetQuestResult", result(1, 0, 0, 0, "", "", "1")).ok());  // apple tree, one apple
     WireReply check = client().call("CheckHarvest");
     ASSERT_TRUE(check.ok());
     EXPECT_TRUE((*check.member("harvest_check_info"))["is_harvest"].GetBool());
@@ -290,7 +299,8 @@ TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
     ASSERT_TRUE(other.createAccount("token-O", "other").ok());
     const int otherId = other.call("GetPlayerStatus").intAt("user_info", "user_id");
 
-    EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(me) + "}").resultCode, kNotPossible);
+    EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(me) + "}").resultCode,
+              kNotPossible);
     ASSERT_TRUE(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(otherId) + "}").ok());
     EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(otherId) + "}").resultCode,
               kNotPossible);
@@ -298,7 +308,8 @@ TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
     const rapidjson::Value& requested = *incoming.member("friend_requested_info");
     ASSERT_EQ(requested.Size(), 1u);
     EXPECT_EQ(requested[0]["user_id"].GetInt(), me);
-    WireReply accepted = other.call("AcceptFriendRequest", R"({"id":)" + std::to_string(requested[0]["id"].GetInt()) + "}");
+    WireReply accepted =
+        other.call("AcceptFriendRequest", R"({"id":)" + std::to_string(requested[0]["id"].GetInt()) + "}");
     ASSERT_TRUE(accepted.ok()) << accepted.text;
     EXPECT_EQ(accepted.member("friend_info")->Size(), 1u);
     EXPECT_EQ(accepted.intAt("user_info", "friend_count"), 1);
@@ -308,7 +319,8 @@ TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
     ASSERT_TRUE(third.createAccount("token-T", "third").ok());
     const int thirdId = third.call("GetPlayerStatus").intAt("user_info", "user_id");
     server().withAccounts([&](AccountStore& store) { store.find(me)->friendMax = 1; });
-    EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(thirdId) + "}").resultCode, kFriendFull);
+    EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(thirdId) + "}").resultCode,
+              kFriendFull);
 
     WireReply search = third.call("SearchUser", R"({"user_id":)" + std::to_string(me) + "}");
     EXPECT_STREQ((*search.member("search_user_info"))["name"].GetString(), "zu");
@@ -348,7 +360,8 @@ TEST_F(MainRoadTest, ConcurrentRequestsOnOneAccountAreSerialised) {
         threads.emplace_back([&] {
             WireClient parallel(server().port(), kTestKey);
             parallel.session = session;
-            for (int i = 0; i < kBuys; ++i) EXPECT_TRUE(parallel.call("BuyItem", R"({"shop_id":2,"buy_count":1})").ok());
+            for (int i = 0; i < kBuys; ++i)
+                EXPECT_TRUE(parallel.call("BuyItem", R"({"shop_id":2,"buy_count":1})").ok());
         });
     }
     for (std::thread& thread : threads) thread.join();

@@ -17,14 +17,16 @@
 
 namespace loopback::testing {
 
-inline std::string testMasterAssets() { return std::string(TARVESSA_SOURCE_DIR) + "/tests/server/fixtures"; }
+inline std::string testMasterAssets() {
+    return std::string(TARVESSA_SOURCE_DIR) + "/tests/server/fixtures";
+}
 inline constexpr const char* kTestKey = "0123456789abcdef";
 
 struct WireReply {
     bool transportOk = false;  // an HTTP response came back
     int status = 0;
-    std::string body;          // raw bytes
-    std::string text;          // decoded JSON text ("" when it did not decode)
+    std::string body;  // raw bytes
+    std::string text;  // decoded JSON text ("" when it did not decode)
     rapidjson::Document envelope;
     int resultCode = -1;
     int apiCode = -1;
@@ -113,8 +115,9 @@ public:
     // Creates an account for the token and keeps its session.
     WireReply createAccount(const std::string& token, const std::string& name = "zu") {
         WireReply reply = callWithoutSession(
-            "CreateUser", R"({"user_name":")" + name + R"(","giant_name":"ピク","user_gender":0,"system_info":{"token":")" +
-                              token + R"("}})");
+            "CreateUser", R"({"user_name":")" + name +
+                              R"(","giant_name":"ピク","user_gender":0,"system_info":{"token":")" + token +
+                              R"("}})");
         takeSession(reply);
         return reply;
     }
@@ -129,7 +132,8 @@ public:
 private:
     void takeSession(const WireReply& reply) {
         const rapidjson::Value* info = reply.member("info");
-        if (info != nullptr && info->IsObject() && info->HasMember("session_id") && (*info)["session_id"].IsString())
+        if (info != nullptr && info->IsObject() && info->HasMember("session_id") &&
+            (*info)["session_id"].IsString())
             session = (*info)["session_id"].GetString();
     }
 

@@ -61,7 +61,8 @@ TEST_F(GameApiWireTest, ReplyIsGzipPaddedAndEncrypted) {
     std::string text;
     ASSERT_TRUE(GZipCodec::Uncompress(member, text));
     EXPECT_EQ(text, reply.text);
-    for (const char* key : {"result_code", "api_code", "server_time", "result"}) EXPECT_TRUE(reply.envelope.HasMember(key)) << key;
+    for (const char* key : {"result_code", "api_code", "server_time", "result"})
+        EXPECT_TRUE(reply.envelope.HasMember(key)) << key;
 }
 
 TEST_F(GameApiWireTest, SessionRules) {
@@ -77,7 +78,8 @@ TEST_F(GameApiWireTest, SessionRules) {
     const Case cases[] = {
         {"no session member", WireClient::envelope("", nullptr), kSessionError},
         {"empty session", R"({"session_id":"","app_version":"1.2.2"})", kSessionError},
-        {"unknown session", R"({"session_id":"00000000000000000000000000000000","app_version":"1.2.2"})", kSessionError},
+        {"unknown session", R"({"session_id":"00000000000000000000000000000000","app_version":"1.2.2"})",
+         kSessionError},
         {"replaced session", WireClient::envelope("", &live), kSessionError},
         {"current session", WireClient::envelope("", &current), kOk},
     };
@@ -119,8 +121,10 @@ TEST_F(GameApiWireTest, MalformedRequestsGetAnErrorEnvelope) {
         {"truncated JSON", "CheckReview", encrypted(R"({"app_version":"1.2)"), kBadRequest},
         {"array root", "CheckReview", encrypted("[1,2,3]"), kBadRequest},
         {"data not an object", "Login", encrypted(R"({"data":[1],"app_version":"1.2.2"})"), kBadRequest},
-        {"session id a number", "GetPlayerStatus", encrypted(R"({"session_id":5,"app_version":"1.2.2"})"), kBadRequest},
-        {"deep nesting", "CheckReview", encrypted(std::string(100000, '[') + std::string(100000, ']')), kBadRequest},
+        {"session id a number", "GetPlayerStatus", encrypted(R"({"session_id":5,"app_version":"1.2.2"})"),
+         kBadRequest},
+        {"deep nesting", "CheckReview", encrypted(std::string(100000, '[') + std::string(100000, ']')),
+         kBadRequest},
         {"unknown command", "NoSuchCommand", encrypted(WireClient::envelope("", nullptr)), kUnknownCommand},
         {"login without system_info", "Login", encrypted(WireClient::envelope("{}", nullptr)), kBadField},
     };
@@ -139,8 +143,8 @@ TEST_F(GameApiWireTest, MalformedRequestsGetAnErrorEnvelope) {
 TEST_F(GameApiWireTest, PathsOutsideTheApiAreNotFound) {
     std::string body;
     BodyCipher::encrypt(kTestKey, WireClient::envelope("", nullptr), body);
-    for (const char* path : {"/tarvessa/api/", "/tarvessa/api/Check.Review", "/tarvessa/api/../x", "/other/api/CheckReview",
-                             "/tarvessa/api/CheckReview/extra"}) {
+    for (const char* path : {"/tarvessa/api/", "/tarvessa/api/Check.Review", "/tarvessa/api/../x",
+                             "/other/api/CheckReview", "/tarvessa/api/CheckReview/extra"}) {
         SCOPED_TRACE(path);
         auto response = client().http().Post(path, body, "application/octet-stream");
         ASSERT_TRUE(response);
