@@ -18,10 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program beside this test's folder in the build tree (build/tests -> build/server).
-fs::path programPath() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "server" / "tarvessa-server";
-}
+// The program the build made for these tests.
+fs::path programPath() { return TARVESSA_SERVER_BINARY; }
 
 // Runs the program with its output to a file; returns the child's id.
 pid_t launch(const std::vector<std::string>& args, const fs::path& output) {
