@@ -20,7 +20,8 @@ void FaultTable::clearAll() {
 std::optional<Fault> FaultTable::take(const std::string& command) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = faults_.find(command);
-    if (found == faults_.end()) found = faults_.find("*");
+    // "*" stands for every game-API command; account-service paths ("/gamekxapi/...") are named one by one.
+    if (found == faults_.end() && !command.starts_with('/')) found = faults_.find("*");
     if (found == faults_.end()) return std::nullopt;
     const Fault fault = found->second;
     if (found->second.times > 0 && --found->second.times == 0) faults_.erase(found);

@@ -14,7 +14,8 @@ public:
     void set(const std::string& command, const Fault& fault);
     void clear(const std::string& command);
     void clearAll();
-    // The fault that hits this request, if any (the command's own before "*"); counts one use of it.
+    // The fault that hits this request, if any (the command's own before "*"; "*" never hits an
+    // account-service path, which starts with "/"); counts one use of it.
     std::optional<Fault> take(const std::string& command);
 
 private:

@@ -118,6 +118,27 @@ void LoopbackServer::route() {
         if (reply.status == 200) res.set_content(reply.body, "application/octet-stream");
     });
     http_->Get(R"(/gamekxapi/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        if (const auto fault = api_->faults().take(req.path)) {
+            if (fault->delayMs > 0) pause(fault->delayMs);
+            if (fault->dropConnection) {
+                res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink&) { return false; });
+                return;
+            }
+            if (fault->httpStatus != 200) {
+                res.status = fault->httpStatus;
+                return;
+            }
+            if (fault->body != Fault::Body::Normal) {
+                // Any spoiled body is text the client cannot read as JSON (or nothing at all).
+                res.set_content(fault->body == Fault::Body::Empty ? "" : "{\"result\":", "application/json");
+                return;
+            }
+            if (fault->resultCode != 0) {
+                res.set_content("{\"result\":\"Failure\",\"status\":\"" + std::to_string(fault->resultCode) + "\"}",
+                                "application/json");
+                return;
+            }
+        }
         const ServiceReply reply = accountService_->handle(req.path, req.params);
         res.status = reply.status;
         if (!reply.json.empty()) res.set_content(reply.json, "application/json");

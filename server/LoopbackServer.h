@@ -59,7 +59,10 @@ public:
     // Problems met while loading the master data (tables left out).
     const std::vector<std::string>& warnings() const { return master_.problems(); }
 
-    // Faults per command ("*" for all); a set fault replaces an earlier one of the same command.
+    // Faults per command ("*" for every game-API command); a set fault replaces an earlier one of the same
+    // command. An account-service endpoint is named by its path ("/gamekxapi/common2/chkToken.php"): its
+    // faults are the HTTP status, a body that is not JSON (any spoiled body) or empty, a "Failure" reply
+    // whose status is the result code, a delay and a dropped connection.
     void setFault(const std::string& command, const Fault& fault);
     void clearFault(const std::string& command);
     void clearFaults();

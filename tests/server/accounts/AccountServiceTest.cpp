@@ -131,3 +131,54 @@ TEST_F(AccountServiceTest, UnknownEndpointsAreNotFound) {
 
 }  // namespace
 }  // namespace loopback::testing
+
+namespace loopback::testing {
+namespace {
+
+TEST_F(AccountServiceTest, FaultsHitTheNamedEndpointOnly) {
+    ASSERT_TRUE(client().createAccount("faulty").ok());
+    const std::string chk = "/gamekxapi/common2/chkToken.php";
+    const httplib::Params query = withService({{"token", "faulty"}});
+
+    struct Case {
+        const char* what;
+        const char* spec;
+        int status;
+        std::string body;  // "" means: check only that the body is not a JSON object
+    } cases[] = {
+        {"http status", "/gamekxapi/common2/chkToken.php:http=503", 503, ""},
+        {"not json", "/gamekxapi/common2/chkToken.php:body=garbage", 200, "{\"result\":"},
+        {"empty", "/gamekxapi/common2/chkToken.php:body=empty", 200, ""},
+        {"failure code", "/gamekxapi/common2/chkToken.php:result=35",
+         200, "{\"result\":\"Failure\",\"status\":\"35\"}"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        const auto named = parseFault(c.spec, reason);
+        ASSERT_TRUE(named) << c.what << ": " << reason;
+        server().setFault(named->command, named->fault);
+        auto response = client().http().Get(chk.c_str(), query, httplib::Headers{});
+        ASSERT_TRUE(response) << c.what;
+        EXPECT_EQ(response->status, c.status) << c.what;
+        if (!c.body.empty()) EXPECT_EQ(response->body, c.body) << c.what;
+        server().clearFault(named->command);
+    }
+
+    // "*" is for game-API commands: the account service keeps answering.
+    Fault everything;
+    everything.httpStatus = 500;
+    server().setFault("*", everything);
+    EXPECT_EQ(text(get(chk, query), "result"), "Success");
+    server().clearFaults();
+
+    // A fault that runs out leaves the endpoint working again.
+    Fault once;
+    once.httpStatus = 500;
+    once.times = 1;
+    server().setFault(chk, once);
+    get(chk, query, 500);
+    EXPECT_EQ(text(get(chk, query), "result"), "Success");
+}
+
+}  // namespace
+}  // namespace loopback::testing
