@@ -271,6 +271,16 @@ TEST_F(ServerCommunicationTest, NeitherTheRequestNorTheReplyTextNorTheKeyIsLogge
     EXPECT_TRUE(hasLogLine("shopId = 3"));
 }
 
+TEST(ReplyDecodeTest, AGzipBombIsCutOffAtTheOutputLimit) {
+    std::string gz;
+    ASSERT_TRUE(GZipCodec::Compress(std::string(size_t{80} << 20, ' '), gz, 9));
+    const std::string body = encryptRaw(gz);
+    ASSERT_LT(body.size(), size_t{1} << 20);
+    const std::string text = ServerCommunication::decodeReplyBody(kKey, body.data(), body.size());
+    EXPECT_EQ(text.size(), GZipCodec::kMaxOutputBytes);
+    EXPECT_TRUE(JsonConverter::getInstance()->convertToValueMap(text.c_str()).empty());
+}
+
 // --- Device identifier -------------------------------------------------------------------------------------
 
 TEST(CreateUuidTest, GivesANewVersion4IdentifierOnEveryCall) {
