@@ -42,9 +42,13 @@ void AnimeEffect::start(int n, int loops) {
     setVisible(true);
 }
 
-void AnimeEffect::set(int n, int /*x*/) { start(n, 1); }
+void AnimeEffect::set(int n, int /*x*/) {
+    start(n, 1);
+}
 
-void AnimeEffect::set(int n, int loops, int /*x*/) { start(n, loops); }
+void AnimeEffect::set(int n, int loops, int /*x*/) {
+    start(n, loops);
+}
 
 void AnimeEffect::playEnd() {
     playing = false;

@@ -84,7 +84,8 @@ bool contains(const int (&positions)[N], int position) {
 }
 
 template <size_t N>
-void appendColumns(std::vector<std::string>& names, const VariantList& rows, const char* const (&columns)[N]) {
+void appendColumns(std::vector<std::string>& names, const VariantList& rows,
+                   const char* const (&columns)[N]) {
     for (const Variant& row : rows) {
         for (const char* column : columns) names.push_back(text(row.asVariantMap(), column));
     }
@@ -158,12 +159,14 @@ anime_data AnimeManager::readRow(const VariantMap& row, int id, int position) {
 void AnimeManager::readAnimeNames(anime_data& data, int kind, const std::string& file, int position) {
     std::vector<std::string>& names = data.animeNames;
     if (kind == kNamesJson) {
-        for (const Variant& element : JsonConverter::getInstance()->loadLocalJsonDataVV(format(kJsonNameListFormat, file))) {
+        for (const Variant& element :
+             JsonConverter::getInstance()->loadLocalJsonDataVV(format(kJsonNameListFormat, file))) {
             const VariantMap& object = element.asVariantMap();
             const std::string ssae = text(object, "ssae");
             auto found = object.find("anime_name");
             if (found == object.end()) continue;
-            for (const Variant& name : found->second.asVariantList()) names.push_back(ssae + "/" + name.asString());
+            for (const Variant& name : found->second.asVariantList())
+                names.push_back(ssae + "/" + name.asString());
         }
         return;
     }
@@ -196,7 +199,8 @@ void AnimeManager::readAnimeNames(anime_data& data, int kind, const std::string&
         case kNamesButton: {
             const int row = position - kFirstButtonPosition;
             if (row < 0 || row >= static_cast<int>(rows.size())) {
-                engine::log("-- AnimeManager: button animation %d has no row in %s --", data.id, file.c_str());
+                engine::log("-- AnimeManager: button animation %d has no row in %s --", data.id,
+                            file.c_str());
                 break;
             }
             const std::string pack = text(rows[static_cast<size_t>(row)].asVariantMap(), "name");

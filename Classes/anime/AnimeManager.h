@@ -20,7 +20,7 @@ public:
 
     // The list files in load order; animation ids follow them.
     static constexpr const char* kListFiles[] = {"csv/ssbpListGlobal.csv", "csv/ssbpList.csv",
-                                                  "csv/ssbpListDungeon.csv", "csv/ssbpListMovie.csv"};
+                                                 "csv/ssbpListDungeon.csv", "csv/ssbpListMovie.csv"};
     static constexpr const char* kBlockAnimeIdFile = "json/blockAnimeId.json";
 
     static AnimeManager* getInstance();

@@ -11,7 +11,8 @@ namespace {
 
 template <typename T>
 const T* entry(const std::vector<T>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)]
+                                                                  : nullptr;
 }
 
 void logCellIndex(const char* operation, int n, int m, int c) {
@@ -134,7 +135,8 @@ bool AnimeSprite::setAnime(int n, int loops, bool flip) {
 bool AnimeSprite::setAnime(int n, int loops, bool flip, int range) {
     if (!validAnime(n) || !player) return false;
     if (n != animeIndex) {
-        const auto start = range > 1 ? static_cast<int>(engine::Random::arc4randomUniform(static_cast<uint32_t>(range))) : 0;
+        const auto start =
+            range > 1 ? static_cast<int>(engine::Random::arc4randomUniform(static_cast<uint32_t>(range))) : 0;
         player->stop();
         player->play(animeNames[n], loops, start);
         animeName = animeNames[n];
@@ -165,7 +167,9 @@ void AnimeSprite::setAnimeStep(float step) {
     if (player) player->setStep(step);
 }
 
-float AnimeSprite::getAnimeStep() const { return player ? player->getStep() : 0.0f; }
+float AnimeSprite::getAnimeStep() const {
+    return player ? player->getStep() : 0.0f;
+}
 
 void AnimeSprite::stopAnime() {
     if (player) player->stop();

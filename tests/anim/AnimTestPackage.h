@@ -67,7 +67,8 @@ public:
 };
 
 // "h1,h2\nv1,v2\n..." from a header and rows of fields.
-inline std::string csv(std::initializer_list<std::string> header, const std::vector<std::vector<std::string>>& rows) {
+inline std::string csv(std::initializer_list<std::string> header,
+                       const std::vector<std::vector<std::string>>& rows) {
     std::string text;
     bool first = true;
     for (const std::string& column : header) {
@@ -94,8 +95,8 @@ struct ListRow {
 inline std::string listCsv(const std::vector<ListRow>& rows) {
     std::vector<std::vector<std::string>> fields;
     for (const ListRow& row : rows) {
-        fields.push_back({"label_" + row.file, row.file, row.cell, std::to_string(row.type), std::to_string(row.kind),
-                          row.names.empty() ? row.file + ".csv" : row.names});
+        fields.push_back({"label_" + row.file, row.file, row.cell, std::to_string(row.type),
+                          std::to_string(row.kind), row.names.empty() ? row.file + ".csv" : row.names});
     }
     return csv({"name", "file", "cell", "type", "anime_type", "anime"}, fields);
 }
@@ -127,8 +128,8 @@ inline std::string projectJson(const std::vector<std::string>& parts, const std:
                 std::to_string(a.frames) + R"(, "fps": 60, "userData": [)";
         for (size_t k = 0; k < a.userData.size(); ++k) {
             const UserDatum& d = a.userData[k];
-            text += (k ? ", " : "") + std::string(R"({"frame": )") + std::to_string(d.frame) + R"(, "integer": )" +
-                    std::to_string(d.integer) + R"(, "text": ")" + d.text + R"("})";
+            text += (k ? ", " : "") + std::string(R"({"frame": )") + std::to_string(d.frame) +
+                    R"(, "integer": )" + std::to_string(d.integer) + R"(, "text": ")" + d.text + R"("})";
         }
         text += "]}";
     }

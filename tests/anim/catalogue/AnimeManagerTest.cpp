@@ -15,8 +15,8 @@
 #include "engine/testing/Driver.h"
 
 using animtest::csv;
-using animtest::ListRow;
 using animtest::listCsv;
+using animtest::ListRow;
 using animtest::nameList;
 using animtest::projectJson;
 using Strings = std::vector<std::string>;
@@ -34,12 +34,15 @@ protected:
         package_.write("res/ssbp/" + file + ".ssbp", projectJson(parts, "", animations));
         package_.write("res/csv/ssbpAnime/" + file + ".csv", nameList(names));
     }
-    void addList(const std::string& path, const std::vector<ListRow>& rows) { package_.write(path, listCsv(rows)); }
+    void addList(const std::string& path, const std::vector<ListRow>& rows) {
+        package_.write(path, listCsv(rows));
+    }
 
     std::vector<std::string> testEffectLines() const {
         std::vector<std::string> lines;
         for (const std::string& line : driver_.getLogLines()) {
-            if (line == "-- Anime Manager Init -- " || line.rfind("test_effect size ", 0) == 0) lines.push_back(line);
+            if (line == "-- Anime Manager Init -- " || line.rfind("test_effect size ", 0) == 0)
+                lines.push_back(line);
         }
         return lines;
     }
@@ -97,8 +100,8 @@ TEST_F(AnimeManagerTest, IdsAreDenseAcrossTheFourListsInLoadOrder) {
     EXPECT_EQ(records[8].dataKey, "l2p0");
     EXPECT_EQ(records[10].dataKey, "l3p0");
     EXPECT_EQ(records[5].type, 2);
-    EXPECT_EQ(testEffectLines(), (Strings{"-- Anime Manager Init -- ", "test_effect size 3", "test_effect size 5",
-                                          "test_effect size 2", "test_effect size 1"}));
+    EXPECT_EQ(testEffectLines(), (Strings{"-- Anime Manager Init -- ", "test_effect size 3",
+                                          "test_effect size 5", "test_effect size 2", "test_effect size 1"}));
     EXPECT_EQ(ss::SS5Manager::getInstance()->getEffectBufferSize(), 1024);
     EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths().back(), "res/");
     EXPECT_EQ(manager()->getSpriteCount(), 0);
@@ -113,8 +116,8 @@ TEST_F(AnimeManagerTest, AMissingListAddsNoRecordsAndLaterListsCloseUp) {
 
     ASSERT_EQ(manager()->getAnimeDataList().size(), 3u);
     EXPECT_EQ(manager()->getAnimeDataList()[2].id, 2);
-    EXPECT_EQ(testEffectLines(), (Strings{"-- Anime Manager Init -- ", "test_effect size 2", "test_effect size 0",
-                                          "test_effect size 0", "test_effect size 1"}));
+    EXPECT_EQ(testEffectLines(), (Strings{"-- Anime Manager Init -- ", "test_effect size 2",
+                                          "test_effect size 0", "test_effect size 0", "test_effect size 1"}));
 }
 
 TEST_F(AnimeManagerTest, ProjectsAreRegisteredOnceAndCountedPerRow) {
@@ -165,20 +168,23 @@ TEST_F(AnimeManagerTest, NameListsOfEveryKind) {
     for (int k = 1; k <= 10; ++k) floorRow.push_back("f" + std::to_string(k));
     for (int k = 1; k <= 10; ++k) floorRow.push_back("c" + std::to_string(k));
     package_.write("res/csv/ssbpAnime/k2.csv",
-                   csv({"dungeon_ssae", "num", "floor01", "floor02", "floor03", "floor04", "floor05", "floor06",
-                        "floor07", "floor08", "floor09", "floor10", "floor01_clear", "floor02_clear", "floor03_clear",
+                   csv({"dungeon_ssae",  "num",           "floor01",       "floor02",       "floor03",
+                        "floor04",       "floor05",       "floor06",       "floor07",       "floor08",
+                        "floor09",       "floor10",       "floor01_clear", "floor02_clear", "floor03_clear",
                         "floor04_clear", "floor05_clear", "floor06_clear", "floor07_clear", "floor08_clear",
                         "floor09_clear", "floor10_clear"},
                        {floorRow}));
-    package_.write("res/csv/ssbpAnime/k3.csv", csv({"normal", "half", "library", "icon_list", "icon_get"},
-                                                   {{"n0", "h0", "l0", "i0", "g0"}, {"n1", "h1", "l1", "i1", "g1"}}));
+    package_.write("res/csv/ssbpAnime/k3.csv",
+                   csv({"normal", "half", "library", "icon_list", "icon_get"},
+                       {{"n0", "h0", "l0", "i0", "g0"}, {"n1", "h1", "l1", "i1", "g1"}}));
     package_.write("res/csv/ssbpAnime/k5.csv",
                    csv({"wait", "shake_01", "shake_02", "harvest", "bear"}, {{"w", "s1", "s2", "h", "b"}}));
     package_.write("res/csv/ssbpAnime/k9.csv", nameList({"z/z"}));
     package_.write("res/csv/ssbpAnime/buttons.csv", csv({"name"}, {{"b0"}, {"b1"}, {"b2"}, {"b3"}}));
     package_.write("res/csv/ssbpAnime/short.csv", csv({"name"}, {{"s0"}, {"s1"}, {"s2"}}));
     addProject("x", {"x/x"});
-    addList("csv/ssbpListGlobal.csv", {{"x", "none", 0, 4, "buttons.csv"}, {"x", "none", 0, 4, "buttons.csv"}});
+    addList("csv/ssbpListGlobal.csv",
+            {{"x", "none", 0, 4, "buttons.csv"}, {"x", "none", 0, 4, "buttons.csv"}});
     addList("csv/ssbpList.csv", {{"x", "none", 0, 0, "k0.csv"},
                                  {"x", "none", 0, 1, "k1.json"},
                                  {"x", "none", 0, 2, "k2.csv"},
@@ -205,11 +211,15 @@ TEST_F(AnimeManagerTest, NameListsOfEveryKind) {
         {2, "kind 0: one name per row", {"a/x", "a/y"}},
         {3, "kind 1: pack and name per JSON entry", {"p/s", "p/t", "q/u"}},
         {4, "kind 2: floors, the goal at floor \"num\"", floors},
-        {5, "kind 3: five fruit columns per row", {"n0", "h0", "l0", "i0", "g0", "n1", "h1", "l1", "i1", "g1"}},
+        {5,
+         "kind 3: five fruit columns per row",
+         {"n0", "h0", "l0", "i0", "g0", "n1", "h1", "l1", "i1", "g1"}},
         {6, "kind 5: five plant columns per row", {"w", "s1", "s2", "h", "b"}},
         {7, "another kind reads nothing", {}},
         {8, "a missing name list", {}},
-        {9, "button row at position 7 takes row 2", {"b2/anime_1", "b2/tap_hold", "b2/tap_cancel", "b2/tap_fin"}},
+        {9,
+         "button row at position 7 takes row 2",
+         {"b2/anime_1", "b2/tap_hold", "b2/tap_cancel", "b2/tap_fin"}},
         {10, "button row at position 8 without its row", {}},
     };
     const auto& records = manager()->getAnimeDataList();
@@ -231,8 +241,8 @@ TEST_F(AnimeManagerTest, CellListFormsByPositionAndKind) {
                         {"body", "0", "", "", "1", "c9", "", ""},
                         {"legs", "1000000", "m2", "m3", "-1", "", "", ""}}));
     package_.write("res/csv/ssbpCellList/mapchoice.csv",
-                   csv({"parts", "cell", "ssceNum", "ssce1", "ssce2"}, {{"arm", "a0", "2", "s0", "s1"},
-                                                                        {"leg", "l0", "1", "s2", ""}}));
+                   csv({"parts", "cell", "ssceNum", "ssce1", "ssce2"},
+                       {{"arm", "a0", "2", "s0", "s1"}, {"leg", "l0", "1", "s2", ""}}));
     package_.write("res/csv/ssbpCellList/default.csv",
                    csv({"parts", "ssce", "cell"}, {{"p0", "map0", "c0"}, {"p1", "map1", "c1"}}));
     package_.write("res/csv/ssbpCellList/button.csv", csv({"name"}, {{"b_00"}, {"b_01"}, {"b_02"}}));
@@ -277,11 +287,16 @@ TEST_F(AnimeManagerTest, CellListFormsByPositionAndKind) {
         const anime_data* expected;
     };
     const Case cases[] = {
-        {0, "global position 0: choice form", &choice},  {1, "position 1: cell-map choice form", &mapChoice},
-        {2, "position 2: cell-map choice form", &mapChoice}, {3, "position 3: default form", &byDefault},
-        {4, "no cell list", &none},                      {5, "button row: button form", &button},
-        {6, "main position 0: choice form", &choice},    {7, "main position 1", &mapChoice},
-        {9, "main position 3: default form", &byDefault}, {43, "main position 37: choice form", &choice},
+        {0, "global position 0: choice form", &choice},
+        {1, "position 1: cell-map choice form", &mapChoice},
+        {2, "position 2: cell-map choice form", &mapChoice},
+        {3, "position 3: default form", &byDefault},
+        {4, "no cell list", &none},
+        {5, "button row: button form", &button},
+        {6, "main position 0: choice form", &choice},
+        {7, "main position 1", &mapChoice},
+        {9, "main position 3: default form", &byDefault},
+        {43, "main position 37: choice form", &choice},
         {44, "movie position 0: choice form", &choice},
     };
     const auto& records = manager()->getAnimeDataList();
@@ -390,7 +405,8 @@ TEST_F(AnimeManagerTest, AnIdOutsideTheCatalogueGivesAnEmptySprite) {
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->getAnimeCount(), 0);
         EXPECT_FALSE(sprite->setAnime(0));
-        EXPECT_TRUE(driver_.hasLogLine("-- AnimeManager::createAnime: no animation " + std::to_string(id) + " --"));
+        EXPECT_TRUE(
+            driver_.hasLogLine("-- AnimeManager::createAnime: no animation " + std::to_string(id) + " --"));
     }
     EXPECT_EQ(manager()->getSpriteCount(), 2);
 }

@@ -34,7 +34,8 @@ protected:
     }
     // The user data of animation `index` of record `id`.
     std::vector<ss::UserData> userData(int id, int index) const {
-        const ss::AnimationData* animation = project(id)->findAnimation(record(id).animeNames.at(static_cast<size_t>(index)));
+        const ss::AnimationData* animation =
+            project(id)->findAnimation(record(id).animeNames.at(static_cast<size_t>(index)));
         return animation ? animation->userData : std::vector<ss::UserData>{};
     }
 
@@ -55,8 +56,10 @@ TEST_F(FixturePackageTest, EveryRecordLoadsAndNamesOnlyWhatItsProjectHolds) {
         auto loaded = project(id);
         ASSERT_NE(loaded, nullptr);
         ASSERT_GT(data.animeCount, 0);
-        for (const std::string& name : data.animeNames) EXPECT_NE(loaded->findAnimation(name), nullptr) << name;
-        for (int ray = 1; ray <= 9; ++ray) EXPECT_GE(loaded->findPart("ray_0" + std::to_string(ray)), 0) << ray;
+        for (const std::string& name : data.animeNames)
+            EXPECT_NE(loaded->findAnimation(name), nullptr) << name;
+        for (int ray = 1; ray <= 9; ++ray)
+            EXPECT_GE(loaded->findPart("ray_0" + std::to_string(ray)), 0) << ray;
         for (size_t p = 0; p < data.partNames.size(); ++p) {
             SCOPED_TRACE("part " + data.partNames[p]);
             EXPECT_GE(loaded->findPart(data.partNames[p]), 0);
@@ -66,7 +69,8 @@ TEST_F(FixturePackageTest, EveryRecordLoadsAndNamesOnlyWhatItsProjectHolds) {
                 if (data.cellLists.empty()) {
                     EXPECT_TRUE(hasCell(*loaded, map, data.partCell[p])) << map;
                 } else {
-                    for (const std::string& cell : data.cellLists[p]) EXPECT_TRUE(hasCell(*loaded, map, cell)) << map;
+                    for (const std::string& cell : data.cellLists[p])
+                        EXPECT_TRUE(hasCell(*loaded, map, cell)) << map;
                 }
             }
         }

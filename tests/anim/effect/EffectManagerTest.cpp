@@ -44,7 +44,10 @@ protected:
         addProject("fxblock", {{"fxblock/a0", 10, {}}, {"fxblock/a1", 10, {}}, {"fxblock/a2", 10, {}}});
         std::vector<AnimationSpec> magic;
         for (int k = 0; k <= 12; ++k) {
-            magic.push_back({"fxmagic/a" + std::to_string(k), k == 0 ? 8 : k == 4 ? 10 : 40,
+            magic.push_back({"fxmagic/a" + std::to_string(k),
+                             k == 0   ? 8
+                             : k == 4 ? 10
+                                      : 40,
                              {{1, 0, "trigger"}, {2, 1, "trigger"}, {3, 2, "trigger"}}});
         }
         addProject("fxmagic", magic);
@@ -77,7 +80,8 @@ protected:
     static Strings sounds() {
         Strings files;
         for (const auto& call : engine::AudioEngine::getInstance()->getJournal()) {
-            if (call.op == engine::AudioEngine::Op::PLAY_EFFECT) files.push_back(call.path.substr(call.path.rfind('/') + 1));
+            if (call.op == engine::AudioEngine::Op::PLAY_EFFECT)
+                files.push_back(call.path.substr(call.path.rfind('/') + 1));
         }
         return files;
     }
@@ -176,7 +180,8 @@ TEST_F(EffectManagerTest, AFifthMagicIsDroppedAndTheNextTakesTheFreedSprite) {
         EXPECT_EQ(sprite->getPosition(), Vec2(312, 94));  // 106 pixels per tile
     }
     effects()->setMagicEffect(2, 0, Vec2(0, 0), Vec2(0, 0), nullptr);  // all four busy: dropped
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(playing(effects()->getGameEffect(k)), started[static_cast<size_t>(k)]);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(playing(effects()->getGameEffect(k)), started[static_cast<size_t>(k)]);
 
     driver_.step(10);
     AnimeEffect* freed = effects()->getGameEffect(2);
@@ -259,10 +264,11 @@ TEST_F(EffectManagerTest, OneShotEffectsRemoveThemselvesAtTheirEnd) {
         std::string animation;
     };
     const Case cases[] = {
-        {"block effect", [&] { effects()->setBlockEffect(1, Vec2(30, 40)); }, gameLayer_, -1400, -1000.0f, "fxblock/a1"},
+        {"block effect", [&] { effects()->setBlockEffect(1, Vec2(30, 40)); }, gameLayer_, -1400, -1000.0f,
+         "fxblock/a1"},
         {"UI effect", [&] { effects()->setUiEffect(2, Vec2(30, 40)); }, uiLayer_, -1000, -1000.0f, "fxui/a2"},
-        {"system effect", [&] { effects()->setSystemEffect(tapLayer, 0, Vec2(30, 40)); }, tapLayer, -1000, -1000.0f,
-         "fxui/a0"},
+        {"system effect", [&] { effects()->setSystemEffect(tapLayer, 0, Vec2(30, 40)); }, tapLayer, -1000,
+         -1000.0f, "fxui/a0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,7 +307,8 @@ TEST_F(EffectManagerTest, AMovingBlockEffectTurnsAlongItsPathAndGoesBeforeItsAct
         Vec2 to;
         float rotation;
     };
-    const Case cases[] = {{Vec2(0, 100), 0.0f}, {Vec2(100, 0), 90.0f}, {Vec2(-100, 0), -90.0f}, {Vec2(0, -100), 180.0f}};
+    const Case cases[] = {
+        {Vec2(0, 100), 0.0f}, {Vec2(100, 0), 90.0f}, {Vec2(-100, 0), -90.0f}, {Vec2(0, -100), 180.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE("to (" + std::to_string(c.to.x) + ", " + std::to_string(c.to.y) + ")");
         const size_t registered = manager->getSpriteList().size();

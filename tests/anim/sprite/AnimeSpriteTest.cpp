@@ -26,16 +26,18 @@ const Strings kNames = {"pack/idle", "pack/walk", "pack/once", "pack/loop", "pac
 class AnimeSpriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        package_.write("res/ssbp/sample.ssbp",
-                       projectJson({"ray_01", "body", "button_01"},
-                                   R"("ui_button": ["b0", "b1", "b2"], "skin_a": ["body_0", "body_1", "body_2"],)"
-                                   R"( "skin_b": ["body_0", "body_1", "body_2"])",
-                                   {{"pack/idle", 12, {}},
-                                    {"pack/walk", 12, {}},
-                                    {"pack/once", 6, {}},
-                                    {"pack/loop", 20, {{15, 12, "loop"}}},
-                                    {"pack/trig", 10, {{2, 3, "trigger"}, {4, 16, "trigger"}, {5, 17, "trigger"},
-                                                       {6, -1, "trigger"}}}}));
+        package_.write(
+            "res/ssbp/sample.ssbp",
+            projectJson({"ray_01", "body", "button_01"},
+                        R"("ui_button": ["b0", "b1", "b2"], "skin_a": ["body_0", "body_1", "body_2"],)"
+                        R"( "skin_b": ["body_0", "body_1", "body_2"])",
+                        {{"pack/idle", 12, {}},
+                         {"pack/walk", 12, {}},
+                         {"pack/once", 6, {}},
+                         {"pack/loop", 20, {{15, 12, "loop"}}},
+                         {"pack/trig",
+                          10,
+                          {{2, 3, "trigger"}, {4, 16, "trigger"}, {5, 17, "trigger"}, {6, -1, "trigger"}}}}));
         ASSERT_EQ(ss::ResourceManager::getInstance()->addData("res/ssbp/sample.ssbp"), "sample");
         scene_ = engine::Scene::create();
         driver_.runScene(scene_);
@@ -62,8 +64,12 @@ protected:
     engine::Scene* scene_ = nullptr;
 };
 
-int frameOf(const AnimeSprite* sprite) { return sprite->getPlayer()->getFrameNo(); }
-std::string playing(const AnimeSprite* sprite) { return sprite->getPlayer()->getPlayAnimeName(); }
+int frameOf(const AnimeSprite* sprite) {
+    return sprite->getPlayer()->getFrameNo();
+}
+std::string playing(const AnimeSprite* sprite) {
+    return sprite->getPlayer()->getPlayAnimeName();
+}
 
 TEST_F(AnimeSpriteTest, ANewSpritePlaysItsFirstAnimationEndlessly) {
     AnimeSprite* sprite = makeSprite();
@@ -151,7 +157,8 @@ TEST_F(AnimeSpriteTest, SetAnimeWithARangeStartsOnADrawnFrameWithoutRewinding) {
         engine::Random::seedForTests(seed);
         const int expected = static_cast<int>(engine::Random::arc4randomUniform(10));
         engine::Random::seedForTests(seed);
-        ASSERT_TRUE(sprite->setAnime(kIdle, 0, false));  // another index first, so that the next call restarts
+        ASSERT_TRUE(
+            sprite->setAnime(kIdle, 0, false));  // another index first, so that the next call restarts
         ASSERT_TRUE(sprite->setAnime(kLoop, 0, false, 10));
         EXPECT_EQ(frameOf(sprite), expected) << seed;
     }
@@ -221,13 +228,15 @@ TEST_F(AnimeSpriteTest, LoopUserDataJumpsAtOnceAndAgainAtTheOwnersUpdate) {
 TEST_F(AnimeSpriteTest, TriggersRunTheirSlotsZeroToSixteen) {
     AnimeSprite* sprite = makeSprite();
     std::vector<std::string> calls;
-    sprite->setTriggerCallBack(3, [&calls](AnimeSprite* s) { calls.push_back("3@" + std::to_string(frameOf(s))); });
-    sprite->setTriggerCallBack(16, [&calls](AnimeSprite* s) { calls.push_back("16@" + std::to_string(frameOf(s))); });
+    sprite->setTriggerCallBack(
+        3, [&calls](AnimeSprite* s) { calls.push_back("3@" + std::to_string(frameOf(s))); });
+    sprite->setTriggerCallBack(
+        16, [&calls](AnimeSprite* s) { calls.push_back("16@" + std::to_string(frameOf(s))); });
     for (int outside : {17, -1}) {
         sprite->setTriggerCallBack(outside, [&calls](AnimeSprite*) { calls.push_back("outside"); });
         EXPECT_FALSE(sprite->hasTriggerCallBack(outside));
-        EXPECT_TRUE(driver_.hasLogLine("-- AnimeSprite::setTriggerCallBack: no trigger slot " + std::to_string(outside) +
-                                       " --"));
+        EXPECT_TRUE(driver_.hasLogLine("-- AnimeSprite::setTriggerCallBack: no trigger slot " +
+                                       std::to_string(outside) + " --"));
     }
     EXPECT_TRUE(sprite->hasTriggerCallBack(16));
 
@@ -321,28 +330,112 @@ TEST_F(AnimeSpriteTest, CellSwapsGiveAPartTheCellOfItsForm) {
         Ref cell;  // empty: the part keeps the cell it had
     };
     const Case cases[] = {
-        {"default form: entry 1", [](anime_data& d) { d.partNames = {"body", "button_01"}; d.partSsce = {"skin_a", "ui_button"}; d.partCell = {"body_1", "b2"}; },
-         [](AnimeSprite* s) { s->setChangeCell(1); }, "button_01", {"ui_button", "b2"}},
-        {"default form: entry 0", [](anime_data& d) { d.partNames = {"body", "button_01"}; d.partSsce = {"skin_a", "ui_button"}; d.partCell = {"body_1", "b2"}; },
-         [](AnimeSprite* s) { s->setChangeCell(0); }, "body", {"skin_a", "body_1"}},
-        {"button form: face 2", [](anime_data& d) { d.partNames = {"button_01", "button_01", "button_01"}; d.partSsce = {"ui_button", "ui_button", "ui_button"}; d.partCell = {"b0", "b1", "b2"}; },
-         [](AnimeSprite* s) { s->setChangeCell(2); }, "button_01", {"ui_button", "b2"}},
-        {"cell choice", [](anime_data& d) { d.partNames = {"body"}; d.partSsce = {"skin_a"}; d.cellLists = {{"body_0", "body_2"}}; },
-         [](AnimeSprite* s) { s->setPartsCell(0, 1); }, "body", {"skin_a", "body_2"}},
-        {"cell-map choice form", [](anime_data& d) { d.partNames = {"body"}; d.partCell = {"body_1"}; d.ssceLists = {{"skin_a", "skin_b"}}; },
-         [](AnimeSprite* s) { s->setPartsSSCE(0, 1); }, "body", {"skin_b", "body_1"}},
-        {"choice form", [](anime_data& d) { d.partNames = {"body"}; d.ssceLists = {{"skin_a", "skin_b"}}; d.cellLists = {{"body_0", "body_2"}}; },
-         [](AnimeSprite* s) { s->setPartsCellSsce(0, 1, 0); }, "body", {"skin_b", "body_0"}},
-        {"choice form: cell map out of range", [](anime_data& d) { d.partNames = {"body"}; d.ssceLists = {{"skin_a"}}; d.cellLists = {{"body_0"}}; },
-         [](AnimeSprite* s) { s->setPartsCellSsce(0, 1, 0); }, "body", {}},
-        {"choice form: cell out of range", [](anime_data& d) { d.partNames = {"body"}; d.ssceLists = {{"skin_a"}}; d.cellLists = {{"body_0"}}; },
-         [](AnimeSprite* s) { s->setPartsCellSsce(0, 0, 1); }, "body", {}},
-        {"part out of range", [](anime_data& d) { d.partNames = {"body"}; d.partSsce = {"skin_a"}; d.partCell = {"body_1"}; },
-         [](AnimeSprite* s) { s->setChangeCell(1); s->setChangeCell(-1); }, "body", {}},
-        {"a form without the lists read", [](anime_data& d) { d.partNames = {"body"}; d.partSsce = {"skin_a"}; d.partCell = {"body_1"}; },
-         [](AnimeSprite* s) { s->setPartsSSCE(0, 0); s->setPartsCell(0, 0); }, "body", {}},
-        {"no parts", [](anime_data&) {},
-         [](AnimeSprite* s) { s->setChangeCell(0); s->setPartsCell(0, 0); s->setPartsSSCE(0, 0); s->setPartsCellSsce(0, 0, 0); }, "body", {}},
+        {"default form: entry 1",
+         [](anime_data& d) {
+             d.partNames = {"body", "button_01"};
+             d.partSsce = {"skin_a", "ui_button"};
+             d.partCell = {"body_1", "b2"};
+         },
+         [](AnimeSprite* s) { s->setChangeCell(1); },
+         "button_01",
+         {"ui_button", "b2"}},
+        {"default form: entry 0",
+         [](anime_data& d) {
+             d.partNames = {"body", "button_01"};
+             d.partSsce = {"skin_a", "ui_button"};
+             d.partCell = {"body_1", "b2"};
+         },
+         [](AnimeSprite* s) { s->setChangeCell(0); },
+         "body",
+         {"skin_a", "body_1"}},
+        {"button form: face 2",
+         [](anime_data& d) {
+             d.partNames = {"button_01", "button_01", "button_01"};
+             d.partSsce = {"ui_button", "ui_button", "ui_button"};
+             d.partCell = {"b0", "b1", "b2"};
+         },
+         [](AnimeSprite* s) { s->setChangeCell(2); },
+         "button_01",
+         {"ui_button", "b2"}},
+        {"cell choice",
+         [](anime_data& d) {
+             d.partNames = {"body"};
+             d.partSsce = {"skin_a"};
+             d.cellLists = {{"body_0", "body_2"}};
+         },
+         [](AnimeSprite* s) { s->setPartsCell(0, 1); },
+         "body",
+         {"skin_a", "body_2"}},
+        {"cell-map choice form",
+         [](anime_data& d) {
+             d.partNames = {"body"};
+             d.partCell = {"body_1"};
+             d.ssceLists = {{"skin_a", "skin_b"}};
+         },
+         [](AnimeSprite* s) { s->setPartsSSCE(0, 1); },
+         "body",
+         {"skin_b", "body_1"}},
+        {"choice form",
+         [](anime_data& d) {
+             d.partNames = {"body"};
+             d.ssceLists = {{"skin_a", "skin_b"}};
+             d.cellLists = {{"body_0", "body_2"}};
+         },
+         [](AnimeSprite* s) { s->setPartsCellSsce(0, 1, 0); },
+         "body",
+         {"skin_b", "body_0"}},
+        {"choice form: cell map out of range",
+         [](anime_data& d) {
+             d.partNames = {"body"};
+             d.ssceLists = {{"skin_a"}};
+             d.cellLists = {{"body_0"}};
+         },
+         [](AnimeSprite* s) { s->setPartsCellSsce(0, 1, 0); },
+         "body",
+         {}},
+        {"choice form: cell out of range",
+         [](anime_data& d) {
+             d.partNames = {"body"};
+             d.ssceLists = {{"skin_a"}};
+             d.cellLists = {{"body_0"}};
+         },
+         [](AnimeSprite* s) { s->setPartsCellSsce(0, 0, 1); },
+         "body",
+         {}},
+        {"part out of range",
+         [](anime_data& d) {
+             d.partNames = {"body"};
+             d.partSsce = {"skin_a"};
+             d.partCell = {"body_1"};
+         },
+         [](AnimeSprite* s) {
+             s->setChangeCell(1);
+             s->setChangeCell(-1);
+         },
+         "body",
+         {}},
+        {"a form without the lists read",
+         [](anime_data& d) {
+             d.partNames = {"body"};
+             d.partSsce = {"skin_a"};
+             d.partCell = {"body_1"};
+         },
+         [](AnimeSprite* s) {
+             s->setPartsSSCE(0, 0);
+             s->setPartsCell(0, 0);
+         },
+         "body",
+         {}},
+        {"no parts",
+         [](anime_data&) {},
+         [](AnimeSprite* s) {
+             s->setChangeCell(0);
+             s->setPartsCell(0, 0);
+             s->setPartsSSCE(0, 0);
+             s->setPartsCellSsce(0, 0, 0);
+         },
+         "body",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
