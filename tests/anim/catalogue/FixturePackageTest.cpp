@@ -3,6 +3,7 @@
 // rely on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,6 +137,12 @@ TEST_F(FixturePackageTest, EveryLayoutRowFindsItsAnimationAndItsPart) {
         }
     }
     EXPECT_EQ(animationRows, 218);
+}
+
+TEST(AnimationFixtureGeneratorTest, CommittedFilesAreWhatTheGeneratorWrites) {
+    const std::string command =
+        "python3 " TARVESSA_SOURCE_DIR "/tools/anim_fixtures/make_anim_fixtures.py --check";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command << " reports stale files (run it without --check)";
 }
 
 }  // namespace
