@@ -26,9 +26,10 @@ protected:
     // An account of the loopback server that holds token.
     int accountWithToken(const std::string& token) {
         return server->withAccounts([&](loopback::AccountStore& store) {
-            loopback::Account& account = store.create();
-            account.tokenHash = loopback::Secrets::digest(token);
-            return account.userId;
+            loopback::Account* account = store.create();
+            if (account == nullptr) return 0;
+            account->tokenHash = loopback::Secrets::digest(token);
+            return account->userId;
         });
     }
     bool accountExists(int userId) {
