@@ -1,0 +1,569 @@
+#!/usr/bin/env python3
+"""Writes the fixture master data the loopback server serves: one JSON file per table in assets/master/,
+and the storehouse's package tables assets/csv/animalDataTable.csv and plantDataTable.csv from the same
+animal and plant kinds.
+
+The table names come from the game's own list (Classes/data/MasterDataManager.cpp), so every table the
+game requests has a file. Each file is an array of row objects. Rows hold every column the game reads,
+with values that agree across tables: stage floors and their stage tables, animals and plants with their
+magic levels and fruit, items of every type with icons, the recovery tables.
+
+Usage: python3 tools/master_fixture/generate.py [--check] [OUTPUT_DIR]
+With --check nothing is written; the exit status is 1 when a committed file differs from the output.
+"""
+import json
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+NAMES_SOURCE = ROOT / "Classes" / "data" / "MasterDataManager.cpp"
+
+LEVELS = 150
+STAGES = 15            # stage index 0 to 14 of "stage_detail"
+MAIN_CHAIN_LAST = 7    # the last stage of the main chain
+BINGO_STAGE = 14
+DUNGEON_STAGES = 10    # stage numbers with "stage%d_..." tables
+ANIMALS = 24           # animal ids 1..24 (row 0 is the empty kind)
+PLANTS = 20            # plant ids 1..20 (row 0 is the empty kind)
+FRUITS = 20            # fruit ids 1..20 (row f - 1)
+FRUIT_ICON_FIRST = 146
+ICONS = 200
+MAGICS = 9             # dungeon magic types, one per magic_level column
+
+
+def table_names():
+    text = NAMES_SOURCE.read_text(encoding="utf-8")
+    lists = {}
+    for name in ("kMasterNames", "kWorldNames", "kAnimeNames", "kDungeonNames", "kEventNames"):
+        body = re.search(r"%s\[\] = \{(.*?)\};" % name, text, re.S).group(1)
+        lists[name] = re.findall(r'"([a-z0-9_]+)"', body)
+    return lists
+
+
+# --- Levels -------------------------------------------------------------------------------------------
+
+def level_rows():
+    rows = []
+    for lv in range(1, LEVELS + 1):
+        # "exp" is the total experience at which the level ends.
+        exp = int(100 * (1.08 ** lv - 1) / 0.08)
+        rows.append({"lv": lv, "exp": exp, "life": 3 + lv // 10, "mana": 100 + 5 * (lv - 1),
+                     "stamina": 50 + (lv - 1)})
+    return rows
+
+
+# --- Stages -------------------------------------------------------------------------------------------
+
+STAGE_PLACES = [
+    ("はじまりの洞窟", "はじまりの草原", "ルーメ"),
+    ("みどりの洞窟", "みどりの森", "フォレア"),
+    ("すなの洞窟", "すなの丘", "サブラ"),
+    ("こおりの洞窟", "こおりの谷", "グラシエ"),
+    ("ひかりの洞窟", "ひかりの湖", "ルクサ"),
+    ("ほのおの洞窟", "ほのおの山", "イグナ"),
+    ("かぜの洞窟", "かぜの高原", "ヴェント"),
+    ("やみの洞窟", "やみの森", "ノクト"),
+    ("にじの洞窟", "にじの浜", "アルク"),
+    ("ほしの洞窟", "ほしの岬", "ステラ"),
+    ("くもの洞窟", "くもの峰", "ネブラ"),
+    ("はなの洞窟", "はなの里", "フロラ"),
+    ("つきの洞窟", "つきの原", "ルーナ"),
+    ("うみの洞窟", "うみの島", "マーレ"),
+    ("ビンゴの洞窟", "ビンゴの広場", "ビンゴ"),
+]
+
+
+def floor_count(stage):
+    if stage == 0:
+        return 1
+    if stage == BINGO_STAGE:
+        return 3
+    return 3 + stage % 3  # 3 to 5 floors
+
+
+def dungeon_stage_number(stage):
+    """The "stage%d" tables a stage's floors are built from (stage 0 and the bingo stage use stage 1)."""
+    return stage if 1 <= stage <= DUNGEON_STAGES else 1
+
+
+def stage_rows():
+    rows = []
+    for stage, (dungeon, zone, town) in enumerate(STAGE_PLACES):
+        floors = floor_count(stage)
+        rows.append({
+            "id": stage,
+            "stage_name": dungeon + " 地下",
+            "zone_name": zone,
+            "town_name": town,
+            "dungeon_name": dungeon,
+            "floor": floors,
+            "jump_cost": 10 * stage,
+            "stamina": [0 if stage == 0 else 4 + stage // 2 + f for f in range(floors)],
+            "exp": [10 if stage == 0 else 20 * stage + 10 * f for f in range(floors)],
+            "map_file_name": ["stage%02d_%02d" % (stage, f + 1) for f in range(floors)],
+            # Backgrounds 0 to 4 (the run's music is this id + 4, of nine tracks).
+            "dungeon_back_ground_id": [min(4, stage // 3) for _ in range(floors)],
+        })
+    return rows
+
+
+def max_floors():
+    return max(floor_count(s) for s in range(STAGES))
+
+
+def lottery(count, pairs, **extra):
+    """A lottery row: "ratio%d"/"type%d" for k = 1..count from (ratio, type) pairs, the rest 0."""
+    row = {}
+    for k in range(1, count + 1):
+        ratio, kind = pairs[k - 1] if k <= len(pairs) else (0, 0)
+        row["ratio%d" % k] = ratio
+        row["type%d" % k] = kind
+    row.update(extra)
+    return row
+
+
+# Tile ids of the chip tileset the dungeon floors use (mapData/chip_00): plain blocks, hard blocks, the
+# road of a maze and the item chips.
+BLOCK_TILES = [1, 2, 3, 4, 5, 6]
+HARD_TILES = [7, 8]
+ROAD_TILES = [20, 21]
+ITEM_TILES = {"treasure_box": 30, "plant_capsule": 31, "animal_capsule": 32, "fountain": 33, "pickaxe": 34}
+MONSTER_TILES = [40, 41, 42]
+REGION_TYPES = 3
+
+
+def stage_tables(n):
+    floors_rows = max_floors() + 1  # rows by floor number, from 0
+    blocks = [(10 + 5 * ((n + i) % 4), t) for i, t in enumerate(BLOCK_TILES + HARD_TILES)]
+    out = {}
+    out["item"] = [lottery(5, [(40, 1), (25, 2), (20, 3), (10, 4), (5, 5)], min=2 + f // 2, max=4 + f)
+                   for f in range(floors_rows)]
+    # Row k is item kind k (row 0 unused): the chip laid for it.
+    out["item_type"] = [{"gid": 0}] + [{"gid": g} for g in ITEM_TILES.values()]
+    out["random"] = [lottery(30, blocks[: 4 + t], block=60 + 10 * t) for t in range(REGION_TYPES)]
+    out["maze_block"] = [lottery(30, blocks[: 3 + t], block=90) for t in range(REGION_TYPES)]
+    out["maze_path"] = [lottery(30, [(80, ROAD_TILES[0]), (20, ROAD_TILES[1])], block=30 + 10 * t)
+                        for t in range(REGION_TYPES)]
+    out["pattern"] = [dict([("pattern%d" % k, 20) for k in range(1, 6)] +
+                           [("file_name%d" % k, "pattern%02d_%d_%d" % (n, t, k)) for k in range(1, 6)])
+                      for t in range(REGION_TYPES)]
+    for kind in ("animal_capsule_rare", "plant_capsule_rare", "treasure_box_rare"):
+        out[kind] = [lottery(5, [(60 - 10 * min(f, 3), 0), (25, 1), (10 + 5 * min(f, 3), 2), (4, 3), (1, 4)])
+                     for f in range(floors_rows)]
+    return out
+
+
+# --- Items --------------------------------------------------------------------------------------------
+
+def item(id_, type_, category, icon, name, price, rare, *, sell=None, sell_flag=0, param=(0, 0, 0),
+         desc=("", "", ""), buy_flag=1, sort1=None, unlock_flag=1):
+    return {"id": id_, "category_id": category, "icon_id": icon, "type": type_, "buy_flag": buy_flag,
+            "price": price, "sell_flag": sell_flag, "sell": price // 2 if sell is None else sell,
+            "sort1": id_ if sort1 is None else sort1, "sort2": rare, "sort3": category,
+            "param1": param[0], "param2": param[1], "param3": param[2], "rare": rare,
+            "unlock_flag": unlock_flag, "name": name, "description1": desc[0], "description2": desc[1],
+            "description3": desc[2]}
+
+
+def item_rows():
+    rows = [
+        # Boost items (type 7): 1 adds param1 to the start life, 2 raises gold, 4 raises experience.
+        item(1, 7, 1, 1, "ライフアップ", 100, 1, param=(5, 0, 0), desc=("ダンジョンのライフが", "5ふえる", "")),
+        item(2, 7, 2, 2, "ゴールドアップ", 200, 2, param=(0, 1, 0), desc=("もらえるゴールドが", "1.3ばいになる", "")),
+        item(3, 7, 3, 3, "マナアップ", 150, 1, param=(0, 2, 0), desc=("マナが", "ふえる", "")),
+        item(4, 7, 4, 4, "経験値アップ", 300, 3, param=(0, 1, 0), desc=("もらえる経験値が", "1.3ばいになる", "")),
+        # Recovery items (type 15): category 1 stamina, 2 a continue, 3 mana.
+        item(12, 15, 1, 12, "スタミナドリンク", 500, 1, sell=0, sell_flag=1, param=(50, 0, 0),
+             desc=("スタミナを", "かいふくする", "")),
+        item(13, 15, 2, 13, "コンティニューの実", 800, 2, sell=0, sell_flag=1, param=(1, 0, 0),
+             desc=("その場で", "ふっかつする", "")),
+        item(14, 15, 3, 14, "マナドリンク", 500, 1, sell=0, sell_flag=1, param=(100, 0, 0),
+             desc=("マナを", "かいふくする", "")),
+    ]
+    # Avatar costumes (type 10): category ids 1..8 are rows of "character_avatar".
+    for k in range(1, 9):
+        rows.append(item(20 + k, 10, k, 20 + k, "コスチューム%d" % k, 300 * k, min(4, k // 2),
+                         desc=("アバターの", "きがえ", ""), unlock_flag=0 if k == 8 else 1))
+    # Guardian avatars (type 11): category ids 1..6 are rows of "guardian_avatar".
+    for k in range(1, 7):
+        rows.append(item(40 + k, 11, k, 40 + k, "ガーディアンよろい%d" % k, 500 * k, min(4, k // 2),
+                         desc=("ガーディアンの", "みため", "")))
+    # Treasures (type 20) found in treasure boxes and sold for coins.
+    for k in range(1, 6):
+        rows.append(item(60 + k, 20, k, 60 + k, "たからもの%d" % k, 0, k - 1, sell=100 * k, buy_flag=0))
+    return rows
+
+
+def ui_icon_rows():
+    rows = []
+    for n in range(ICONS):
+        if n >= FRUIT_ICON_FIRST and n < FRUIT_ICON_FIRST + FRUITS:
+            base = "icon_fruit_%02d" % (n - FRUIT_ICON_FIRST + 1)
+        else:
+            base = "icon_%03d" % n
+        rows.append({"id": n, "activate": base + ".png", "deactivate": base + "_off.png"})
+    return rows
+
+
+SORT_NAMES = ["おすすめ順", "レア度順", "入手順", "名前順", "個数順", "属性順", "コスト順", "マナ順",
+              "価格順", "種類順", "レベル順", "ログイン順", "フレンド順", "新着順", "期限順", "受取順",
+              "ゴールド順", "経験値順", "ステージ順", "アイテム", "どうぶつ", "しょくぶつ", "ダイヤ",
+              "コイン", "すべて"]
+
+
+# --- Animals, plants and fruit -------------------------------------------------------------------------
+
+ANIMAL_NAMES = ["ウサギ", "リス", "ヒツジ", "ブタ", "ウシ", "ウマ", "ネコ", "イヌ", "トリ", "カメ", "カエル", "キツネ",
+                "タヌキ", "クマ", "シカ", "ペンギン", "パンダ", "ゾウ", "キリン", "ライオン", "トラ", "ワシ",
+                "ドラゴン", "ユニコーン"]
+PLANT_NAMES = ["リンゴの木", "ミカンの木", "ブドウのつる", "モモの木", "ナシの木", "カキの木", "クリの木",
+               "イチゴの株", "メロンのつる", "スイカのつる", "バナナの木", "ヤシの木", "サクラの木",
+               "ヒマワリ", "チューリップ", "バラ", "ユリ", "タンポポ", "キノコ", "ふしぎな木"]
+FRUIT_NAMES = ["リンゴ", "ミカン", "ブドウ", "モモ", "ナシ", "カキ", "クリ", "イチゴ", "メロン", "スイカ",
+               "バナナ", "ヤシの実", "サクランボ", "ヒマワリの種", "チューリップの球根", "バラの実",
+               "ユリの球根", "わたげ", "キノコ", "ふしぎな実"]
+
+
+def animal_rows():
+    rows = [{"id": 0, "name": "", "icon_file_name": "", "detail_file_name": "", "race": "", "attribute": 0,
+             "cost": 0, "dungeon_magic_type": 0, "world_magic_type": 0, "rare": 0, "population": 0,
+             "evolution_id": 0, "evolution_item_id": 0, "mana_cost": 0, "library_id": 0, "library_scale": 1.0,
+             "level1": 0, "level2": 0, "sound": [], "move_duration": 0,
+             "animal_cost_file_name": "", "frame_file_name": "", "detail_animal_cost_file_name": "",
+             "detail_frame_file_name": ""}]
+    for a in range(1, ANIMALS + 1):
+        rare = min(4, (a - 1) // 5)
+        attribute = a % 5
+        rows.append({
+            "id": a,
+            "name": ANIMAL_NAMES[a - 1],
+            "icon_file_name": "icon_animal_%02d.png" % a,
+            "detail_file_name": "animal_detail_%02d.png" % a,
+            "race": "どうぶつ" if a < 23 else "まじゅう",
+            "attribute": attribute,
+            "cost": 1 + rare,
+            "dungeon_magic_type": (a - 1) % MAGICS,
+            "world_magic_type": (a - 1) % 3,
+            "rare": rare,
+            "population": 10 + 5 * (4 - rare),
+            "evolution_id": a + 1 if a % 6 == 5 else 0,
+            "evolution_item_id": 0,
+            "mana_cost": 10 + 5 * rare + (a - 1) % MAGICS,
+            "library_id": a,
+            "library_scale": 1.0 if rare < 3 else 0.8,
+            "level1": 3,
+            "level2": 6 + rare,
+            "sound": [60 + a % 4, 64 + a % 4],
+            "move_duration": 0 if a == 10 else 3 + a % 4,
+            # Picture names by attribute, for the attribute-frame look-ups that take a row by attribute.
+            "animal_cost_file_name": "cost_%d.png" % (a % 5),
+            "frame_file_name": "frame_%d.png" % (a % 5),
+            "detail_animal_cost_file_name": "detail_cost_%d.png" % (a % 5),
+            "detail_frame_file_name": "detail_frame_%d.png" % (a % 5),
+        })
+    return rows
+
+
+def plant_rows():
+    rows = [{"id": 0, "name": "", "icon_file_name": "", "rare": 0, "attribute": 0, "library_id": 0,
+             "library_scale": 1.0, "fruit_max_num": 0, "fruit_evolution_time": 0, "world_plant_type": 0,
+             "half_anim_no": 0, "comp_anim_no": 0, "evolution_time": 0, "growth_max_num": 0, "wakaba_anim_no": 0}]
+    for p in range(1, PLANTS + 1):
+        three = p % 2 == 1
+        rows.append({
+            "id": p,
+            "name": PLANT_NAMES[p - 1],
+            "icon_file_name": "icon_plant_%02d.png" % p,
+            "rare": min(4, (p - 1) // 4),
+            "attribute": p % 5,
+            "library_id": p,
+            "library_scale": 1.0,
+            "fruit_max_num": 1 + p % 4,
+            "fruit_evolution_time": 600 * (1 + p % 6),
+            "world_plant_type": p % 3,
+            "half_anim_no": 3 * p + 1,
+            "comp_anim_no": 3 * p + 2,
+            "evolution_time": 1800 * (1 + p % 4),
+            "growth_max_num": 3 if three else 2,
+            "wakaba_anim_no": 3 * p,
+        })
+    return rows
+
+
+def fruit_rows():
+    return [{"id": f, "name": FRUIT_NAMES[f - 1], "icon_file_name": "icon_fruit_%02d.png" % f,
+             "attribute": f % 5, "harvest_gold": 10 * f} for f in range(1, FRUITS + 1)]
+
+
+def fruit_lottery_rows():
+    rows = []
+    for p in range(1, PLANTS + 1):
+        # Each plant bears its own fruit; every fourth a second one (in a second row, repeating the first).
+        rows.append({"id": len(rows), "plant_id": p, "type1": p, "type2": 0, "type3": 0})
+        if p % 4 == 0:
+            rows.append({"id": len(rows), "plant_id": p, "type1": p % FRUITS + 1, "type2": p, "type3": 0})
+    return rows
+
+
+# --- Dungeon tables -------------------------------------------------------------------------------------
+
+MAGIC_COLUMNS = ["fire", "power", "light", "snowstorm", "bubble", "life", "tree", "bind", "_double"]
+MAGIC_INFO = ["fire_info", "power_info", "light_info", "snowstorm_info", "bubble_info", "life_info", "tree_info",
+              "bind_info", "double_info"]
+MAGIC_NAMES = ["ファイア", "パワー", "ライト", "ブリザード", "バブル", "ライフ", "ツリー", "バインド", "ダブル"]
+
+
+def dungeon_magic_rows():
+    return [{"id": m, "effect_file": "magic%02d.csv" % m, "mana_cost": 20 + 5 * m, "attribute": m % 5,
+             "magic_name": MAGIC_NAMES[m], "effect": MAGIC_NAMES[m] + "のこうか",
+             "info1": "%sをつかう" % MAGIC_NAMES[m], "info2": "", "info3": "",
+             "active_icon_file": "magic_icon_%02d.png" % m, "deactive_icon_file": "magic_icon_%02d_off.png" % m,
+             "ui_icon_id": 120 + m} for m in range(MAGICS)]
+
+
+def magic_level_rows():
+    rows = []
+    for level in range(3):
+        row = {"id": level}
+        for k, column in enumerate(MAGIC_COLUMNS):
+            row[column] = (level + 1) * (k + 2)
+        for k, column in enumerate(MAGIC_INFO):
+            row[column] = "レベル%d %s" % (level + 1, MAGIC_NAMES[k])
+        rows.append(row)
+    return rows
+
+
+def map_chip_rows():
+    rows = []
+    for chip in range(101):
+        block = 1 <= chip <= 10
+        row = {"id": chip, "fin_file_name": "fin_%02d" % chip if block else ""}
+        for d in range(1, 6):
+            row["crack%d_file_name" % d] = "crack_%d.png" % min(d, 3) if block else ""
+        rows.append(row)
+    return rows
+
+
+RARE_ROWS = [{"id": r, "abbreviation": "a" * (r + 1), "treasure_box": "chip_treasurebox_%d.png" % r,
+              "animal_capsule": "chip_animalcapsule_%d.png" % r, "plant_capsule": "chip_plantcapsule_%d.png" % r}
+             for r in range(5)]
+
+
+def secret_block_rows():
+    # Row 0 is "no secret"; rows 1 to 3 draw among the secret kinds of "secret_block_type".
+    rows = [lottery(7, [])]
+    for s in range(1, 4):
+        rows.append(lottery(7, [(50, 1), (30, 2), (10 + 5 * s, 3), (5 * s, 4)]))
+    return rows
+
+
+SECRET_BLOCK_TYPE_ROWS = [
+    {"id": 0, "mana_type": 0, "gold_type": 0, "monster_type": 0},
+    {"id": 1, "mana_type": 1, "gold_type": 0, "monster_type": 0},
+    {"id": 2, "mana_type": 0, "gold_type": 1, "monster_type": 0},
+    {"id": 3, "mana_type": 2, "gold_type": 2, "monster_type": 0},
+    {"id": 4, "mana_type": 0, "gold_type": 0, "monster_type": 1},
+]
+
+
+def value_rows(values):
+    return [{"id": i, "value": v} for i, v in enumerate(values)]
+
+
+def character_avatar_rows():
+    rows = [{"id": 0, "sex": 2, "cell_no": [0, 0], "icon": ["avatar_icon_0_m.png", "avatar_icon_0_f.png"],
+             "name": ["ふつうのふく", "ふつうのふく"], "progress_icon_name": ["progress_0_m.png", "progress_0_f.png"],
+             "avatar_texture": ["avatar_0_m.png", "avatar_0_f.png"]}]
+    for k in range(1, 9):
+        rows.append({"id": k, "sex": k % 3, "cell_no": [2 * k, 2 * k + 1],
+                     "icon": ["avatar_icon_%d_m.png" % k, "avatar_icon_%d_f.png" % k],
+                     "name": ["コスチューム%d" % k, "コスチューム%d" % k],
+                     "progress_icon_name": ["progress_%d_m.png" % k, "progress_%d_f.png" % k],
+                     "avatar_texture": ["avatar_%d_m.png" % k, "avatar_%d_f.png" % k]})
+    return rows
+
+
+def guardian_avatar_rows():
+    return [{"id": k, "name": "よろい%d" % k if k else "はだか", "iconOn": "guardian_icon_%d.png" % k,
+             "iconOff": "guardian_icon_%d_off.png" % k, "texture_name": "guardian_%d.png" % k,
+             "avatar_texture": "guardian_avatar_%d.png" % k} for k in range(7)]
+
+
+def move_rows():
+    # "animation_type" and "action_type": one row per step kind 0 to 17; "move_speed": one row per
+    # animation type the first produces (0 to 23).
+    animation = [{"id": s, "start": s % 24, "accel": (s + 1) % 24, "dash": (s + 2) % 24, "stop": (s + 3) % 24,
+                  "quick_stop": (s + 4) % 24} for s in range(18)]
+    action = [{"id": s, "start": s % 24, "accel": (s + 6) % 24, "dash": (s + 12) % 24, "stop": (s + 18) % 24,
+               "quick_stop": (s + 3) % 24} for s in range(18)]
+    speed = [{"id": t, "x": 106 if t % 4 < 2 else 0, "y": 0 if t % 4 < 2 else 106, "normal": 0.3, "slow": 0.5,
+              "fast": 0.15} for t in range(24)]
+    return animation, action, speed
+
+
+# --- Texts and screens -----------------------------------------------------------------------------------
+
+def title_rows():
+    return [{"id": n, "title": "タイトル%d" % n, "info": "せつめい%d" % n} for n in range(40)]
+
+
+def popup_rows():
+    return [{"id": n, "title": ["おしらせ%d" % n, "サブタイトル%d" % n],
+             "text": ["メッセージ%d-%d" % (n, k) for k in range(11)],
+             "button": ["OK", "キャンセル"], "button_cell": [0, 1]} for n in range(60)]
+
+
+def text_rows():
+    return [{"id": n, "text": "テキスト%d" % n} for n in range(120)]
+
+
+def access_url_rows():
+    return [{"id": n, "commercial_url": "http://127.0.0.1/tarvessa/page/%d" % n} for n in range(10)]
+
+
+def navi_rows(count):
+    return [{"id": n, "navi_position": n % 3, "navi_anime": n % 5, "back_ground": n % 2,
+             "text1": "ガイド%d" % n, "text2": "つぎへすすもう", "text3": "", "text4": ""} for n in range(count)]
+
+
+def library_rows():
+    rows = []
+    for n in range(max(ANIMALS, PLANTS) + 1):
+        rows.append(dict([("id", n)] + [("text%d" % k, "ずかん%d-%d" % (n, k)) for k in range(1, 9)]))
+    return rows
+
+
+def diamond_rows():
+    packs = [(10, 120, 0), (30, 360, 1), (60, 720, 2), (130, 1440, 3), (280, 2880, 4), (600, 6000, 5)]
+    return [{"id": i, "diamond": d, "yen": y, "free_diamond_id": f} for i, (d, y, f) in enumerate(packs)]
+
+
+def recovery_rows():
+    # "recover_diamond" row k buys recovery k of "recover": the continue (row 0) and two refills.
+    recover_diamond = [{"id": 0, "recovery_id": 0, "use_num": 5}, {"id": 1, "recovery_id": 1, "use_num": 3},
+                       {"id": 2, "recovery_id": 2, "use_num": 3}]
+    recover = [
+        {"id": 0, "type": 2, "life": 10, "stamina": 0, "dungeon_mana": 50, "world_mana": 0},
+        {"id": 1, "type": 1, "life": 0, "stamina": 50, "dungeon_mana": 0, "world_mana": 0},
+        {"id": 2, "type": 3, "life": 0, "stamina": 0, "dungeon_mana": 0, "world_mana": 100},
+    ]
+    return recover_diamond, recover
+
+
+def bingo_tables():
+    def mission_rows(card):
+        return [{"id": m, "info1": "ブロックをXXXこ", "info2": "こわそう", "hint_info1": "ヒント%d" % m,
+                 "hint_info2": "", "hint_flag": m % 2, "clear_num": 10 * (card + 1) + m} for m in range(25)]
+    return {
+        "bingo_beginer_text": mission_rows(0),
+        "bingo_senior_text": mission_rows(1),
+        "bingo_common_text": [{"id": n, "info": ["ビンゴ", "ミッション", "ごほうび"][n]} for n in range(3)],
+        "bingo_stamp": [{"id": p, "anime": p % 4} for p in range(25)],
+        "bingo_stamp_anime": [{"id": n, "anime": n} for n in range(4)],
+        "bingo_effect": [{"id": n, "anime": n} for n in range(3)],
+    }
+
+
+def build_tables(names):
+    animation, action, speed = move_rows()
+    recover_diamond, recover = recovery_rows()
+    tables = {
+        "vuzo_level": level_rows(),
+        "alert": [{"id": n, "title": "アラート%d" % n, "text": ["エラー%d" % n], "button_name": ["OK"],
+                   "button_cell": [0], "button_type": [0]} for n in range(10)],
+        "title": title_rows(),
+        "library_info": library_rows(),
+        "navi_text": navi_rows(10),
+        "first_action": navi_rows(26),
+        "ui_icon": ui_icon_rows(),
+        "item": item_rows(),
+        "diamond": diamond_rows(),
+        "map_chip_detail": map_chip_rows(),
+        "rare": RARE_ROWS,
+        "stage_detail": stage_rows(),
+        "animal_data": animal_rows(),
+        "character_avatar": character_avatar_rows(),
+        "guardian_avatar": guardian_avatar_rows(),
+        "dungeon_magic": dungeon_magic_rows(),
+        "magic_level": magic_level_rows(),
+        "plant_data": plant_rows(),
+        "tower": [{"id": n, "block_no": 7 * (n - 1) + 3 if n else 0, "anime_no": [n, n + 20]} for n in range(STAGES)],
+        "secret_block": secret_block_rows(),
+        "secret_block_type": SECRET_BLOCK_TYPE_ROWS,
+        "dungeon_mana": value_rows([0, 10, 30]),
+        "dungeon_gold": value_rows([0, 50, 200]),
+        "dungeon_monster": value_rows([0] + MONSTER_TILES),
+        "dungeon_back_ground": [{"id": b, "file_name": "back_ground_%02d.png" % b} for b in range(5)],
+        "move_speed": speed,
+        "animation_type": animation,
+        "action_type": action,
+        "null_parts": [{"id": n, "pos_x": -300 + 40 * n, "pos_y": 20 * (n % 4), "priority": n} for n in range(16)],
+        "achievement": [{"id": n, "num": [1, 3, 5, 7, 10][n % 5]} for n in range(15)],
+        "leader_board": [{"id": 0, "name": "level"}],
+        "master_bush": [{"id": b, "anim_no": 0 if b == 0 else 100 + b} for b in range(6)],
+        "sort": [{"id": n, "name": name} for n, name in enumerate(SORT_NAMES)],
+        "popup_text": popup_rows(),
+        "text": text_rows(),
+        "recover_diamond": recover_diamond,
+        "recover": recover,
+        "fruit": fruit_rows(),
+        "fruit_nullpos": [{"id": n, "pos_x": 10 * n, "pos_y": 40 + 5 * n} for n in range(8)],
+        "access_url": access_url_rows(),
+        "fruit_lottery": fruit_lottery_rows(),
+    }
+    tables.update(bingo_tables())
+    for n in range(1, DUNGEON_STAGES + 1):
+        for suffix, rows in stage_tables(n).items():
+            tables["stage%d_%s" % (n, suffix)] = rows
+    # Tables no part of the game reads: one row naming what they list.
+    for name in sum(names.values(), []):
+        tables.setdefault(name, [{"id": 0, "name": name, "file_name": name + ".ssbp"}])
+    return tables
+
+
+def storehouse_tables():
+    """The package tables of the storehouse, one row per kind from id 0 (the empty kind), so that the row
+    at position id is kind id."""
+    def csv(rows):
+        return "id,iconFileName,name\n" + "".join("%d,%s,%s\n" % (r["id"], r["icon_file_name"], r["name"])
+                                                   for r in rows)
+    return {"animalDataTable.csv": csv(animal_rows()), "plantDataTable.csv": csv(plant_rows())}
+
+
+def render(rows):
+    return json.dumps(rows, ensure_ascii=False, indent=1) + "\n"
+
+
+def main(argv):
+    check = "--check" in argv
+    args = [a for a in argv if a != "--check"]
+    out_dir = pathlib.Path(args[0]) if args else ROOT / "assets" / "master"
+    names = table_names()
+    wanted = set(sum(names.values(), []))
+    tables = build_tables(names)
+    assert set(tables) == wanted, sorted(set(tables) ^ wanted)
+    differs = []
+    outputs = {out_dir / (name + ".json"): render(tables[name]) for name in sorted(wanted)}
+    if not args:
+        for name, text in storehouse_tables().items():
+            outputs[ROOT / "assets" / "csv" / name] = text
+    if not check:
+        out_dir.mkdir(parents=True, exist_ok=True)
+        for stale in out_dir.glob("*.json"):
+            if stale.stem not in wanted:
+                stale.unlink()
+    for path, text in outputs.items():
+        if check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                differs.append(path.name)
+        else:
+            path.write_text(text, encoding="utf-8")
+    if check and differs:
+        print("master fixture out of date: " + ", ".join(differs), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
