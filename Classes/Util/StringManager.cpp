@@ -2,6 +2,7 @@
 
 #include "Util/CsvLoader.h"
 #include "Util/JsonConverter.h"
+#include "data/MasterDataManager.h"
 #include "engine/base/Log.h"
 
 using engine::Variant;
@@ -9,6 +10,11 @@ using engine::VariantList;
 using engine::VariantMap;
 
 namespace {
+
+// Master table numbers of the three texts that come with the master data.
+constexpr int kPopupTextTable = 40;
+constexpr int kSimpleTextTable = 41;
+constexpr int kAccessUrlTable = 46;
 
 struct PackageTable {
     StringManager::Table table;
@@ -49,8 +55,9 @@ void StringManager::init() {
 }
 
 void StringManager::loadMasterData() {
-    // Until the master-data manager exists its tables are empty, and so are the copies.
-    setMasterTables({}, {}, {});
+    const MasterDataManager* master = MasterDataManager::getInstance();
+    setMasterTables(master->getMasterTable(kPopupTextTable), master->getMasterTable(kAccessUrlTable),
+                    master->getMasterTable(kSimpleTextTable));
 }
 
 void StringManager::setMasterTables(const VariantList& popupText, const VariantList& accessUrl,
