@@ -1,5 +1,5 @@
-// tarvessa: the desktop host. Runs the application headless, 60 frames per second in real time or as
-// fast as possible, feeding it timed touches from a script.
+// tarvessa: the desktop host. Runs the game's application headless (from its launch and the splash scene
+// on), 60 frames per second in real time or as fast as possible, feeding it timed touches from a script.
 //
 //   --fast              no waiting between frames
 //   --frames N          stop after N frames (default: when the application ends)
@@ -25,9 +25,9 @@
 #include <string>
 #include <thread>
 
-#include "DemoApplication.h"
 #include "HostOptions.h"
 #include "TouchScript.h"
+#include "Util/GameApplication.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -98,14 +98,13 @@ int main(int argc, char** argv) {
 
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::create("tarvessa"));
-    DemoApplication app(options->frames < 0, options->scriptPath.empty());
+    GameApplication app;
     if (!app.launch()) {
         engine::log("tarvessa: the application did not launch");
         return 1;
     }
     long frames = runFrames(*options, script);
     engine::log("tarvessa: %ld frames run", frames);
-    app.report();
     director->reset();
     return 0;
 }

@@ -1,0 +1,5 @@
+#pragma once
+// Placeholder until the menus are built (docs/PLACEHOLDERS.md): an empty main layer.
+#include "Util/PlaceholderScene.h"
+
+class MenuScene : public PlaceholderScene<MenuScene> {};

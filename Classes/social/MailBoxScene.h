@@ -1,0 +1,5 @@
+#pragma once
+// Placeholder until the friend, mail and profile screens are built (docs/PLACEHOLDERS.md): an empty main layer.
+#include "Util/PlaceholderScene.h"
+
+class MailBoxScene : public PlaceholderScene<MailBoxScene> {};
