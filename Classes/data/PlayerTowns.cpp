@@ -1,0 +1,221 @@
+// The player record's per-town lists (animals and plants placed in each town, fruit counted per town)
+// and the harvest replies.
+#include <algorithm>
+
+#include "data/Player.h"
+#include "data/SaturatingCast.h"
+#include "engine/base/Log.h"
+
+using engine::valueOf;
+using engine::Variant;
+using engine::VariantList;
+using engine::VariantMap;
+
+namespace {
+
+int intOf(const Variant& row, const char* key) { return valueOf(row.asVariantMap(), key).asInt(); }
+
+// The town index of a server "stage" number (1-based); the lowest int gives -1 rather than wrapping.
+int64_t townOfStage(int stage) { return int64_t{stage} - 1; }
+
+// The list of that town, or nullptr (logged with the caller's name) when the index lies outside.
+template <class Lists>
+auto* townList(Lists& lists, int64_t town, const char* caller) {
+    if (town < 0 || static_cast<uint64_t>(town) >= lists.size()) {
+        engine::log("-- Player %s: town %lld is outside the %zu towns --", caller, static_cast<long long>(town),
+                    lists.size());
+        return static_cast<decltype(&lists[0])>(nullptr);
+    }
+    return &lists[static_cast<size_t>(town)];
+}
+
+}  // namespace
+
+void Player::setTownAnimal(int id, int town, int animalId, int count) {
+    VariantList* animals = townList(playerParam.townAnimals, town, "setTownAnimal");
+    if (!animals) return;
+    for (Variant& row : *animals) {
+        if (intOf(row, "animal_id") == animalId) {
+            row.asVariantMap()["count"] = count;
+            return;
+        }
+    }
+    animals->push_back(VariantMap{{"id", id}, {"animal_id", animalId}, {"stage", town}, {"count", count}});
+}
+
+void Player::releaseTownAnimal(int town, int animalId, int count) {
+    VariantList* animals = townList(playerParam.townAnimals, town, "releaseTownAnimal");
+    if (!animals) return;
+    for (auto it = animals->begin(); it != animals->end(); ++it) {
+        if (intOf(*it, "animal_id") != animalId) continue;
+        const int64_t rest = int64_t{intOf(*it, "count")} - count;
+        if (rest < 1)
+            animals->erase(it);
+        else
+            it->asVariantMap()["count"] = saturateToInt32(rest);
+        return;
+    }
+}
+
+void Player::setTownPlant(const VariantMap& row) {
+    const int64_t townIndex = townOfStage(valueOf(row, "stage").asInt());
+    VariantList* plants = townList(playerParam.townPlants, townIndex, "setTownPlant");
+    if (!plants) return;
+    const int town = static_cast<int>(townIndex);
+    const VariantList& fruit = valueOf(row, "fruit").asVariantList();
+    for (const Variant& fruitId : fruit) addTownFruitData(town, fruitId.asInt());
+
+    const int blockNo = valueOf(row, "block_no").asInt();
+    const int position = valueOf(row, "position").asInt();
+    VariantMap stored{{"id", valueOf(row, "id").asInt()},
+                      {"plant_id", valueOf(row, "plant_id").asInt()},
+                      {"stage", town},
+                      {"block_no", blockNo},
+                      {"position", position},
+                      {"fruit", fruit}};
+    for (Variant& existing : *plants) {
+        if (intOf(existing, "stage") == town && intOf(existing, "block_no") == blockNo &&
+            intOf(existing, "position") == position) {
+            existing = std::move(stored);
+            return;
+        }
+    }
+    plants->push_back(std::move(stored));
+}
+
+void Player::releaseTownPlant(int town, int blockNo, int position) {
+    VariantList* plants = townList(playerParam.townPlants, town, "releaseTownPlant");
+    if (!plants) return;
+    const auto it = std::find_if(plants->begin(), plants->end(), [&](const Variant& row) {
+        return intOf(row, "stage") == town && intOf(row, "block_no") == blockNo &&
+               intOf(row, "position") == position;
+    });
+    if (it != plants->end()) plants->erase(it);
+}
+
+int Player::getTownPlantNum(int town) const {
+    const VariantList* plants = townList(playerParam.townPlants, town, "getTownPlantNum");
+    return plants ? static_cast<int>(plants->size()) : 0;
+}
+
+VariantList Player::getTownBlockPlants(int town, int blockNo) const {
+    VariantList result;
+    const VariantList* plants = townList(playerParam.townPlants, town, "getTownBlockPlants");
+    if (!plants) return result;
+    for (const Variant& row : *plants)
+        if (intOf(row, "block_no") == blockNo) result.push_back(row);
+    return result;
+}
+
+void Player::resetClearDatailList() {
+    PlayerParam& p = playerParam;
+    for (std::vector<int32_t>* floors : {&p.stageOpenFloor, &p.stageConfirmFloor, &p.stageClearFloor})
+        std::vector<int32_t>(kStageCount, 0).swap(*floors);
+    for (std::vector<VariantList>* towns : {&p.townAnimals, &p.townPlants})
+        std::vector<VariantList>(kTownCount).swap(*towns);
+    p.openTownCount = 0;
+}
+
+int Player::getTownPlantId(int town, int blockNo, int position) const {
+    for (const Variant& row : getTownBlockPlants(town, blockNo))
+        if (intOf(row, "position") == position) return intOf(row, "plant_id");
+    return 0;
+}
+
+int Player::getTownPlantServerId(int town, int blockNo, int position) const {
+    for (const Variant& row : getTownBlockPlants(town, blockNo))
+        if (intOf(row, "position") == position) return intOf(row, "id");
+    return 0;
+}
+
+int Player::getTownAnimalServerIdFromAnimalId(int town, int animalId) const {
+    const VariantList* animals = townList(playerParam.townAnimals, town, "getTownAnimalServerIdFromAnimalId");
+    if (!animals) return 0;
+    for (const Variant& row : *animals)
+        if (intOf(row, "animal_id") == animalId) return intOf(row, "id");
+    return 0;
+}
+
+void Player::resetWorldAnimalInfo(int stage) {
+    std::erase_if(playerParam.world_animal_info, [stage](const Variant& row) { return intOf(row, "stage") == stage; });
+}
+
+void Player::resetWorldPlantInfo(int stage) {
+    std::erase_if(playerParam.world_plant_info, [stage](const Variant& row) { return intOf(row, "stage") == stage; });
+}
+
+// --- Fruit and harvest -------------------------------------------------------------------------------
+
+void Player::initFruitParam(int n) {
+    std::vector<fruitParamGroup> groups(static_cast<size_t>(std::max(n, 0)));
+    for (size_t i = 0; i < groups.size(); ++i) groups[i].townNo = static_cast<int32_t>(i);
+    playerParam.townFruits.swap(groups);
+}
+
+void Player::resetHarvestFruit() {
+    for (fruitParamGroup& group : playerParam.townFruits)
+        std::vector<std::pair<int32_t, int32_t>>().swap(group.fruitCounts);
+}
+
+void Player::addTownFruitData(int town, int fruitId) {
+    std::vector<fruitParamGroup>& groups = playerParam.townFruits;
+    if (town < 0 || static_cast<size_t>(town) >= groups.size()) {
+        engine::log("-- Player addTownFruitData: town %d is outside the %zu fruit groups --", town, groups.size());
+        return;
+    }
+    auto& counts = groups[static_cast<size_t>(town)].fruitCounts;
+    for (auto& [id, count] : counts) {
+        if (id == fruitId) {
+            ++count;
+            return;
+        }
+    }
+    counts.emplace_back(fruitId, 1);
+}
+
+void Player::resetHarvestResult() {
+    VariantMap& result = playerParam.harvest_result_info;
+    result["price"] = 0;
+    result["after_money"] = 0;
+    result["before_money"] = 0;
+    playerParam.harvest_check_info["is_harvest"] = false;
+}
+
+int Player::getHarvestHistoryPrice() const {
+    int64_t sum = 0;
+    for (const Variant& row : playerParam.harvest_history_info) sum += intOf(row, "price");
+    return saturateToInt32(sum);
+}
+
+fruitParamGroup Player::getTownFruitData(int stage) const {
+    for (const fruitParamGroup& group : playerParam.townFruits)
+        if (group.townNo == townOfStage(stage)) return group;
+    return fruitParamGroup{};
+}
+
+int Player::checkTownFruitData(int townNo) {
+    std::vector<fruitParamGroup>& groups = playerParam.townFruits;
+    const bool numbered = std::any_of(groups.begin(), groups.end(),
+                                      [townNo](const fruitParamGroup& g) { return g.townNo == townNo; });
+    if (!numbered) groups.push_back(fruitParamGroup{townNo, {}});
+    return 0;
+}
+
+int Player::setTownFruitData(int townNo, int /*extra*/) { return checkTownFruitData(townNo); }
+
+int Player::getTownFruitNum(int stage) const {
+    const VariantList* plants = townList(playerParam.townPlants, townOfStage(stage), "getTownFruitNum");
+    if (!plants) return 0;
+    size_t total = 0;
+    for (const Variant& row : *plants) total += valueOf(row.asVariantMap(), "fruit").asVariantList().size();
+    return saturateToInt32(static_cast<int64_t>(total));
+}
+
+std::vector<int> Player::getHarvestHistoryTowns() const {
+    std::vector<int> towns;
+    for (const Variant& row : playerParam.harvest_history_info) {
+        const int stage = intOf(row, "stage");
+        if (std::find(towns.begin(), towns.end(), stage) == towns.end()) towns.push_back(stage);
+    }
+    return towns;
+}
