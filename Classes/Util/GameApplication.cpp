@@ -52,6 +52,8 @@ void GameApplication::installSessionHooks() {
         return JsonConverter::getInstance()->convertToValueMap(json.c_str());
     };
     hooks.loadCsv = [](const std::string& path) { return CsvLoader::getInstance()->load(path); };
+    // The alert on the current scene belongs to the scene base.
+    MultiResolutionLayer::installSessionHooks();
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

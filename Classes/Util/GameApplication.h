@@ -20,6 +20,7 @@ public:
     bool openURL(const std::string& url) override;
 
 private:
-    // Points the platform sessions' hooks at the scene manager, the sound manager and the readers.
+    // Points the platform sessions' hooks at the scene manager, the scene base's alert, the sound manager and
+    // the readers.
     static void installSessionHooks();
 };
