@@ -23,15 +23,16 @@ struct FixtureCache {
 
     FixtureCache() {
         engine::setLogQuiet(true);
-        folder = std::filesystem::temp_directory_path() / ("tarvessa-master-bench-" + std::to_string(::getpid()));
+        folder =
+            std::filesystem::temp_directory_path() / ("tarvessa-master-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         engine::FileUtils::getInstance()->setWritablePath(folder.string());
         engine::FileUtils::getInstance()->setPackageRoot(std::string(TARVESSA_SOURCE_DIR) + "/assets");
         MasterDataManager* master = MasterDataManager::getInstance();
         VariantMap result;
-        for (const auto* names : {&master->masterDataNames, &master->masterWorldDataNames,
-                                  &master->masterAnimeDataNames, &master->masterDungeonDataNames,
-                                  &master->masterEventDataNames})
+        for (const auto* names :
+             {&master->masterDataNames, &master->masterWorldDataNames, &master->masterAnimeDataNames,
+              &master->masterDungeonDataNames, &master->masterEventDataNames})
             for (const std::string& name : *names)
                 result[name] = JsonConverter::getInstance()->loadLocalJsonDataVV("master/" + name + ".json");
         master->init();
@@ -66,7 +67,8 @@ void BM_MasterCacheLoadThread(benchmark::State& state) {
     for (auto _ : state) {
         master->init();
         master->loadMasterData();
-        while (!master->isLoadEnd.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        while (!master->isLoadEnd.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     state.counters["tables"] = master->progressCount.load();
 }

@@ -11,4 +11,6 @@ void Animal::init(int32_t animalId) {
     rare = 0;
 }
 
-void Animal::init() { init(0); }
+void Animal::init() {
+    init(0);
+}

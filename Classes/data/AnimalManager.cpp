@@ -10,7 +10,9 @@ namespace {
 constexpr int kFirstLevelExp = 200;
 constexpr int kNextLevelExp = 300;
 
-Player* player() { return PlayerManager::getInstance()->player; }
+Player* player() {
+    return PlayerManager::getInstance()->player;
+}
 
 }  // namespace
 
@@ -101,9 +103,11 @@ int AnimalManager::getSoundMax(int id) const {
 }
 
 int AnimalManager::getSoundId(int id, int index) const {
-    const engine::VariantList& sounds = MasterTable::cell(animalDataList, id, "sound", __func__).asVariantList();
+    const engine::VariantList& sounds =
+        MasterTable::cell(animalDataList, id, "sound", __func__).asVariantList();
     if (index < 0 || static_cast<size_t>(index) >= sounds.size()) {
-        engine::log("-- getSoundId: sound %d outside the %zu sounds of animal %d --", index, sounds.size(), id);
+        engine::log("-- getSoundId: sound %d outside the %zu sounds of animal %d --", index, sounds.size(),
+                    id);
         return 0;
     }
     return sounds[static_cast<size_t>(index)].asInt();
@@ -154,7 +158,9 @@ int AnimalManager::addToAnimalNum(const Animal& animal, int num) {
     return owned->count;
 }
 
-int AnimalManager::addToAnimalOne(const Animal& animal) { return addToAnimalNum(animal, 1); }
+int AnimalManager::addToAnimalOne(const Animal& animal) {
+    return addToAnimalNum(animal, 1);
+}
 
 void AnimalManager::levelUp(int id, int levels) {
     if (Animal* owned = ownedAnimal(id)) owned->level += levels;
@@ -192,7 +198,8 @@ int AnimalManager::getNeedUseMana(int id) const {
     const int cost = getDefalutMana(id);
     const int position = getEvolutionId(id);
     const Player* p = player();
-    if (p == nullptr || position < 0 || static_cast<size_t>(position) >= p->playerParam.animalList.size()) return cost;
+    if (p == nullptr || position < 0 || static_cast<size_t>(position) >= p->playerParam.animalList.size())
+        return cost;
     const Animal* entry = p->playerParam.animalList[static_cast<size_t>(position)].animal;
     return entry == nullptr ? cost : cost - entry->count;
 }

@@ -14,21 +14,28 @@ namespace {
 // The integer columns of an item row and the record fields they fill, in the record's order.
 struct IntColumn {
     const char* column;
-    int32_t itemParamMaster::* field;
+    int32_t itemParamMaster::*field;
 };
 constexpr IntColumn kIntColumns[] = {
-    {"id", &itemParamMaster::id},         {"category_id", &itemParamMaster::category_id},
-    {"icon_id", &itemParamMaster::icon_id}, {"type", &itemParamMaster::type},
-    {"buy_flag", &itemParamMaster::buy_flag}, {"price", &itemParamMaster::price},
-    {"sell_flag", &itemParamMaster::sell_flag}, {"sell", &itemParamMaster::sell},
-    {"sort1", &itemParamMaster::sort1},   {"sort2", &itemParamMaster::sort2},
-    {"sort3", &itemParamMaster::sort3},   {"param1", &itemParamMaster::param1},
-    {"param2", &itemParamMaster::param2}, {"param3", &itemParamMaster::param3},
+    {"id", &itemParamMaster::id},
+    {"category_id", &itemParamMaster::category_id},
+    {"icon_id", &itemParamMaster::icon_id},
+    {"type", &itemParamMaster::type},
+    {"buy_flag", &itemParamMaster::buy_flag},
+    {"price", &itemParamMaster::price},
+    {"sell_flag", &itemParamMaster::sell_flag},
+    {"sell", &itemParamMaster::sell},
+    {"sort1", &itemParamMaster::sort1},
+    {"sort2", &itemParamMaster::sort2},
+    {"sort3", &itemParamMaster::sort3},
+    {"param1", &itemParamMaster::param1},
+    {"param2", &itemParamMaster::param2},
+    {"param3", &itemParamMaster::param3},
     {"rare", &itemParamMaster::rare},
 };
 struct TextColumn {
     const char* column;
-    std::string itemParamMaster::* field;
+    std::string itemParamMaster::*field;
 };
 constexpr TextColumn kTextColumns[] = {
     {"name", &itemParamMaster::name},
@@ -43,7 +50,9 @@ itemParamMaster missingRecord() {
     return record;
 }
 
-Player* player() { return PlayerManager::getInstance()->player; }
+Player* player() {
+    return PlayerManager::getInstance()->player;
+}
 
 }  // namespace
 
@@ -139,7 +148,9 @@ std::string ItemManager::getIconFileNameDeactive(int iconId) const {
     return MasterTable::asString(uiIconList, iconId, "deactivate", __func__);
 }
 
-std::string ItemManager::getSortName(int n) const { return MasterTable::asString(sortList, n, "name", __func__); }
+std::string ItemManager::getSortName(int n) const {
+    return MasterTable::asString(sortList, n, "name", __func__);
+}
 
 std::vector<itemParamMaster> ItemManager::getMasterList(int type, int /*extra*/) const {
     std::vector<itemParamMaster> records;
@@ -149,7 +160,9 @@ std::vector<itemParamMaster> ItemManager::getMasterList(int type, int /*extra*/)
     return records;
 }
 
-std::string ItemManager::getFruitIconName(int n) const { return getIconFileNameActive(n + kFruitIconFirst); }
+std::string ItemManager::getFruitIconName(int n) const {
+    return getIconFileNameActive(n + kFruitIconFirst);
+}
 
 void ItemManager::masterDataUpdata(const VariantList& rows) {
     if (!itemMasterList.empty()) return;

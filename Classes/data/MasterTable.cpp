@@ -19,7 +19,8 @@ const VariantMap* MasterTable::rowAt(const VariantList& table, int row, const ch
     return &value.asVariantMap();
 }
 
-const Variant& MasterTable::cell(const VariantList& table, int row, const std::string& column, const char* reader) {
+const Variant& MasterTable::cell(const VariantList& table, int row, const std::string& column,
+                                 const char* reader) {
     const VariantMap* map = rowAt(table, row, reader);
     if (map == nullptr) return Variant::Null;
     const auto found = map->find(column);

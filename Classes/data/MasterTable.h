@@ -14,10 +14,12 @@ public:
     // Row `row` of `table`, or nullptr (with a log line) when it is outside the table or not a map.
     static const engine::VariantMap* rowAt(const engine::VariantList& table, int row, const char* reader);
 
-    static int asInt(const engine::VariantList& table, int row, const std::string& column, const char* reader) {
+    static int asInt(const engine::VariantList& table, int row, const std::string& column,
+                     const char* reader) {
         return cell(table, row, column, reader).asInt();
     }
-    static float asFloat(const engine::VariantList& table, int row, const std::string& column, const char* reader) {
+    static float asFloat(const engine::VariantList& table, int row, const std::string& column,
+                         const char* reader) {
         return cell(table, row, column, reader).asFloat();
     }
     static std::string asString(const engine::VariantList& table, int row, const std::string& column,

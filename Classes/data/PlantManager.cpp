@@ -21,13 +21,21 @@ void PlantManager::init() {
     fruitLotteryList = master->getMasterTable(kFruitLotteryTable);
 }
 
-std::string PlantManager::getName(int id) const { return MasterTable::asString(plantDataList, id, "name", __func__); }
+std::string PlantManager::getName(int id) const {
+    return MasterTable::asString(plantDataList, id, "name", __func__);
+}
 std::string PlantManager::getIconName(int id) const {
     return MasterTable::asString(plantDataList, id, "icon_file_name", __func__);
 }
-int PlantManager::getRare(int id) const { return MasterTable::asInt(plantDataList, id, "rare", __func__); }
-int PlantManager::getAttribute(int id) const { return MasterTable::asInt(plantDataList, id, "attribute", __func__); }
-int PlantManager::getLibraryId(int id) const { return MasterTable::asInt(plantDataList, id, "library_id", __func__); }
+int PlantManager::getRare(int id) const {
+    return MasterTable::asInt(plantDataList, id, "rare", __func__);
+}
+int PlantManager::getAttribute(int id) const {
+    return MasterTable::asInt(plantDataList, id, "attribute", __func__);
+}
+int PlantManager::getLibraryId(int id) const {
+    return MasterTable::asInt(plantDataList, id, "library_id", __func__);
+}
 float PlantManager::getLibraryScale(int id) const {
     return MasterTable::asFloat(plantDataList, id, "library_scale", __func__);
 }
@@ -40,8 +48,12 @@ int PlantManager::getFruitEvolutionTime(int id) const {
 int PlantManager::getPlantType(int id) const {
     return MasterTable::asInt(plantDataList, id, "world_plant_type", __func__);
 }
-int PlantManager::getHalfAnimNo(int id) const { return MasterTable::asInt(plantDataList, id, "half_anim_no", __func__); }
-int PlantManager::getCompAnimNo(int id) const { return MasterTable::asInt(plantDataList, id, "comp_anim_no", __func__); }
+int PlantManager::getHalfAnimNo(int id) const {
+    return MasterTable::asInt(plantDataList, id, "half_anim_no", __func__);
+}
+int PlantManager::getCompAnimNo(int id) const {
+    return MasterTable::asInt(plantDataList, id, "comp_anim_no", __func__);
+}
 int PlantManager::getEvolutionTime(int id) const {
     return MasterTable::asInt(plantDataList, id, "evolution_time", __func__);
 }
@@ -49,8 +61,12 @@ int PlantManager::getEvolutionTime(int id) const {
 std::string PlantManager::getFruitIconName(int row) const {
     return MasterTable::asString(fruitList, row, "icon_file_name", __func__);
 }
-std::string PlantManager::getFruitName(int row) const { return MasterTable::asString(fruitList, row, "name", __func__); }
-int PlantManager::getFruitAttribute(int row) const { return MasterTable::asInt(fruitList, row, "attribute", __func__); }
+std::string PlantManager::getFruitName(int row) const {
+    return MasterTable::asString(fruitList, row, "name", __func__);
+}
+int PlantManager::getFruitAttribute(int row) const {
+    return MasterTable::asInt(fruitList, row, "attribute", __func__);
+}
 int PlantManager::getFruitHarvest_gold(int row) const {
     return MasterTable::asInt(fruitList, row, "harvest_gold", __func__);
 }

@@ -22,8 +22,12 @@ int RecoveryManager::getRecoveryId(int n) const {
 int RecoveryManager::getUseDiamondNum(int n) const {
     return MasterTable::asInt(recoverDiamondList, n, "use_num", __func__);
 }
-int RecoveryManager::getRecoveryType(int n) const { return MasterTable::asInt(recoverList, n, "type", __func__); }
-int RecoveryManager::getRecoveryLife(int n) const { return MasterTable::asInt(recoverList, n, "life", __func__); }
+int RecoveryManager::getRecoveryType(int n) const {
+    return MasterTable::asInt(recoverList, n, "type", __func__);
+}
+int RecoveryManager::getRecoveryLife(int n) const {
+    return MasterTable::asInt(recoverList, n, "life", __func__);
+}
 int RecoveryManager::getRecoveryStamina(int n) const {
     return MasterTable::asInt(recoverList, n, "stamina", __func__);
 }

@@ -15,10 +15,12 @@ namespace {
 
 constexpr int kBoostSlotsLookedAt = 5;
 
-Player* player() { return PlayerManager::getInstance()->player; }
+Player* player() {
+    return PlayerManager::getInstance()->player;
+}
 
 // One of the run's pick-up lists (rarities in pick-up order); empty without a record.
-const std::vector<int32_t>& pickups(std::vector<int32_t> Player::* list) {
+const std::vector<int32_t>& pickups(std::vector<int32_t> Player::*list) {
     static const std::vector<int32_t> kNone;
     return player() == nullptr ? kNone : player()->*list;
 }
@@ -55,21 +57,29 @@ std::string StageManager::getTownName(int stage) const {
 std::string StageManager::getDungeonName(int stage) const {
     return MasterTable::asString(stageDetailList, stage, "dungeon_name", __func__);
 }
-int StageManager::getFloorNum(int stage) const { return MasterTable::asInt(stageDetailList, stage, "floor", __func__); }
+int StageManager::getFloorNum(int stage) const {
+    return MasterTable::asInt(stageDetailList, stage, "floor", __func__);
+}
 int StageManager::getJumpCost(int stage) const {
     return MasterTable::asInt(stageDetailList, stage, "jump_cost", __func__);
 }
-std::string StageManager::getSelectTownName() const { return getTownName(selectStage); }
-int StageManager::getSelectFloorNum() const { return getFloorNum(selectStage); }
+std::string StageManager::getSelectTownName() const {
+    return getTownName(selectStage);
+}
+int StageManager::getSelectFloorNum() const {
+    return getFloorNum(selectStage);
+}
 
 std::string StageManager::getStageName(int n) const {
     return MasterTable::asString(stageDetailList, selectStage, "stage_name", __func__) + std::to_string(n);
 }
 
 const Variant& StageManager::floorEntry(int stage, const char* column, int floor, const char* reader) const {
-    const engine::VariantList& floors = MasterTable::cell(stageDetailList, stage, column, reader).asVariantList();
+    const engine::VariantList& floors =
+        MasterTable::cell(stageDetailList, stage, column, reader).asVariantList();
     if (floor < 0 || static_cast<size_t>(floor) >= floors.size()) {
-        engine::log("-- %s: floor %d outside the %zu floors of stage %d --", reader, floor, floors.size(), stage);
+        engine::log("-- %s: floor %d outside the %zu floors of stage %d --", reader, floor, floors.size(),
+                    stage);
         return Variant::Null;
     }
     return floors[static_cast<size_t>(floor)];
@@ -78,7 +88,9 @@ const Variant& StageManager::floorEntry(int stage, const char* column, int floor
 int StageManager::getFloorStamina(int floor) const {
     return floorEntry(selectStage, "stamina", floor, __func__).asInt();
 }
-int StageManager::getFloorExp(int floor) const { return floorEntry(selectStage, "exp", floor, __func__).asInt(); }
+int StageManager::getFloorExp(int floor) const {
+    return floorEntry(selectStage, "exp", floor, __func__).asInt();
+}
 std::string StageManager::getSelectMapFileName() const {
     return floorEntry(selectStage, "map_file_name", selectFloor, __func__).asString();
 }
@@ -109,8 +121,12 @@ int progressShare(int experience, int progress) {
     const float ratio = static_cast<float>(progress) / 100.0f;
     return static_cast<int>(static_cast<float>(experience) * ratio);
 }
-int boosted(int value) { return static_cast<int>(static_cast<double>(value) * 1.3); }
-int runProgress() { return player() == nullptr ? 0 : player()->gameProgress; }
+int boosted(int value) {
+    return static_cast<int>(static_cast<double>(value) * 1.3);
+}
+int runProgress() {
+    return player() == nullptr ? 0 : player()->gameProgress;
+}
 }  // namespace
 
 int StageManager::getResultExpClear() const {
@@ -161,9 +177,9 @@ void StageManager::openNextFloor() {
 
 void StageManager::sendClearForServer() {
     ServerApiCalls::getInstance()->serverApi_GetQuestResult(
-        selectStage, selectFloor, getResultExpClear(), getResultGold(),
-        pickups(&Player::treasureBoxRares), pickups(&Player::animalCapsuleRares),
-        pickups(&Player::plantCapsuleRares), PlayerManager::getInstance()->isStb);
+        selectStage, selectFloor, getResultExpClear(), getResultGold(), pickups(&Player::treasureBoxRares),
+        pickups(&Player::animalCapsuleRares), pickups(&Player::plantCapsuleRares),
+        PlayerManager::getInstance()->isStb);
 }
 
 void StageManager::sendGiveUpForServer() {
@@ -186,4 +202,6 @@ void StageManager::sendGiveUpForServerEventBingo() {
     ServerApiCalls::getInstance()->serverApi_GiveUpQuestBingo(1, getResultExpClear(), 0);
 }
 
-bool StageManager::checkResultGet() const { return ServerApiCalls::getInstance()->isResultReady; }
+bool StageManager::checkResultGet() const {
+    return ServerApiCalls::getInstance()->isResultReady;
+}

@@ -11,7 +11,9 @@ namespace {
 constexpr const char* kAnimalTablePath = "csv/animalDataTable.csv";
 constexpr const char* kPlantTablePath = "csv/plantDataTable.csv";
 
-int intOf(const VariantMap& row, const char* key) { return engine::valueOf(row, key).asInt(); }
+int intOf(const VariantMap& row, const char* key) {
+    return engine::valueOf(row, key).asInt();
+}
 }  // namespace
 
 StorageManager* StorageManager::getInstance() {

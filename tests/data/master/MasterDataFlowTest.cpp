@@ -38,8 +38,9 @@ protected:
         ASSERT_TRUE(api()->serverApi_CreateUser_token("ゆうしゃ", "巨人", 2006, 12, 0));
         ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(api()->connectResultData.empty());
-        serverVersion_ = valueOf(valueOf(api()->getResultData(), "user_info").asVariantMap(),
-                                 "master_data_version").asString();
+        serverVersion_ =
+            valueOf(valueOf(api()->getResultData(), "user_info").asVariantMap(), "master_data_version")
+                .asString();
         ASSERT_FALSE(serverVersion_.empty());
         api()->resetResultData();
     }
@@ -82,8 +83,9 @@ protected:
         std::vector<std::string> names;
         for (const loopback::RequestRecord& r : server_->requests()) {
             if (r.command != "GetMasterData" || (resultCode != -2 && r.resultCode != resultCode)) continue;
-            names.push_back(valueOf(valueOf(nettest::parse(r.json), "data").asVariantMap(), "master_data_name")
-                                .asString());
+            names.push_back(
+                valueOf(valueOf(nettest::parse(r.json), "data").asVariantMap(), "master_data_name")
+                    .asString());
         }
         return names;
     }
@@ -115,9 +117,9 @@ protected:
 
     static std::vector<std::string> allNames() {
         std::vector<std::string> names;
-        for (const auto* list : {&master()->masterDataNames, &master()->masterWorldDataNames,
-                                 &master()->masterAnimeDataNames, &master()->masterDungeonDataNames,
-                                 &master()->masterEventDataNames})
+        for (const auto* list :
+             {&master()->masterDataNames, &master()->masterWorldDataNames, &master()->masterAnimeDataNames,
+              &master()->masterDungeonDataNames, &master()->masterEventDataNames})
             names.insert(names.end(), list->begin(), list->end());
         return names;
     }

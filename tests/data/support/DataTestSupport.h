@@ -16,7 +16,9 @@ inline engine::VariantList rows(const std::string& json) {
 }
 
 // Empties every table of the master-data manager, then sets master table `number` to `json`.
-inline void freshMaster() { MasterDataManager::getInstance()->init(); }
+inline void freshMaster() {
+    MasterDataManager::getInstance()->init();
+}
 inline void setMaster(int number, const std::string& json) {
     MasterDataManager::getInstance()->setMasterData(number, rows(json));
 }

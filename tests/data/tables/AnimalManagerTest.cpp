@@ -38,12 +38,19 @@ protected:
 TEST_F(AnimalManagerTest, GettersReadTheirColumnsAndAnIdBeyondTheTableReadsEmpty) {
     EXPECT_EQ(animals()->animalDataList.size(), 4u);
     EXPECT_EQ(animals()->getAnimalName(1), "ウサギ");
-    EXPECT_EQ(animals()->getAnimalIconName(1) + animals()->getAnimalDetailName(1) + animals()->getAnimalRaceName(1),
-              "u.pngud.pngどうぶつ");
-    const int ints[] = {animals()->getAnimalAttribute(1), animals()->getAnimalCost(1),
-                        animals()->getAnimalDungeonMagicType(1), animals()->getAnimalWorldMagicType(1),
-                        animals()->getAnimalRare(1), animals()->getAnimalPopulation(1), animals()->getEvolutionId(1),
-                        animals()->getEvolutionItemId(1), animals()->getDefalutMana(1), animals()->getLibraryId(1)};
+    EXPECT_EQ(
+        animals()->getAnimalIconName(1) + animals()->getAnimalDetailName(1) + animals()->getAnimalRaceName(1),
+        "u.pngud.pngどうぶつ");
+    const int ints[] = {animals()->getAnimalAttribute(1),
+                        animals()->getAnimalCost(1),
+                        animals()->getAnimalDungeonMagicType(1),
+                        animals()->getAnimalWorldMagicType(1),
+                        animals()->getAnimalRare(1),
+                        animals()->getAnimalPopulation(1),
+                        animals()->getEvolutionId(1),
+                        animals()->getEvolutionItemId(1),
+                        animals()->getDefalutMana(1),
+                        animals()->getLibraryId(1)};
     const int expected[] = {3, 2, 4, 1, 2, 5, 2, 9, 30, 7};
     EXPECT_TRUE(std::equal(std::begin(ints), std::end(ints), std::begin(expected)));
     EXPECT_FLOAT_EQ(animals()->getLibraryScale(1), 0.75f);
@@ -67,10 +74,18 @@ TEST_F(AnimalManagerTest, MagicLevelsTestTheSecondThresholdFirst) {
     struct Case {
         int id, count, level;
     };
-    const Case cases[] = {{1, 0, 0}, {1, 2, 0}, {1, 3, 1}, {1, 5, 1}, {1, 6, 2}, {1, 60, 2},
+    const Case cases[] = {{1, 0, 0},
+                          {1, 2, 0},
+                          {1, 3, 1},
+                          {1, 5, 1},
+                          {1, 6, 2},
+                          {1, 60, 2},
                           // "level1" above "level2": level 1 never occurs.
-                          {2, 3, 0}, {2, 4, 2}, {2, 8, 2}};
-    for (const Case& c : cases) EXPECT_EQ(animals()->getMagicLevel(c.id, c.count), c.level) << c.id << " " << c.count;
+                          {2, 3, 0},
+                          {2, 4, 2},
+                          {2, 8, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(animals()->getMagicLevel(c.id, c.count), c.level) << c.id << " " << c.count;
     EXPECT_EQ(animals()->getNextMagicLevelNum(1, 0), 3);
     EXPECT_EQ(animals()->getNextMagicLevelNum(1, 1), 6);
     EXPECT_EQ(animals()->getNextMagicLevelNum(3, 2), 5);

@@ -26,8 +26,8 @@ protected:
           {"id":11}])");
         std::string icons = "[";
         for (int n = 0; n < 150; ++n)
-            icons += (n ? "," : "") + std::string(R"({"activate":"on)") + std::to_string(n) + R"(.png","deactivate":"off)" +
-                     std::to_string(n) + R"(.png"})";
+            icons += (n ? "," : "") + std::string(R"({"activate":"on)") + std::to_string(n) +
+                     R"(.png","deactivate":"off)" + std::to_string(n) + R"(.png"})";
         setMaster(6, icons + "]");
         setMaster(37, R"([{"name":"おすすめ順"},{"name":"レア度順"}])");
         items()->init();
@@ -42,8 +42,9 @@ protected:
 TEST_F(ItemManagerTest, RecordsCarryEveryColumnAndTheFirstOfTwoRowsWithOneIdAnswers) {
     ASSERT_EQ(items()->itemMasterList.size(), 5u);
     const itemParamMaster r = items()->getMasterItemParam(5);
-    const int ints[] = {r.id, r.category_id, r.icon_id, r.type, r.buy_flag, r.price, r.sell_flag, r.sell,
-                        r.sort1, r.sort2, r.sort3, r.param1, r.param2, r.param3, r.rare, r.unlock_flag};
+    const int ints[] = {r.id,        r.category_id, r.icon_id, r.type,       r.buy_flag, r.price,
+                        r.sell_flag, r.sell,        r.sort1,   r.sort2,      r.sort3,    r.param1,
+                        r.param2,    r.param3,      r.rare,    r.unlock_flag};
     const int expected[] = {5, 2, 12, 7, 1, 300, 0, 150, 3, 4, 5, 6, 7, 8, 2, 1};
     EXPECT_TRUE(std::equal(std::begin(ints), std::end(ints), std::begin(expected)));
     EXPECT_EQ(r.name + r.description1 + r.description2 + r.description3, "経験値アップ一二三");
@@ -84,7 +85,8 @@ TEST_F(ItemManagerTest, HeldItemsAreJoinedWithTheirRecordsAndCountZeroReadsAsNot
     EXPECT_EQ(items()->getCategoryIdfromItemId(8), 0);
     EXPECT_EQ(items()->getCategoryIdfromItemId(5), 2);
     hold(9, 1);
-    EXPECT_EQ(items()->getItemIdfromCategoryId(ItemType::kAvatarCostume, 4), 0) << "locked items are not listed";
+    EXPECT_EQ(items()->getItemIdfromCategoryId(ItemType::kAvatarCostume, 4), 0)
+        << "locked items are not listed";
     EXPECT_EQ(items()->getItemIdfromCategoryId(ItemType::kGuardianAvatar, 3), 0);
 }
 

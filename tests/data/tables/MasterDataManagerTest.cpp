@@ -33,9 +33,9 @@ protected:
     // A result holding every table, each a one-row table naming itself.
     static VariantMap fullResult() {
         VariantMap result;
-        for (const auto* names : {&master()->masterDataNames, &master()->masterWorldDataNames,
-                                  &master()->masterAnimeDataNames, &master()->masterDungeonDataNames,
-                                  &master()->masterEventDataNames})
+        for (const auto* names :
+             {&master()->masterDataNames, &master()->masterWorldDataNames, &master()->masterAnimeDataNames,
+              &master()->masterDungeonDataNames, &master()->masterEventDataNames})
             for (const std::string& name : *names)
                 result[name] = VariantList{Variant(VariantMap{{"name", Variant(name)}, {"n", Variant(1.5)}})};
         return result;
@@ -77,15 +77,17 @@ TEST_F(MasterDataManagerTest, InitSizesTheFiveListsEmptyAndResetsTheFlagsAndCoun
 TEST_F(MasterDataManagerTest, DungeonTablesAreFoundByExactNameAndAnUnknownNameGivesTheFirst) {
     for (int i = 0; i < MasterDataManager::kDungeonTableCount; ++i)
         master()->setMasterDungeonData(i, VariantList{Variant(VariantMap{{"pos", Variant(i)}})});
-    const auto positionOf = [](const VariantList& t) { return engine::valueOf(t[0].asVariantMap(), "pos").asInt(); };
+    const auto positionOf = [](const VariantList& t) {
+        return engine::valueOf(t[0].asVariantMap(), "pos").asInt();
+    };
     struct Case {
         const char* name;
         int position;
         bool found;
     };
-    const Case cases[] = {{"stage1_item", 0, true},          {"stage3_maze_path", 22, true},
-                          {"stage10_treasure_box_rare", 89, true}, {"stage11_item", 0, false},
-                          {"stage3_maze_pat", 0, false},     {"", 0, false}};
+    const Case cases[] = {
+        {"stage1_item", 0, true},   {"stage3_maze_path", 22, true}, {"stage10_treasure_box_rare", 89, true},
+        {"stage11_item", 0, false}, {"stage3_maze_pat", 0, false},  {"", 0, false}};
     for (const Case& c : cases) {
         testsupport::LogCapture log;
         EXPECT_EQ(positionOf(master()->getMasterDungeonData(c.name)), c.position) << c.name;
@@ -102,7 +104,8 @@ TEST_F(MasterDataManagerTest, SettersIgnorePositionsOutsideTheirListsAndMembersT
     EXPECT_EQ(log.count("position out of range"), 2u);
     EXPECT_EQ(master()->masterAnimeData[67].size(), 1u) << "slot 67 exists, it only has no name";
 
-    const VariantMap result{{"item", Variant(VariantMap{})}, {"rare", Variant(datatest::rows(R"([{"r":2}])"))}};
+    const VariantMap result{{"item", Variant(VariantMap{})},
+                            {"rare", Variant(datatest::rows(R"([{"r":2}])"))}};
     master()->setMasterData(7, "item", result);
     master()->setMasterData(10, "rare", result);
     master()->setMasterData(11, "stage_detail", result);

@@ -17,10 +17,12 @@ class PlantManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         datatest::freshMaster();
-        datatest::setMaster(17, R"([{"name":""},{"name":"リンゴの木","icon_file_name":"p1.png","rare":1,"attribute":2,
+        datatest::setMaster(
+            17, R"([{"name":""},{"name":"リンゴの木","icon_file_name":"p1.png","rare":1,"attribute":2,
           "library_id":3,"library_scale":1.25,"fruit_max_num":4,"fruit_evolution_time":600,"world_plant_type":2,
           "half_anim_no":5,"comp_anim_no":6,"evolution_time":1800},{"name":"バラ"}])");
-        datatest::setMaster(44, R"([{"name":"リンゴ","icon_file_name":"f1.png","attribute":1,"harvest_gold":10},
+        datatest::setMaster(44,
+                            R"([{"name":"リンゴ","icon_file_name":"f1.png","attribute":1,"harvest_gold":10},
           {"name":"バラの実","icon_file_name":"f2.png","attribute":2,"harvest_gold":20}])");
     }
     static PlantManager* plants() { return PlantManager::getInstance(); }
@@ -34,9 +36,10 @@ protected:
 TEST_F(PlantManagerTest, GettersReadPlantRowsByIdAndFruitRowsByFruitIdLessOne) {
     plants()->init();
     EXPECT_EQ(plants()->getName(1) + plants()->getIconName(1), "リンゴの木p1.png");
-    const int ints[] = {plants()->getRare(1), plants()->getAttribute(1), plants()->getLibraryId(1),
-                        plants()->getFruitMaxNum(1), plants()->getFruitEvolutionTime(1), plants()->getPlantType(1),
-                        plants()->getHalfAnimNo(1), plants()->getCompAnimNo(1), plants()->getEvolutionTime(1)};
+    const int ints[] = {
+        plants()->getRare(1),        plants()->getAttribute(1),          plants()->getLibraryId(1),
+        plants()->getFruitMaxNum(1), plants()->getFruitEvolutionTime(1), plants()->getPlantType(1),
+        plants()->getHalfAnimNo(1),  plants()->getCompAnimNo(1),         plants()->getEvolutionTime(1)};
     const int expected[] = {1, 2, 3, 4, 600, 2, 5, 6, 1800};
     EXPECT_TRUE(std::equal(std::begin(ints), std::end(ints), std::begin(expected)));
     EXPECT_FLOAT_EQ(plants()->getLibraryScale(1), 1.25f);
@@ -57,9 +60,12 @@ TEST_F(PlantManagerTest, FruitListsAreTheDistinctNonZeroFruitsOfThePlantsRowsAsc
         Ints fruits;
     };
     const Case cases[] = {
-        {R"([{"plant_id":1,"type1":5,"type2":2,"type3":9},{"plant_id":1,"type1":2,"type2":7,"type3":0}])", 1,
+        {R"([{"plant_id":1,"type1":5,"type2":2,"type3":9},{"plant_id":1,"type1":2,"type2":7,"type3":0}])",
+         1,
          {2, 5, 7, 9}},
-        {R"([{"plant_id":1,"type1":3,"type2":3,"type3":0},{"plant_id":1,"type1":3,"type2":0,"type3":0}])", 1, {3}},
+        {R"([{"plant_id":1,"type1":3,"type2":3,"type3":0},{"plant_id":1,"type1":3,"type2":0,"type3":0}])",
+         1,
+         {3}},
         {R"([{"plant_id":1,"type1":0,"type2":0,"type3":0}])", 1, {}},
         {R"([{"plant_id":2,"type1":4,"type2":0,"type3":0}])", 1, {}},
         {R"([{"plant_id":2,"type1":4,"type2":0,"type3":0}])", 0, {}},
@@ -70,7 +76,8 @@ TEST_F(PlantManagerTest, FruitListsAreTheDistinctNonZeroFruitsOfThePlantsRowsAsc
 
 TEST(RecoveryManagerTest, GettersReadTheirTablesRowByRowAndRowsOutsideGiveZero) {
     datatest::freshMaster();
-    datatest::setMaster(42, R"([{"recovery_id":2,"use_num":5},{"recovery_id":0,"use_num":3},{"recovery_id":1,"use_num":1}])");
+    datatest::setMaster(
+        42, R"([{"recovery_id":2,"use_num":5},{"recovery_id":0,"use_num":3},{"recovery_id":1,"use_num":1}])");
     datatest::setMaster(43, R"([{"type":2,"life":10,"stamina":0,"dungeon_mana":50,"world_mana":0},
       {"type":1,"stamina":50},{"type":3,"world_mana":100},{"type":4,"life":3,"dungeon_mana":7},{"type":5}])");
     testsupport::LogCapture log;

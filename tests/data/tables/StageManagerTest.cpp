@@ -16,11 +16,12 @@ protected:
         // Fifteen stages: three floors each, stage 14 (bingo) included.
         std::string table = "[";
         for (int s = 0; s < 15; ++s) {
-            table += (s ? "," : "") + std::string(R"({"stage_name":"洞窟)") + std::to_string(s) +
-                     R"( 地下","zone_name":"Z)" + std::to_string(s) + R"(","town_name":"T)" + std::to_string(s) +
-                     R"(","dungeon_name":"D)" + std::to_string(s) + R"(","floor":3,"jump_cost":)" +
-                     std::to_string(10 * s) +
-                     R"(,"stamina":[5,6,7],"exp":[50,60,70],"map_file_name":["m1","m2","m3"],"dungeon_back_ground_id":[0,1,2]})";
+            table +=
+                (s ? "," : "") + std::string(R"({"stage_name":"洞窟)") + std::to_string(s) +
+                R"( 地下","zone_name":"Z)" + std::to_string(s) + R"(","town_name":"T)" + std::to_string(s) +
+                R"(","dungeon_name":"D)" + std::to_string(s) + R"(","floor":3,"jump_cost":)" +
+                std::to_string(10 * s) +
+                R"(,"stamina":[5,6,7],"exp":[50,60,70],"map_file_name":["m1","m2","m3"],"dungeon_back_ground_id":[0,1,2]})";
         }
         datatest::setMaster(11, table + "]");
         stages()->init();
@@ -74,10 +75,8 @@ TEST_F(StageManagerTest, ExperienceAndGoldFollowTheProgressAndTheBoostSlots) {
         int expClear, expFailed, resultGold;
     };
     const Case cases[] = {
-        {100, 77, {0, 0, 0, 0, 0, 0}, 100, 50, 77},
-        {100, 77, {0, 0, 4, 0, 0, 0}, 130, 65, 77},
-        {37, 77, {0, 0, 0, 0, 0, 0}, 68, 18, 77},
-        {37, 77, {4, 2, 0, 0, 0, 0}, 88, 23, 100},
+        {100, 77, {0, 0, 0, 0, 0, 0}, 100, 50, 77}, {100, 77, {0, 0, 4, 0, 0, 0}, 130, 65, 77},
+        {37, 77, {0, 0, 0, 0, 0, 0}, 68, 18, 77},   {37, 77, {4, 2, 0, 0, 0, 0}, 88, 23, 100},
         {37, 77, {0, 0, 0, 0, 0, 2}, 68, 18, 77},  // the sixth slot is not looked at
         {100, 77, {0, 0, 0, 0, 0, 4}, 100, 50, 77},
     };
