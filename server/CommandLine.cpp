@@ -23,12 +23,12 @@ std::string CommandLine::usage() {
            "  --assets DIR       the asset folder; master data comes from DIR/master/*.json\n"
            "  --accounts FILE    keep the accounts in this JSON file (default: in memory only)\n"
            "  --config FILE      the settings file with the body key (default: config/tarvessa.json)\n"
-           "  --fault SPEC       inject a fault, COMMAND:key=value,... with keys result, api, http,\n"
+           "  --fault FAULT      inject a fault, COMMAND:key=value,... with keys result, api, http,\n"
            "                     body (empty|notgzip|truncated|garbage), delay (ms), drop, times;\n"
            "                     COMMAND * hits every command; may be given more than once\n"
            "  --review           answer the review check with review on\n"
            "  --help             show this and exit\n"
-           "While it runs, POST /control/fault (body: SPEC) and POST /control/clear change the faults.\n";
+           "While it runs, POST /control/fault (body: FAULT) and POST /control/clear change the faults.\n";
 }
 
 bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std::string& error) {

@@ -24,8 +24,8 @@ const std::vector<ReplyPart> kHarvestParts = {P::HarvestHistoryInfo, P::HarvestC
                                               P::WorldPlantInfo};
 
 // The api codes number the commands in this order; the review check's answer carries its own.
-std::vector<CommandSpec> buildTable() {
-    std::vector<CommandSpec> table = {
+std::vector<CommandEntry> buildTable() {
+    std::vector<CommandEntry> table = {
         // Accounts and login.
         {"CheckReview", kReviewApiCode, kNoSession, kReads, h::checkReview, {}},
         {"Login", 0, kNoSession, kReads, h::login, kLoginParts},
@@ -169,23 +169,23 @@ std::vector<CommandSpec> buildTable() {
         {"SetWordTutorial", 0, kSession, kChanges, h::setWordTutorial, {P::WordTutorialInfo}},
     };
     int number = 0;
-    for (CommandSpec& spec : table) {
+    for (CommandEntry& entry : table) {
         ++number;
-        if (spec.apiCode == 0) spec.apiCode = number;
+        if (entry.apiCode == 0) entry.apiCode = number;
     }
     return table;
 }
 
 }  // namespace
 
-const std::vector<CommandSpec>& CommandTable::all() {
-    static const std::vector<CommandSpec> table = buildTable();
+const std::vector<CommandEntry>& CommandTable::all() {
+    static const std::vector<CommandEntry> table = buildTable();
     return table;
 }
 
-const CommandSpec* CommandTable::find(std::string_view name) {
-    for (const CommandSpec& spec : all()) {
-        if (name == spec.name) return &spec;
+const CommandEntry* CommandTable::find(std::string_view name) {
+    for (const CommandEntry& entry : all()) {
+        if (name == entry.name) return &entry;
     }
     return nullptr;
 }

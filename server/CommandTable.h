@@ -13,7 +13,7 @@ namespace loopback {
 // Returns a result code; a non-zero code must leave the accounts as they were.
 using CommandHandler = int (*)(CommandContext&);
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     int apiCode;
     bool session;  // refused without a known session
@@ -24,8 +24,8 @@ struct CommandSpec {
 
 class CommandTable {
 public:
-    static const std::vector<CommandSpec>& all();
-    static const CommandSpec* find(std::string_view name);
+    static const std::vector<CommandEntry>& all();
+    static const CommandEntry* find(std::string_view name);
 };
 
 }  // namespace loopback

@@ -109,8 +109,8 @@ ApiReply GameApi::handle(const ApiRequest& request) {
     }
     const bool wellFormed = record.decoded && !doc.HasParseError() && isEnvelope(doc);
     const size_t sequence = journal_.add(std::move(record));
-    const CommandSpec* spec = CommandTable::find(request.command);
-    const int apiCode = spec != nullptr ? spec->apiCode : 0;
+    const CommandEntry* entry = CommandTable::find(request.command);
+    const int apiCode = entry != nullptr ? entry->apiCode : 0;
 
     auto finish = [&](ApiReply reply) {
         journal_.setResult(sequence, reply.resultCode);
@@ -142,7 +142,7 @@ ApiReply GameApi::handle(const ApiRequest& request) {
         return finish(std::move(reply));
     };
     if (!wellFormed) return fail(kBadRequest);
-    if (spec == nullptr) return fail(kUnknownCommand);
+    if (entry == nullptr) return fail(kUnknownCommand);
 
     const auto data = doc.FindMember("data");
     const RequestFields fields(data != doc.MemberEnd() ? &data->value : nullptr);
@@ -152,16 +152,16 @@ ApiReply GameApi::handle(const ApiRequest& request) {
     rapidjson::Document result(rapidjson::kObjectType);
     const int code = state_.locked([&](GameState& s) {
         Account* account = nullptr;
-        if (spec->session) {
+        if (entry->session) {
             account = s.store.findBySession(sessionId);
             if (account == nullptr) return static_cast<int>(kSessionError);
         }
         CommandContext context{fields,    account, nullptr, s.store,  s.master,
                                s.options, s.now(), result,  sessionId};
-        const int handled = spec->handler(context);
+        const int handled = entry->handler(context);
         if (handled != kOk) return handled;
-        addReplyParts(context, spec->parts);
-        if (spec->changes) s.persist();
+        addReplyParts(context, entry->parts);
+        if (entry->changes) s.persist();
         return static_cast<int>(kOk);
     });
     if (code != kOk) return fail(code);

@@ -38,9 +38,9 @@ bool RequestFields::getInt(const char* key, int& out, int low, int high) const {
     return true;
 }
 
-bool RequestFields::getInts(std::initializer_list<IntSpec> specs) const {
-    for (const IntSpec& spec : specs) {
-        if (!getInt(spec.key, *spec.out, spec.low, spec.high)) return false;
+bool RequestFields::getInts(std::initializer_list<IntField> fields) const {
+    for (const IntField& entry : fields) {
+        if (!getInt(entry.key, *entry.out, entry.low, entry.high)) return false;
     }
     return true;
 }

@@ -27,13 +27,13 @@ public:
 
     bool getInt(const char* key, int& out, int low = INT32_MIN, int high = INT32_MAX) const;
     // Several fields at once, each within [low, high].
-    struct IntSpec {
+    struct IntField {
         const char* key;
         int* out;
         int low;
         int high;
     };
-    bool getInts(std::initializer_list<IntSpec> specs) const;
+    bool getInts(std::initializer_list<IntField> fields) const;
     bool getText(const char* key, std::string& out, size_t maxBytes = kMaxText) const;
     // "3,5,9" (or "" for none) into numbers, each within [low, high].
     bool getIdList(const char* key, std::vector<int>& out, int low, int high,

@@ -142,7 +142,7 @@ TEST_F(AccountServiceTest, FaultsHitTheNamedEndpointOnly) {
 
     struct Case {
         const char* what;
-        const char* spec;
+        const char* entry;
         int status;
         std::string body;  // "" means: check only that the body is not a JSON object
     } cases[] = {
@@ -154,7 +154,7 @@ TEST_F(AccountServiceTest, FaultsHitTheNamedEndpointOnly) {
     };
     for (const auto& c : cases) {
         std::string reason;
-        const auto named = parseFault(c.spec, reason);
+        const auto named = parseFault(c.entry, reason);
         ASSERT_TRUE(named) << c.what << ": " << reason;
         server().setFault(named->command, named->fault);
         auto response = client().http().Get(chk.c_str(), query, httplib::Headers{});

@@ -103,12 +103,12 @@ TEST(CommandTableTest, HoldsTheEightyWireCommands) {
     ASSERT_EQ(table.size(), std::size(kWireCommands));
     std::set<std::string> names;
     std::set<int> apiCodes;
-    for (const CommandSpec& spec : table) {
-        SCOPED_TRACE(spec.name);
-        EXPECT_TRUE(names.insert(spec.name).second) << "duplicate name";
-        EXPECT_TRUE(apiCodes.insert(spec.apiCode).second) << "duplicate api code";
-        EXPECT_EQ(spec.session, kWithoutSession.count(spec.name) == 0);
-        EXPECT_NE(spec.handler, nullptr);
+    for (const CommandEntry& entry : table) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(names.insert(entry.name).second) << "duplicate name";
+        EXPECT_TRUE(apiCodes.insert(entry.apiCode).second) << "duplicate api code";
+        EXPECT_EQ(entry.session, kWithoutSession.count(entry.name) == 0);
+        EXPECT_NE(entry.handler, nullptr);
     }
     for (const char* name : kWireCommands) EXPECT_NE(CommandTable::find(name), nullptr) << name;
     EXPECT_EQ(CommandTable::find("CheckReview")->apiCode, kReviewApiCode);
@@ -359,12 +359,12 @@ TEST_F(CommandCatalogueTest, EveryCommandAnswersWithTheKeysTheGameReads) {
 
 TEST_F(CommandCatalogueTest, SessionCommandsRefuseARequestWithoutSession) {
     ASSERT_TRUE(client().createAccount("token-N").ok());
-    for (const CommandSpec& spec : CommandTable::all()) {
-        if (!spec.session) continue;
-        SCOPED_TRACE(spec.name);
-        WireReply reply = client().callWithoutSession(spec.name, "{}");
+    for (const CommandEntry& entry : CommandTable::all()) {
+        if (!entry.session) continue;
+        SCOPED_TRACE(entry.name);
+        WireReply reply = client().callWithoutSession(entry.name, "{}");
         EXPECT_EQ(reply.resultCode, kSessionError);
-        EXPECT_EQ(reply.apiCode, spec.apiCode);
+        EXPECT_EQ(reply.apiCode, entry.apiCode);
     }
 }
 
