@@ -15,12 +15,15 @@
 //   --frame-size WxH    the screen's size in pixels (default 750x1334)
 //   --dump-layout-rows  print the phone screen layout rows and exit
 //   --dump-widget-paths print the widget paths of the phone layout rows and exit
+//   --dump-widget-index build every phone screen from the package (--assets DIR) and print the kind and
+//                       index each widget path is filed under, and exit
 //
 // Exit status: 0 after a normal run, 1 when the launch fails, 2 for bad arguments or a bad script.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -34,6 +37,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
+#include "ui/WidgetIndexDump.h"
 #include "ui/tables/PhoneLayoutTable.h"
 #include "ui/tables/PhoneWidgetPathTable.h"
 
@@ -80,6 +84,15 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--dump-widget-paths") == 0) {
             PhoneWidgetPathTable::dump(std::cout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--dump-widget-index") == 0) {
+            for (int k = 1; k + 1 < argc; ++k) {
+                // Absolute: the animation projects' reader resolves a relative root twice.
+                if (std::strcmp(argv[k], "--assets") == 0)
+                    engine::FileUtils::getInstance()->setPackageRoot(std::filesystem::absolute(argv[k + 1]));
+            }
+            WidgetIndexDump::dump(std::cout);
             return 0;
         }
     }
