@@ -205,3 +205,19 @@ TEST_F(PhoneScreensTest, TheIndexDumpPrintsEveryFiledSlotWithItsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhoneScreensTest, TheHostDumpKeepsStartUpOutputOffItsLines) {
+    std::ostringstream out;
+    ::testing::internal::CaptureStdout();
+    {
+        LogCapture quiet;
+        WidgetIndexDump::dump(out);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    const std::string lines = out.str();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1180);
+}
+
+}  // namespace
