@@ -204,10 +204,6 @@ TEST_F(PhoneScreensTest, TheIndexDumpPrintsEveryFiledSlotWithItsPath) {
     EXPECT_TRUE(has("49\t1\t4\t0\tPanel_01")) << "a one-name path is filed as a node";
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(PhoneScreensTest, TheHostDumpKeepsStartUpOutputOffItsLines) {
     std::ostringstream out;
     ::testing::internal::CaptureStdout();
