@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/MasterDataManager.h"
+#include "data/PlayerManager.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/UserDefault.h"
 #include "net/client/support/ClientFixture.h"
@@ -51,14 +52,17 @@ protected:
 
     static MasterDataManager* master() { return MasterDataManager::getInstance(); }
 
-    // The title screen's part: compare versions, download and save when they differ (storing the version
+    // The title screen's part after its login: merge the reply, ask the player manager whether the
+    // server's version differs from the stored one, download and save when it does (storing the version
     // only after a complete save), then load. Returns whether it downloaded.
     bool startGame() {
-        // The login's reply merge empties the client's accumulated result before the download.
-        api()->resetResultData();
+        PlayerManager* players = PlayerManager::getInstance();
+        players->init();
+        EXPECT_TRUE(api()->serverApi_Login_token());
+        EXPECT_TRUE(waitIdle());
+        players->serverDataUpdate();
         master()->init();
-        const std::string stored = engine::UserDefault::getInstance()->getStringForKey("masterDataVersion");
-        master()->isNeedDownLoad = stored != serverVersion_;
+        master()->isNeedDownLoad = players->checkUpdateMasterData();
         if (master()->isNeedDownLoad) {
             master()->progressMax = 3 * master()->tableCount;
             master()->progressCount = master()->tableCount;
@@ -67,8 +71,10 @@ protected:
             EXPECT_TRUE(api()->checkHttpStatuCode());
             master()->saveMasterData();
             EXPECT_TRUE(waitUntil([] { return master()->isSaveEnd.load(std::memory_order_acquire); }));
-            if (master()->isSaveComplete.load(std::memory_order_acquire))
-                engine::UserDefault::getInstance()->setStringForKey("masterDataVersion", serverVersion_);
+            if (master()->isSaveComplete.load(std::memory_order_acquire)) {
+                players->setIsUpdateMasterData(
+                    valueOf(players->player->playerParam.user_info, "master_data_version").asString());
+            }
         } else {
             master()->progressMax = master()->tableCount;
         }
