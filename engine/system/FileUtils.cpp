@@ -1,5 +1,7 @@
 #include "engine/system/FileUtils.h"
 
+#include <filesystem>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,8 +64,16 @@ std::string FileUtils::withTrailingSlash(std::string path) {
 }
 
 void FileUtils::setPackageRoot(const std::string& path) {
+    // Held absolute: a resolved name must read the same file whatever the working folder, and must not
+    // have the root put in front of it a second time.
+    std::error_code error;
+    std::string root = path;
+    if (!root.empty()) {
+        const auto absolute = std::filesystem::absolute(root, error);
+        if (!error) root = absolute.lexically_normal().string();
+    }
     std::lock_guard<std::mutex> lock(mutex_);
-    packageRoot_ = withTrailingSlash(path);
+    packageRoot_ = withTrailingSlash(root);
 }
 
 std::string FileUtils::getPackageRoot() const {

@@ -286,3 +286,30 @@ TEST_F(FileUtilsTest, ConcurrentPropertyListsAndSearchPathChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A package root given relative to the working folder still names one file per name: the resolved
+// full path reads back without the root put in front of it again.
+TEST(FileUtilsRootTest, ARelativePackageRootResolvesToFullPathsThatReadBack) {
+    TemporaryFolder package;
+    package.write("res/ssbp/x.txt", "found");
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(package.path().c_str()), 0);
+    FileUtils* files = FileUtils::getInstance();
+    files->resetForTesting();
+    files->setPackageRoot(".");
+    files->addSearchPath("res");
+
+    const std::string full = files->fullPathForFilename("ssbp/x.txt");
+    EXPECT_TRUE(files->isAbsolutePath(full)) << full;
+    EXPECT_EQ(files->getStringFromFile(full), "found");
+    EXPECT_EQ(files->getStringFromFile("ssbp/x.txt"), "found");
+
+    ASSERT_EQ(chdir(previous), 0);
+    std::free(previous);
+    EXPECT_EQ(files->getStringFromFile(full), "found") << "the root stays where it was when set";
+    files->resetForTesting();
+}
+
+}  // namespace
