@@ -521,6 +521,11 @@ void MasterDataManager::endWorker() {
     workerDone_.notify_all();
 }
 
+bool MasterDataManager::isWorkerRunning() {
+    std::lock_guard lock(workerMutex_);
+    return workerRunning_;
+}
+
 void MasterDataManager::waitForWorker() {
     std::unique_lock lock(workerMutex_);
     workerDone_.wait(lock, [this] { return !workerRunning_; });

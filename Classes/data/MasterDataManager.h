@@ -78,6 +78,9 @@ public:
     // Master table `number`, or an empty table (and a log line) when the number is outside the list.
     const engine::VariantList& getMasterTable(int number) const;
 
+    // Whether a save or load thread is still at work (init waits for it).
+    bool isWorkerRunning();
+
     // The path of a table's cache file.
     std::string cacheFilePath(const std::string& name) const;
 

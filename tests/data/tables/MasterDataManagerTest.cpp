@@ -143,6 +143,17 @@ TEST_F(MasterDataManagerTest, TheThreadsWriteEveryTableAndReadItBackWithTheProgr
     EXPECT_EQ(engine::valueOf(master()->masterData[0][0].asVariantMap(), "n"), Variant(1.5));
 }
 
+TEST_F(MasterDataManagerTest, InitWaitsForARunningLoadThreadSoNothingIsWrittenAfterTheReset) {
+    master()->saveMasterDataThread(fullResult());
+    master()->init();
+    master()->loadMasterData();
+    master()->init();  // a restarted title screen, while the load runs
+    EXPECT_FALSE(master()->isWorkerRunning());
+    EXPECT_FALSE(master()->isLoadEnd);
+    EXPECT_EQ(master()->progressCount.load(), 0);
+    for (const VariantList& table : master()->masterData) EXPECT_TRUE(table.empty());
+}
+
 TEST_F(MasterDataManagerTest, ASaveWithMissingOrMistypedTablesKeepsTheirFilesAndIsIncomplete) {
     master()->saveMasterDataThread(fullResult());
     VariantMap partial = fullResult();
