@@ -31,7 +31,8 @@ bool parseSize(const std::string& text, engine::Size& out) {
 
 const char* HostOptions::usage() {
     return "usage: tarvessa [--fast] [--frames N] [--script FILE] [--dump-scene-at FRAME] [--assets DIR]\n"
-           "                [--writable DIR] [--log FILE] [--server URL] [--frame-size WxH]\n";
+           "                [--writable DIR] [--log FILE] [--server URL] [--frame-size WxH]\n"
+           "       tarvessa --dump-layout-rows | --dump-widget-paths | --dump-widget-index [--assets DIR]\n";
 }
 
 std::optional<HostOptions> HostOptions::parse(int argc, char** argv, std::string& error) {

@@ -78,6 +78,10 @@ long runFrames(const HostOptions& options, const TouchScript& script) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(HostOptions::usage(), stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--dump-layout-rows") == 0) {
             PhoneLayoutTable::dump(std::cout);
             return 0;
@@ -88,9 +92,7 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--dump-widget-index") == 0) {
             for (int k = 1; k + 1 < argc; ++k) {
-                // Absolute: the animation projects' reader resolves a relative root twice.
-                if (std::strcmp(argv[k], "--assets") == 0)
-                    engine::FileUtils::getInstance()->setPackageRoot(std::filesystem::absolute(argv[k + 1]));
+                if (std::strcmp(argv[k], "--assets") == 0) engine::FileUtils::getInstance()->setPackageRoot(argv[k + 1]);
             }
             WidgetIndexDump::dump(std::cout);
             return 0;
