@@ -22,6 +22,7 @@
 #include "anime/AnimeManager.h"
 #include "anime/AnimeSprite.h"
 #include "engine/anim/Player.h"
+#include "data/AnimalManager.h"
 #include "data/ItemManager.h"
 #include "data/MasterDataManager.h"
 #include "data/Player.h"
@@ -143,7 +144,8 @@ inline engine::VariantList popupTextTable(const std::vector<PopupTextRow>& rows)
 
 // Item ids of the client's item table.
 constexpr int kStaminaDrink = 12, kContinueFruit = 13, kManaDrink = 14, kStaminaTea = 15, kShopItem = 2;
-constexpr int kUnbuyableItem = 3;
+constexpr int kUnbuyableItem = 3, kDearItem = 5;
+constexpr int kRabbit = 2;
 
 inline engine::VariantMap itemRow(int id, int type, int category, int buyFlag, int price, int sell,
                                   const std::string& name) {
@@ -157,6 +159,7 @@ inline engine::VariantList clientItemTable() {
     return {
         itemRow(kShopItem, 7, 2, 0, 200, 80, "ゴールドアップ"),
         itemRow(kUnbuyableItem, 7, 3, 1, 150, 75, "マナアップ"),
+        itemRow(kDearItem, 7, 5, 0, 1'000'000'000, 0, "おうごん"),
         itemRow(kStaminaDrink, 15, 1, 0, 500, 0, "スタミナドリンク"),
         itemRow(kContinueFruit, 15, 2, 0, 800, 0, "コンティニューの実"),
         itemRow(kManaDrink, 15, 3, 0, 500, 0, "マナドリンク"),
@@ -171,6 +174,12 @@ inline engine::VariantList iconTable() {
         table.emplace_back(engine::VariantMap{{"activate", "icon_" + std::to_string(n) + ".png"},
                                               {"deactivate", "icon_off_" + std::to_string(n) + ".png"}});
     }
+    return table;
+}
+
+inline engine::VariantList animalTable() {
+    engine::VariantList table;
+    for (const char* name : {"", "ねこ", "うさぎ", "くま"}) table.emplace_back(engine::VariantMap{{"name", name}});
     return table;
 }
 
@@ -202,7 +211,9 @@ protected:
         master->setMasterData(WorldSceneLayer::kTitleTable, titleTable());
         master->setMasterData(ItemManager::kIconTable, iconTable());
         master->setMasterData(ItemManager::kItemTable, clientItemTable());
+        master->setMasterData(AnimalManager::kAnimalTable, animalTable());
         ItemManager::getInstance()->init();
+        AnimalManager::getInstance()->init();
         PlayerManager::getInstance()->init();
         setInfo({{"tutorial_step", 20}, {"level", 7}, {"stamina", 30}, {"max_stamina", 50}, {"mana", 40},
                  {"max_mana", 100}, {"free_stone", 3}, {"payment_stone", 2}, {"coin", 1234567},
