@@ -72,21 +72,21 @@ bool MultiResolutionLayer::init() {
     uiLayer = engine::Layer::create();
     layerScale = visible.height / kDesignHeight;
     contentLayer->setScale(layerScale);
-    engine::Layer::addChild(contentLayer, kContentZ);
+    addToSceneLayer(contentLayer, kContentZ);
     uiLayer->setScale(layerScale);
-    engine::Layer::addChild(uiLayer, kUiZ);
+    addToSceneLayer(uiLayer, kUiZ);
 
     loadingAnimeUi = BaseUI::create();
     loadingAnimeUi->setData(kLoadingAnimeScreen, 0);
     loadingAnimeUi->setAnime(kNavigatorRow, 0, 0);
     loadingAnimeUi->setVisible(false);
-    engine::Layer::addChild(loadingAnimeUi, kLoadingZ);
+    addToSceneLayer(loadingAnimeUi, kLoadingZ);
 
     loadingPlainUi = BaseUI::create();
     loadingPlainUi->setData(kLoadingPlainScreen, 0);
     loadingPlainUi->setAnime(kLoadingRow, 0, 0);
     loadingPlainUi->setVisible(false);
-    engine::Layer::addChild(loadingPlainUi, kLoadingZ);
+    addToSceneLayer(loadingPlainUi, kLoadingZ);
 
     loadingCount = 0;
     loadingCountMax = 0;
@@ -104,6 +104,21 @@ void MultiResolutionLayer::addChild(engine::Node* node) {
 
 void MultiResolutionLayer::addChild(engine::Node* node, int zOrder) {
     contentLayer->addChild(node, zOrder);
+}
+
+void MultiResolutionLayer::addChild(engine::Node* node, int zOrder, int tag) {
+    if (node) node->setTag(tag);
+    addToSceneLayer(node, zOrder);
+}
+
+void MultiResolutionLayer::addChild(engine::Node* node, int zOrder, const std::string& name) {
+    if (node) node->setName(name);
+    addToSceneLayer(node, zOrder);
+}
+
+void MultiResolutionLayer::addToSceneLayer(engine::Node* node, int zOrder) {
+    // The qualified call is the engine's own insertion, not the virtual redirect.
+    engine::Layer::addChild(node, zOrder);
 }
 
 void MultiResolutionLayer::removeChild(engine::Node* node, bool cleanup) {
@@ -229,7 +244,7 @@ DialogLayer* MultiResolutionLayer::showAlert(const std::string& title, const std
     if (!dialog) return nullptr;
     dialog->setData(title, texts, buttonNames, buttonCells, callbacks);
     dialog->setScale(layerScale);
-    engine::Layer::addChild(dialog, kAlertZ);
+    addToSceneLayer(dialog, kAlertZ);
     return dialog;
 }
 

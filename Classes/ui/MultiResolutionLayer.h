@@ -39,9 +39,11 @@ public:
     std::string getDescription() const override { return "MultiResolutionLayer"; }
 
     // --- Children ---------------------------------------------------------------------------------
-    using engine::Layer::addChild;
     void addChild(engine::Node* node) override;
     void addChild(engine::Node* node, int zOrder) override;
+    // The tagged and named forms add to this layer itself.
+    void addChild(engine::Node* node, int zOrder, int tag) override;
+    void addChild(engine::Node* node, int zOrder, const std::string& name) override;
     // A direct child of this layer is removed as the engine does; any other node from the content layer,
     // with clean-up.
     void removeChild(engine::Node* node, bool cleanup = true) override;
@@ -98,6 +100,8 @@ public:
 protected:
     // The server-error watch: the alert of a failed exchange or of the first error reply.
     void checkServerError();
+    // Adds to this layer itself, bypassing the redirection to the content layer.
+    void addToSceneLayer(engine::Node* node, int zOrder);
 
     engine::Layer* contentLayer = nullptr;
     engine::Layer* uiLayer = nullptr;

@@ -15,7 +15,7 @@ ScreenEffectLayer::~ScreenEffectLayer() {
 bool ScreenEffectLayer::init() {
     if (!MultiResolutionLayer::init()) return false;
     effectLayer = engine::Layer::create();
-    engine::Layer::addChild(effectLayer);
+    addToSceneLayer(effectLayer, effectLayer->getLocalZOrder());
 
     touchEffectListener = engine::EventListenerTouchAllAtOnce::create();
     touchEffectListener->onTouchesEnded = [this](const std::vector<engine::Touch*>& touches, engine::Event* event) {
