@@ -84,7 +84,7 @@ std::string format(const char* pattern, int a, int b) {
 
 WorldHeaderFooter::~WorldHeaderFooter() {
     // The screen may outlive this object for the rest of the frame; its refresh must not call back.
-    if (headerFooterUi && refreshAction) headerFooterUi->stopAction(refreshAction);
+    if (headerFooterUi && refreshAction) headerFooterUi->stopAction(refreshAction.get());
 }
 
 void WorldHeaderFooter::init(engine::Layer* layer, int tabArg, bool flag) {
@@ -98,7 +98,7 @@ void WorldHeaderFooter::init(engine::Layer* layer, int tabArg, bool flag) {
     headerFooterUi = BaseUI::create();
     headerFooterUi->setData(kScreen, 0);
     headerFooterUi->setPosition(0, 0);
-    layer->addChild(headerFooterUi, kScreenZ);
+    layer->addChild(headerFooterUi.get(), kScreenZ);
     headerFooterUi->setAnime(kFirstIconRow, 2, 1);
     headerFooterUi->setAnime(kFirstIconRow + 1, 4, 1);
     headerFooterUi->setAllZorder(kGlobalZ);
@@ -108,7 +108,7 @@ void WorldHeaderFooter::init(engine::Layer* layer, int tabArg, bool flag) {
         bindFooterButton(i, [scene] { SceneManager::getInstance()->changeScene(scene, SceneManager::GO_TO); });
     }
 
-    BaseUI* screen = headerFooterUi;
+    BaseUI* screen = headerFooterUi.get();
     if (flag) {
         for (int row : {kFooterBarRow, kHeaderBarRow}) {
             screen->setAnime(row, 1, 1);
@@ -160,7 +160,7 @@ void WorldHeaderFooter::bindFooterButton(int index, const std::function<void()>&
 }
 
 void WorldHeaderFooter::bindHeaderButton(int button, int row, int entry) {
-    BaseUI* screen = headerFooterUi;
+    BaseUI* screen = headerFooterUi.get();
     headerFooterUi->setTouchCallback(
         button,
         [this, screen, row](engine::Ref*) {
@@ -188,7 +188,7 @@ void WorldHeaderFooter::bindHeaderButton(int button, int row, int entry) {
 void WorldHeaderFooter::updateHeader() {
     if (!headerFooterUi) return;
     engine::VariantMap& info = userInfo();
-    BaseUI* screen = headerFooterUi;
+    BaseUI* screen = headerFooterUi.get();
     const std::array<int, 3> percents = gaugePercents();
 
     screen->setBMFontText(kDiamondLabel, format("%d", info["free_stone"].asInt() + info["payment_stone"].asInt()));
@@ -208,7 +208,7 @@ void WorldHeaderFooter::updateHeader() {
 
     refreshAction = engine::Sequence::create(engine::DelayTime::create(kRefreshSeconds),
                                              engine::CallFunc::create([this] { updateHeader(); }), nullptr);
-    screen->runAction(refreshAction);
+    screen->runAction(refreshAction.get());
 }
 
 void WorldHeaderFooter::setHeaderButtonCallback(const std::vector<Callback>& callbacks) {
@@ -225,7 +225,7 @@ void WorldHeaderFooter::setIconAnime(int icon, int state) {
     if (!headerFooterUi) return;
     const int row = kFirstIconRow + icon;
     const int rest = 2 * icon + 2;
-    BaseUI* screen = headerFooterUi;
+    BaseUI* screen = headerFooterUi.get();
     screen->setAnime(row, rest + state, 1);
     screen->setPlayEndCallback(row, [screen, row, rest](engine::Ref*) { screen->setAnime(row, rest, 1); });
 }

@@ -7,12 +7,14 @@
 #include <functional>
 #include <vector>
 
+#include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
+#include "ui/BaseUI.h"
+
 namespace engine {
-class Action;
 class Layer;
 }  // namespace engine
 class AnimeSprite;
-class BaseUI;
 
 class WorldHeaderFooter {
 public:
@@ -53,9 +55,9 @@ public:
     void setStaminaEffect();
 
     int getTab() const { return tab; }
-    BaseUI* getHeaderFooterUi() const { return headerFooterUi; }
+    BaseUI* getHeaderFooterUi() const { return headerFooterUi.get(); }
     AnimeSprite* getStaminaEffect() const { return staminaEffect; }
-    engine::Action* getRefreshAction() const { return refreshAction; }
+    engine::Action* getRefreshAction() const { return refreshAction.get(); }
 
     // Read and written directly by scenes: a bar button is held; the bar's buttons take presses.
     bool isButtonPressed = false;
@@ -66,8 +68,9 @@ private:
     void bindHeaderButton(int button, int row, int entry);
 
     int tab = 0;
-    BaseUI* headerFooterUi = nullptr;
-    engine::Action* refreshAction = nullptr;
+    // Held here as well as by their owners, so the destructor can stop the refresh safely.
+    engine::RefPtr<BaseUI> headerFooterUi;
+    engine::RefPtr<engine::Action> refreshAction;
     std::vector<Callback> headerCallbacks;
     AnimeSprite* staminaEffect = nullptr;
 };
