@@ -309,5 +309,19 @@ TEST_F(SelectNumPopLayerTest, TheCloseButtonClosesWithoutTheOwnersCallbackAndThe
     EXPECT_EQ(ends_, 0);
 }
 
+TEST_F(SelectNumPopLayerTest, ACloseBegunBeforeTheOpenPoseIsNotUndoneByIt) {
+    engine::RefPtr<SelectNumPopLayer> chooser = engine::createAutoreleased<SelectNumPopLayer>();
+    chooser->setParam(kShopItem, SelectNumPopLayer::SELL, 0, 5);
+    current()->addChildUi(chooser.get());
+    driver().step(2);
+    AnimeSprite* window = chooser->getBaseUi()->getAnimeSprite(SelectNumPopLayer::kFrameRow);
+    window->setPause(true);
+    chooser->closePop();
+    driver().step(60);
+    window->setPause(false);
+    driver().step(kOpenFrames + kCloseFrames);
+    EXPECT_EQ(chooser->getParent(), nullptr) << "the window must not stay held open";
+}
+
 }  // namespace
 }  // namespace uitest

@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/ui/LoadingBar.h"
 #include "startup/platform/SessionTwitter.h"
+#include "ui/DialogLayer.h"
 #include "ui/support/UiTestSupport.h"
 
 namespace uitest {
@@ -148,6 +149,21 @@ TEST_F(MultiResolutionLayerTest, TheScreenshotGoesToTheWritableFolderAndIsShared
     current()->takeScreenShotTweet("もう一度");
     driver().step(3);
     EXPECT_EQ(fakes_.journal().count("share", "share"), 1u);
+}
+
+TEST_F(MultiResolutionLayerTest, ThePlatformSessionsAlertHookShowsTheAlertOnTheCurrentScene) {
+    launch();
+    changeScene(16, 0);
+    MultiResolutionLayer::installSessionHooks();
+    SessionHooks::getInstance().showAlert(3);
+    int dialogs = 0;
+    for (engine::Node* child : current()->getChildren()) {
+        if (auto* dialog = dynamic_cast<DialogLayer*>(child)) {
+            ++dialogs;
+            EXPECT_EQ(textOf(dialog->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(3));
+        }
+    }
+    EXPECT_EQ(dialogs, 1);
 }
 
 }  // namespace

@@ -428,6 +428,7 @@ protected:
         api->getResultData();
         api->resetResultData();
         server_->clearRequests();
+        driver_->clearLog();
     }
     // Runs f on the one account.
     template <typename F>

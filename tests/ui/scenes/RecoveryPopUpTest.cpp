@@ -1,0 +1,298 @@
+// The stamina and mana recovery popups of the world scenes against the loopback server: the recovery popup
+// from the header, the item road through the item chooser, the diamond road through the confirmation, the
+// shortfall road to the diamond shop, the result popup whose button closes everything, the commands the
+// server receives and the guards against repeated taps.
+#include <algorithm>
+
+#include "Util/JsonConverter.h"
+#include "dungeon/UseItemSelectLayer.h"
+#include "shop/ShopDiamondLayer.h"
+#include "ui/DialogLayer.h"
+#include "ui/PopUpLayer.h"
+#include "ui/support/UiTestSupport.h"
+
+namespace uitest {
+namespace {
+
+constexpr int kOpenFrames = 14;
+constexpr int kCloseFrames = 20;
+
+class RecoveryPopUpTest : public UiServerTest {
+protected:
+    void SetUp() override {
+        UiServerTest::SetUp();
+        launch();
+        createAccount();
+        account([](loopback::Account& a) {
+            a.stamina = 30;
+            a.maxStamina = 50;
+            a.freeStone = 3;
+            a.paymentStone = 2;
+            a.items[kStaminaDrink] = 2;
+        });
+        giveItem(kStaminaDrink, 2);
+        giveItem(kStaminaTea, 4);
+        giveItem(kManaDrink, 1);
+        scene_ = showWorld();
+        ASSERT_NE(scene_, nullptr);
+    }
+
+    BaseUI* bar() const { return scene_->headerFooter->getHeaderFooterUi(); }
+    template <typename T>
+    std::vector<T*> onUi() const {
+        std::vector<T*> found;
+        for (engine::Node* child : scene_->getUiLayer()->getChildren()) {
+            if (auto* layer = dynamic_cast<T*>(child)) found.push_back(layer);
+        }
+        return found;
+    }
+    std::vector<DialogLayer*> alerts() const {
+        std::vector<DialogLayer*> found;
+        for (engine::Node* child : scene_->getChildren()) {
+            if (auto* dialog = dynamic_cast<DialogLayer*>(child)) found.push_back(dialog);
+        }
+        return found;
+    }
+    // Taps button i of a popup once its window is open.
+    void tapPopUp(PopUpLayer* popup, int i) {
+        ASSERT_NE(popup, nullptr);
+        driver().step(kOpenFrames);
+        tapButton(popup->getButton(i));
+    }
+    PopUpLayer* openFromHeader() {
+        tapButton(bar(), WorldHeaderFooter::kStaminaButton);
+        return scene_->getUsePopUp();
+    }
+    // Commands in the order the client sent them (the transport's log of each send).
+    Strings sent() const {
+        Strings names;
+        const std::string marker = "Start send requestData__url : ";
+        for (const std::string& line : driver_->getLogLines()) {
+            if (line.rfind(marker, 0) != 0) continue;
+            names.push_back(line.substr(line.rfind('/') + 1));
+        }
+        return names;
+    }
+    // Command names with their data as the server received them, sorted (requests may overtake each other
+    // on the way).
+    std::vector<std::pair<std::string, std::string>> received() const {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& request : server_->requests()) {
+            const engine::VariantMap body = JsonConverter::getInstance()->convertToValueMap(request.json.c_str());
+            const engine::VariantMap& data = engine::valueOf(body, "data").asVariantMap();
+            std::map<std::string, int> sorted;
+            for (const auto& [key, value] : data) sorted[key] = value.asInt();
+            std::string text;
+            for (const auto& [key, value] : sorted) text += (text.empty() ? "" : ",") + key + "=" + std::to_string(value);
+            out.emplace_back(request.command, text);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static std::string texts(const PopUpLayer* popup, int first = 0) {
+        return textOf(popup->getFrame(), PartText, first) + "|" + textOf(popup->getFrame(), PartText, first + 1) + "|" +
+               textOf(popup->getFrame(), PartText, first + 2);
+    }
+
+    WorldProbe* scene_ = nullptr;
+};
+
+TEST_F(RecoveryPopUpTest, TheHeadersStaminaButtonOpensTheRecoveryPopupOnce) {
+    PopUpLayer* popup = openFromHeader();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getParent(), scene_->getUiLayer());
+    EXPECT_TRUE(scene_->getIsHeaderPopUpOpen());
+    EXPECT_FALSE(popup->getIsActive()) << "its window brings it up, no fade";
+    EXPECT_EQ(texts(popup), "スタミナ回復|ダイヤ1個で回復|アイテムでも回復");
+    BaseUI* frame = popup->getFrame();
+    EXPECT_EQ(textOf(frame, PartBMFont, 0), "5") << "diamonds held";
+    EXPECT_EQ(textOf(frame, PartBMFont, 4), "2") << "the first stamina item's count";
+    EXPECT_FALSE(shown(frame, PartImage, 5));
+    EXPECT_FALSE(shown(frame, PartImage, 6));
+    ASSERT_EQ(popup->getButtonCount(), 3);
+    EXPECT_EQ(textOf(popup->getButton(2), PartText, 0), "ダイヤ");
+    EXPECT_EQ(cellOf(popup->getButton(0), 0, "button_01"), "button_22");
+    EXPECT_EQ(cellOf(popup->getButton(1), 0, "button_01"), "button_20");
+
+    tapButton(bar(), WorldHeaderFooter::kStaminaButton);
+    EXPECT_EQ(onUi<PopUpLayer>().size(), 1u) << "a second tap does nothing while it is open";
+    tapPopUp(popup, 0);
+    driver().step(kCloseFrames);
+    EXPECT_TRUE(onUi<PopUpLayer>().empty());
+    EXPECT_FALSE(scene_->getIsHeaderPopUpOpen());
+    EXPECT_EQ(scene_->getUsePopUp(), nullptr);
+}
+
+TEST_F(RecoveryPopUpTest, ARowWithTwoTextLinesJoinsThemAroundThePriceAndLeavesTheSecondLineEmpty) {
+    scene_->showUsePopUp(WorldSceneLayer::kMana);
+    PopUpLayer* popup = scene_->getUsePopUp();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(texts(popup), "マナ回復|ダイヤ1個で回復|");
+    EXPECT_EQ(textOf(popup->getFrame(), PartBMFont, 4), "1") << "the mana item's count";
+    EXPECT_FALSE(scene_->getIsHeaderPopUpOpen()) << "opened without the header";
+}
+
+TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheResultAndTheItemAndTheResultPopupClosesEverything) {
+    PopUpLayer* popup = openFromHeader();
+    tapPopUp(popup, 1);
+    ASSERT_EQ(onUi<UseItemSelectLayer>().size(), 1u);
+    UseItemSelectLayer* chooser = scene_->getItemSelectLayer();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(scene_->getIsItemSelectOpen());
+    ASSERT_EQ(chooser->getItems().size(), 2u) << "both stamina items, in the player's order";
+    EXPECT_EQ(chooser->getItems()[0].itemId, kStaminaDrink);
+    tapButton(popup->getButton(1));
+    EXPECT_EQ(onUi<UseItemSelectLayer>().size(), 1u) << "one chooser at a time";
+
+    // The chooser's rows are not built yet: the pick is the one its row button makes.
+    driver().step(kOpenFrames);
+    chooser->selectedIndex = 0;
+    chooser->itemSelect();
+    EXPECT_EQ(heldCount(kStaminaDrink), 1);
+    EXPECT_EQ(info()["stamina"].asInt(), 50);
+    PopUpLayer* result = scene_->getUseEndPopUp();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->getIsActive());
+    EXPECT_EQ(texts(result), "回復|スタミナドリンクを使いました|スタミナ満タン");
+    EXPECT_EQ(textOf(result->getFrame(), PartBMFont, 0), "5") << "diamonds unchanged";
+    EXPECT_EQ(textOf(result->getFrame(), PartBMFont, 2), "50") << "the value shows in the second group";
+    EXPECT_TRUE(shown(result->getFrame(), PartBMFont, 2));
+
+    ASSERT_TRUE(waitIdle());
+    using Sent = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(sent(), (Strings{"SendStaminaResult", "UseItem"}));
+    EXPECT_EQ(received(), (Sent{{"SendStaminaResult", "recovery=1,type=0"}, {"UseItem", "user_item_id=12"}}));
+    account([](loopback::Account& a) {
+        EXPECT_EQ(a.stamina, 50);
+        EXPECT_EQ(a.itemCount(kStaminaDrink), 1);
+    });
+    EXPECT_TRUE(alerts().empty());
+
+    tapPopUp(result, 0);
+    driver().step(kCloseFrames + 2);
+    EXPECT_TRUE(onUi<PopUpLayer>().empty());
+    EXPECT_TRUE(onUi<UseItemSelectLayer>().empty());
+    EXPECT_FALSE(scene_->getIsItemSelectOpen());
+    EXPECT_FALSE(scene_->getIsHeaderPopUpOpen());
+    EXPECT_NE(scene_->headerFooter->getStaminaEffect(), nullptr) << "the header's recovery effect";
+}
+
+TEST_F(RecoveryPopUpTest, PayingWithADiamondGoesThroughTheConfirmationAndTakesOnePressOnly) {
+    PopUpLayer* popup = openFromHeader();
+    tapPopUp(popup, 2);
+    PopUpLayer* confirmation = scene_->getDiamondUsePopUp();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_TRUE(confirmation->getIsActive());
+    EXPECT_FALSE(confirmation->getIsSecondPanel());
+    EXPECT_EQ(texts(confirmation), "ダイヤ使用|ダイヤを1個使います|よろしいですか");
+    EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 2), "5");
+    EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 3), "4");
+    tapButton(popup->getButton(2));
+    EXPECT_EQ(scene_->getDiamondUsePopUp(), confirmation) << "one diamond popup at a time";
+
+    tapPopUp(confirmation, 1);
+    tapButton(confirmation->getButton(0));  // the popup is closing: a second press does nothing
+    PopUpLayer* result = scene_->getUseEndPopUp();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(texts(result), "回復|ダイヤ1個を使いました|スタミナ満タン");
+    EXPECT_EQ(info()["stamina"].asInt(), 50);
+    ASSERT_TRUE(waitIdle());
+    using Sent = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(sent(), (Strings{"UseStone", "SendStaminaResult"}));
+    EXPECT_EQ(received(), (Sent{{"SendStaminaResult", "recovery=1,type=1"}, {"UseStone", "use_type=2"}}));
+    EXPECT_TRUE(alerts().empty());
+    tapPopUp(result, 0);
+    driver().step(kCloseFrames + 2);
+    EXPECT_TRUE(onUi<PopUpLayer>().empty());
+    EXPECT_FALSE(scene_->getIsHeaderPopUpOpen());
+}
+
+TEST_F(RecoveryPopUpTest, ManaPaidWithADiamondSendsTheSameCommandsAsStamina) {
+    scene_->showUsePopUp(WorldSceneLayer::kMana);
+    tapPopUp(scene_->getUsePopUp(), 2);
+    PopUpLayer* confirmation = scene_->getDiamondUsePopUp();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(textOf(confirmation->getFrame(), PartText, 0), "マナダイヤ使用");
+    tapPopUp(confirmation, 1);
+    ASSERT_NE(scene_->getUseEndPopUp(), nullptr);
+    EXPECT_EQ(texts(scene_->getUseEndPopUp()), "マナ回復|ダイヤ1個を使いました|マナ満タン");
+    EXPECT_EQ(textOf(scene_->getUseEndPopUp()->getFrame(), PartBMFont, 2), "40") << "the stored mana";
+    ASSERT_TRUE(waitIdle());
+    using Sent = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(sent(), (Strings{"UseStone", "SendStaminaResult"}));
+    EXPECT_EQ(received(), (Sent{{"SendStaminaResult", "recovery=1,type=1"}, {"UseStone", "use_type=2"}}));
+}
+
+TEST_F(RecoveryPopUpTest, WithoutDiamondsTheShortfallLeadsToTheShopAndTheHeaderStaysGuardedUntilThePopupCloses) {
+    setInfo({{"free_stone", 0}, {"payment_stone", 0}});
+    PopUpLayer* popup = openFromHeader();
+    tapPopUp(popup, 2);
+    PopUpLayer* shortfall = scene_->getDiamondUsePopUp();
+    ASSERT_NE(shortfall, nullptr);
+    EXPECT_TRUE(shortfall->getIsSecondPanel());
+    EXPECT_EQ(texts(shortfall, 3), "ダイヤ不足|ダイヤが1個必要です|ショップへ");
+    EXPECT_EQ(textOf(shortfall->getFrame(), PartBMFont, 9), "0");
+    EXPECT_EQ(textOf(shortfall->getFrame(), PartBMFont, 10), "-1");
+    tapPopUp(shortfall, 1);
+    ShopDiamondLayer* shop = scene_->getDiamondShop();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_NE(scene_->getUsePopUp(), nullptr) << "the recovery popup stays under the shop";
+
+    driver().step(kOpenFrames);
+    const int refreshes = scene_->refreshes;
+    tapButton(shop->getCloseButton());
+    EXPECT_EQ(scene_->refreshes, refreshes + 1);
+    EXPECT_TRUE(scene_->getIsHeaderPopUpOpen()) << "the recovery popup is still open";
+    driver().step(kCloseFrames);
+    tapButton(bar(), WorldHeaderFooter::kStaminaButton);
+    EXPECT_EQ(onUi<PopUpLayer>().size(), 1u) << "no second recovery popup over the first";
+
+    tapButton(popup->getButton(0));
+    driver().step(kCloseFrames);
+    EXPECT_FALSE(scene_->getIsHeaderPopUpOpen());
+    EXPECT_EQ(scene_->getUsePopUp(), nullptr);
+    ASSERT_NE(openFromHeader(), nullptr) << "the header works again";
+    EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(RecoveryPopUpTest, AFullValueAtOrAboveItsMaximumShowsItsAlertOnBothUseButtons) {
+    for (int stamina : {50, 120}) {
+        SCOPED_TRACE(stamina);
+        setInfo({{"stamina", stamina}});
+        PopUpLayer* popup = openFromHeader();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(scene_->getIsRecoveryFull());
+        for (int button : {1, 2}) {
+            tapPopUp(popup, button);
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_EQ(textOf(alerts()[0]->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(4));
+            driver().step(kOpenFrames);
+            tapButton(alerts()[0]->getButtons().at(0));
+            driver().step(kCloseFrames);
+        }
+        EXPECT_EQ(scene_->getItemSelectLayer(), nullptr);
+        EXPECT_EQ(scene_->getDiamondUsePopUp(), nullptr);
+        EXPECT_EQ(info()["stamina"].asInt(), stamina) << "nothing was paid";
+        tapButton(popup->getButton(0));
+        driver().step(kCloseFrames);
+    }
+    EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(RecoveryPopUpTest, ACommandTheServerRefusesIsReportedByTheWatchAndTheLocalChangesStay) {
+    account([](loopback::Account& a) { a.items.clear(); });
+    tapPopUp(openFromHeader(), 1);
+    UseItemSelectLayer* chooser = scene_->getItemSelectLayer();
+    ASSERT_NE(chooser, nullptr);
+    chooser->selectedIndex = 0;
+    chooser->itemSelect();
+    ASSERT_TRUE(waitIdle());
+    driver().step();
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(textOf(alerts()[0]->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(1));
+    EXPECT_EQ(info()["stamina"].asInt(), 50);
+    EXPECT_EQ(heldCount(kStaminaDrink), 1);
+}
+
+}  // namespace
+}  // namespace uitest
