@@ -38,7 +38,8 @@ bool UseItemSelectLayer::init() {
     closeButton->setIsImageVisible(0, false);
     BaseUI* button = closeButton;
     closeButton->setTouchCallback(
-        0, [button](engine::Ref*) { button->setAnime(0, 1, 1); }, [button](engine::Ref*) { button->setAnime(0, 2, 1); },
+        0, [button](engine::Ref*) { button->setAnime(0, 1, 1); },
+        [button](engine::Ref*) { button->setAnime(0, 2, 1); },
         [this, button](engine::Ref*) {
             button->setAnime(0, 3, 1);
             Kob_SoundManager::PlaySound(kButtonSound);

@@ -29,14 +29,15 @@ bool DialogLayer::init() {
     return true;
 }
 
-void DialogLayer::setData(std::string title, std::vector<std::string> texts, std::vector<std::string> buttonNames,
-                          std::vector<Callback> callbacks) {
+void DialogLayer::setData(std::string title, std::vector<std::string> texts,
+                          std::vector<std::string> buttonNames, std::vector<Callback> callbacks) {
     setData(std::move(title), std::move(texts), std::move(buttonNames), std::vector<int>(kMaxButtons, 0),
             std::move(callbacks));
 }
 
-void DialogLayer::setData(std::string title, std::vector<std::string> texts, std::vector<std::string> buttonNames,
-                          std::vector<int> cells, std::vector<Callback> callbacks) {
+void DialogLayer::setData(std::string title, std::vector<std::string> texts,
+                          std::vector<std::string> buttonNames, std::vector<int> cells,
+                          std::vector<Callback> callbacks) {
     buttonCells = std::move(cells);
     if (texts.size() < static_cast<size_t>(kTextLines)) texts.resize(kTextLines);
 
@@ -56,7 +57,8 @@ void DialogLayer::setData(std::string title, std::vector<std::string> texts, std
 
     buttons.clear();
     if (buttonNames.size() > static_cast<size_t>(kMaxButtons)) {
-        engine::log("DialogLayer: %d buttons asked for, %d shown", static_cast<int>(buttonNames.size()), kMaxButtons);
+        engine::log("DialogLayer: %d buttons asked for, %d shown", static_cast<int>(buttonNames.size()),
+                    kMaxButtons);
     }
     const int n = std::min(static_cast<int>(buttonNames.size()), kMaxButtons);
     for (int i = 0; i < n; ++i) {
@@ -65,8 +67,9 @@ void DialogLayer::setData(std::string title, std::vector<std::string> texts, std
     }
     for (int i = 0; i < n; ++i) {
         buttons[i]->setTouchCallback(
-            0, [this, i](engine::Ref*) { onButtonBegan(i); }, [this, i](engine::Ref*) { onButtonCancelled(i); },
-            [this, i](engine::Ref*) { onButtonEnded(i); }, 0, -1);
+            0, [this, i](engine::Ref*) { onButtonBegan(i); },
+            [this, i](engine::Ref*) { onButtonCancelled(i); }, [this, i](engine::Ref*) { onButtonEnded(i); },
+            0, -1);
     }
 
     modalProcess();
@@ -131,10 +134,11 @@ void DialogLayer::closeDialog() {
     isClosing = true;
     for (BaseUI* button : buttons) button->setIsButtonTouch(0, false);
     frame->setAnimeStep(kWindowRow, 1);
-    frame->runAction(engine::Sequence::create(
-        engine::DelayTime::create(kCloseRetrySeconds),
-        engine::CallFuncN::create([](engine::Node* node) { static_cast<BaseUI*>(node)->setAnimeStep(kWindowRow, 1); }),
-        nullptr));
+    frame->runAction(engine::Sequence::create(engine::DelayTime::create(kCloseRetrySeconds),
+                                              engine::CallFuncN::create([](engine::Node* node) {
+                                                  static_cast<BaseUI*>(node)->setAnimeStep(kWindowRow, 1);
+                                              }),
+                                              nullptr));
     closeSound();
 }
 

@@ -25,10 +25,10 @@ constexpr int kGaugePanelNode = 0;
 
 // What the server-error watch does for a result code.
 enum class Outcome {
-    Stay,       // the client's state is cleared and the covers hidden at once; the buttons keep the player here
-    Leave,      // the buttons clear the client's state and return to the title
-    OpenPage,   // as Leave, opening the access page first
-    Unlisted,   // as Leave, and the watch is switched on again first
+    Stay,   // the client's state is cleared and the covers hidden at once; the buttons keep the player here
+    Leave,  // the buttons clear the client's state and return to the title
+    OpenPage,  // as Leave, opening the access page first
+    Unlisted,  // as Leave, and the watch is switched on again first
 };
 
 struct ErrorRow {
@@ -38,9 +38,9 @@ struct ErrorRow {
 };
 
 constexpr ErrorRow kErrorRows[] = {
-    {11, 7, Outcome::Leave},  {29, 14, Outcome::Stay}, {31, 6, Outcome::OpenPage}, {35, 1, Outcome::Stay},
-    {37, 12, Outcome::Stay},  {38, 13, Outcome::Stay}, {39, 9, Outcome::Stay},     {40, 10, Outcome::Stay},
-    {92, 15, Outcome::Stay},
+    {11, 7, Outcome::Leave}, {29, 14, Outcome::Stay}, {31, 6, Outcome::OpenPage},
+    {35, 1, Outcome::Stay},  {37, 12, Outcome::Stay}, {38, 13, Outcome::Stay},
+    {39, 9, Outcome::Stay},  {40, 10, Outcome::Stay}, {92, 15, Outcome::Stay},
 };
 constexpr ErrorRow kUnlistedRow = {0, 0, Outcome::Unlisted};
 
@@ -145,7 +145,8 @@ void MultiResolutionLayer::removeChildUi(engine::Node* node) {
 // --- Loading covers --------------------------------------------------------------------------------------
 
 void MultiResolutionLayer::showRandomNavigator() {
-    loadingAnimeUi->setAnime(kNavigatorRow, static_cast<int>(engine::Random::lrand48() % kNavigatorAnimeCount), 0);
+    loadingAnimeUi->setAnime(kNavigatorRow,
+                             static_cast<int>(engine::Random::lrand48() % kNavigatorAnimeCount), 0);
 }
 
 void MultiResolutionLayer::setIsLoading(bool show, int type) {
@@ -194,7 +195,8 @@ void MultiResolutionLayer::updateLoadingStatus() {
     if (loadingCount > loadingCountMax) loadingCount = loadingCountMax;
     // Without a maximum there is nothing to divide by: the gauge stands empty.
     const float percent =
-        loadingCountMax > 0 ? static_cast<float>(loadingCount) / static_cast<float>(loadingCountMax) * 100.0f : 0.0f;
+        loadingCountMax > 0 ? static_cast<float>(loadingCount) / static_cast<float>(loadingCountMax) * 100.0f
+                            : 0.0f;
     loadingAnimeUi->setGaugeNum(0, percent);
     char text[32];
     std::snprintf(text, sizeof text, "%.1f%%", percent);
@@ -223,7 +225,8 @@ void MultiResolutionLayer::returnToTitle() {
 void MultiResolutionLayer::installSessionHooks() {
     SessionHooks::getInstance().showAlert = [](int alertId) {
         SceneManager* scenes = SceneManager::getInstance();
-        if (MultiResolutionLayer* layer = scenes->getScene(scenes->currentSceneId)) layer->showAlert(alertId, nullptr);
+        if (MultiResolutionLayer* layer = scenes->getScene(scenes->currentSceneId))
+            layer->showAlert(alertId, nullptr);
     };
 }
 
@@ -248,18 +251,20 @@ DialogLayer* MultiResolutionLayer::showAlert(const std::string& title, const std
     return dialog;
 }
 
-DialogLayer* MultiResolutionLayer::showAlertRow(int alertId, std::vector<std::string> texts, const Callback& typeZero,
-                                                const Callback& callback) {
+DialogLayer* MultiResolutionLayer::showAlertRow(int alertId, std::vector<std::string> texts,
+                                                const Callback& typeZero, const Callback& callback) {
     StringManager* strings = StringManager::getInstance();
     std::vector<Callback> callbacks;
-    for (int type : strings->getAlertButtonType(alertId)) callbacks.push_back(type == 0 ? typeZero : callback);
+    for (int type : strings->getAlertButtonType(alertId))
+        callbacks.push_back(type == 0 ? typeZero : callback);
     return showAlert(strings->getAlertTitle(alertId), texts, strings->getAlertButtonName(alertId),
                      strings->getAlertButtonCell(alertId), callbacks);
 }
 
 DialogLayer* MultiResolutionLayer::showAlert(int alertId, const Callback& callback) {
-    return showAlertRow(alertId, StringManager::getInstance()->getAlertText(alertId),
-                        [](engine::Ref*) { returnToTitle(); }, callback);
+    return showAlertRow(
+        alertId, StringManager::getInstance()->getAlertText(alertId), [](engine::Ref*) { returnToTitle(); },
+        callback);
 }
 
 DialogLayer* MultiResolutionLayer::showAlertWithErrorCode(int alertId, int resultCode, int apiCode,
@@ -268,10 +273,12 @@ DialogLayer* MultiResolutionLayer::showAlertWithErrorCode(int alertId, int resul
     std::snprintf(line, sizeof line, "エラーコード:%03d%03d", apiCode, resultCode);
     std::vector<std::string> texts = StringManager::getInstance()->getAlertText(alertId);
     texts.push_back(line);
-    return showAlertRow(alertId, texts, [](engine::Ref*) { returnToTitle(); }, callback);
+    return showAlertRow(
+        alertId, texts, [](engine::Ref*) { returnToTitle(); }, callback);
 }
 
-// --- Per frame ------------------------------------------------------------------------------------------------
+// --- Per frame
+// ------------------------------------------------------------------------------------------------
 
 void MultiResolutionLayer::update(float) {
     if (isAlertShown) return;

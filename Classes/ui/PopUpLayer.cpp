@@ -147,8 +147,8 @@ void PopUpLayer::setData(int type, const std::vector<std::string>& texts, const 
     setOpacity(0);
 }
 
-void PopUpLayer::fillFirstPanel(int layout, const std::vector<std::string>& texts, const std::vector<int>& iconIds,
-                                const std::vector<std::string>& numbers) {
+void PopUpLayer::fillFirstPanel(int layout, const std::vector<std::string>& texts,
+                                const std::vector<int>& iconIds, const std::vector<std::string>& numbers) {
     const PanelLayout& panel = firstPanel(layout);
     frame->setIsNodeVisible(kWindowNode, true);
     frame->setIsNodeVisible(std::vector<bool>(panel.nodes.begin(), panel.nodes.end()));
@@ -168,12 +168,13 @@ void PopUpLayer::fillFirstPanel(int layout, const std::vector<std::string>& text
     fillTextsAndNumbers(0, 0, texts, numbers);
 }
 
-void PopUpLayer::fillSecondPanel(int layout, const std::vector<std::string>& texts, const std::vector<int>& iconIds,
-                                 const std::vector<std::string>& numbers) {
+void PopUpLayer::fillSecondPanel(int layout, const std::vector<std::string>& texts,
+                                 const std::vector<int>& iconIds, const std::vector<std::string>& numbers) {
     const SecondPanelLayout& panel = secondPanel(layout);
     frame->setIsNodeVisible(kWindowNode, false);
     frame->setIsNodeVisible(kWindowNode + kSecondPanelNodes, true);
-    for (int g = 0; g < 3; ++g) frame->setIsNodeVisible(kWindowNode + kSecondPanelNodes + 1 + g, panel.groups[g]);
+    for (int g = 0; g < 3; ++g)
+        frame->setIsNodeVisible(kWindowNode + kSecondPanelNodes + 1 + g, panel.groups[g]);
     for (const IconSlot& slot : panel.icons) setIcon(slot.image, at(iconIds, slot.icon, -1));
     for (int image : panel.shownImages) frame->setIsImageVisible(image, true);
     fillTextsAndNumbers(kSecondPanelTexts, kSecondPanelWidgets, texts, numbers);
@@ -192,7 +193,8 @@ void PopUpLayer::setIcon(int image, int iconId) {
     frame->setImageFile(image, ItemManager::getInstance()->getIconFileNameActive(iconId));
 }
 
-void PopUpLayer::buildButton(int i, int n, const std::vector<int>& cells, const std::vector<std::string>& labels) {
+void PopUpLayer::buildButton(int i, int n, const std::vector<int>& cells,
+                             const std::vector<std::string>& labels) {
     const ButtonSpec& spec = kButtonSpecs[n];
     BaseUI* button = BaseUI::create();
     button->setData(spec.screen, 0);
@@ -273,10 +275,11 @@ void PopUpLayer::closePopUp() {
     }
     if (!frame) return;
     frame->setAnimeStep(kWindowRow, 1);
-    frame->runAction(engine::Sequence::create(
-        engine::DelayTime::create(kCloseRetrySeconds),
-        engine::CallFuncN::create([](engine::Node* node) { static_cast<BaseUI*>(node)->setAnimeStep(kWindowRow, 1); }),
-        nullptr));
+    frame->runAction(engine::Sequence::create(engine::DelayTime::create(kCloseRetrySeconds),
+                                              engine::CallFuncN::create([](engine::Node* node) {
+                                                  static_cast<BaseUI*>(node)->setAnimeStep(kWindowRow, 1);
+                                              }),
+                                              nullptr));
     closeSound();
 }
 

@@ -18,9 +18,8 @@ bool ScreenEffectLayer::init() {
     addToSceneLayer(effectLayer, effectLayer->getLocalZOrder());
 
     touchEffectListener = engine::EventListenerTouchAllAtOnce::create();
-    touchEffectListener->onTouchesEnded = [this](const std::vector<engine::Touch*>& touches, engine::Event* event) {
-        onTouchesEnded(touches, event);
-    };
+    touchEffectListener->onTouchesEnded = [this](const std::vector<engine::Touch*>& touches,
+                                                 engine::Event* event) { onTouchesEnded(touches, event); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchEffectListener.get(), this);
     return true;

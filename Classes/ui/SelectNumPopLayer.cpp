@@ -154,8 +154,9 @@ void SelectNumPopLayer::build(bool logButtons) {
     _sliderUi = BaseUI::create();
     _sliderUi->setData(kSliderScreen, 0);
     _sliderUi->setSliderParam(0, _sliderNum, _maxNum);
-    _sliderUi->setSliderCallback(
-        0, [this](engine::Ref* sender, engine::ui::Slider::EventType type) { onSlider(sender, static_cast<int>(type)); });
+    _sliderUi->setSliderCallback(0, [this](engine::Ref* sender, engine::ui::Slider::EventType type) {
+        onSlider(sender, static_cast<int>(type));
+    });
 
     auto step = [this, logButtons](const char* line, void (SelectNumPopLayer::*move)(engine::Ref*)) {
         return [this, logButtons, line, move] {
@@ -190,7 +191,8 @@ BaseUI* SelectNumPopLayer::makeButton(int screen, const std::function<void()>& a
     BaseUI* button = BaseUI::create();
     button->setData(screen, 0);
     button->setTouchCallback(
-        0, [button](engine::Ref*) { button->setAnime(0, 1, 1); }, [button](engine::Ref*) { button->setAnime(0, 2, 1); },
+        0, [button](engine::Ref*) { button->setAnime(0, 1, 1); },
+        [button](engine::Ref*) { button->setAnime(0, 2, 1); },
         [this, button, action](engine::Ref*) {
             engine::RefPtr<SelectNumPopLayer> keep(this);
             button->setAnime(0, 3, 1);
@@ -283,7 +285,8 @@ void SelectNumPopLayer::onBuyButton(bool logButtons) {
 }
 
 PopUpLayer* SelectNumPopLayer::openConfirmation(int type, int row, const std::vector<std::string>& texts,
-                                                const std::vector<int>& iconIds, const std::vector<int>& numbers,
+                                                const std::vector<int>& iconIds,
+                                                const std::vector<int>& numbers,
                                                 const std::function<void(PopUpLayer*)>& confirmed) {
     const TextRow text = textRow(row);
     PopUpLayer* popup = engine::createAutoreleased<PopUpLayer>();
@@ -340,8 +343,10 @@ void SelectNumPopLayer::showBuyPop() {
     if (_sliderNum == 0 || _itemParam.buy_flag != 0) return;
     const TextRow text = textRow(kBuyConfirmRow);
     PopUpLayer* popup = openConfirmation(
-        4, kBuyConfirmRow, {at(text.titles, 0), _itemName + decimal(_sliderNum) + at(text.texts, 0), "", "", ""},
-        {5, 0, 1, 0, 0}, {_keepNum, _nextKeepNum, _nowMoney, saturate(_nextMoney)}, [this](PopUpLayer* confirmation) {
+        4, kBuyConfirmRow,
+        {at(text.titles, 0), _itemName + decimal(_sliderNum) + at(text.texts, 0), "", "", ""},
+        {5, 0, 1, 0, 0}, {_keepNum, _nextKeepNum, _nowMoney, saturate(_nextMoney)},
+        [this](PopUpLayer* confirmation) {
             if (_isEnd || _nextMoney < 0) return;
             confirmation->closePopUp();
             ServerApiCalls::getInstance()->serverApi_BuyItem(_itemId, _sliderNum);

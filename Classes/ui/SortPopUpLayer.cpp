@@ -28,7 +28,8 @@ void SortPopUpLayer::setData(const std::string& title, const std::vector<int>& i
     sortIds = ids;
     optionButtons.clear();
     if (labels.size() > static_cast<size_t>(kMaxOptions)) {
-        engine::log("SortPopUpLayer: %d options asked for, %d shown", static_cast<int>(labels.size()), kMaxOptions);
+        engine::log("SortPopUpLayer: %d options asked for, %d shown", static_cast<int>(labels.size()),
+                    kMaxOptions);
     }
     const int n = std::min(static_cast<int>(labels.size()), kMaxOptions);
     for (int i = 0; i < n; ++i) {

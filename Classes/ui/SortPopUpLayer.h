@@ -30,8 +30,8 @@ public:
     std::string getDescription() const override { return "SortPopUpLayer"; }
 
     // One option per label, in order (at most six are shown); no option marked until setSortType.
-    void setData(const std::string& title, const std::vector<int>& sortIds, const std::vector<std::string>& labels,
-                 const Callback& selectCallback);
+    void setData(const std::string& title, const std::vector<int>& sortIds,
+                 const std::vector<std::string>& labels, const Callback& selectCallback);
     void setSortType(int index);
     // Every option's look from sortType; an index matching no option leaves all unselected.
     void changeSelectButton();

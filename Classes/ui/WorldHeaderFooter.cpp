@@ -105,7 +105,8 @@ void WorldHeaderFooter::init(engine::Layer* layer, int tabArg, bool flag) {
 
     for (int i = 0; i < kFooterButtons; ++i) {
         const int scene = kFooterScenes[i];
-        bindFooterButton(i, [scene] { SceneManager::getInstance()->changeScene(scene, SceneManager::GO_TO); });
+        bindFooterButton(i,
+                         [scene] { SceneManager::getInstance()->changeScene(scene, SceneManager::GO_TO); });
     }
 
     BaseUI* screen = headerFooterUi.get();
@@ -126,8 +127,10 @@ void WorldHeaderFooter::init(engine::Layer* layer, int tabArg, bool flag) {
     if (tab >= 1 && tab <= kFooterButtons) {
         screen->setPartsCell(kFooterBarRow, 2 * tab - 1);
     } else if (tab == kLockedTab) {
-        for (int i = 0; i < kFooterButtons; ++i) screen->setPartsCell(kFooterBarRow, kFirstLockedFooterCell + i);
-        for (int row : {kDiamondButtonRow, kStaminaButtonRow, kManaButtonRow}) screen->setPartsCell(row, kLockedCell);
+        for (int i = 0; i < kFooterButtons; ++i)
+            screen->setPartsCell(kFooterBarRow, kFirstLockedFooterCell + i);
+        for (int row : {kDiamondButtonRow, kStaminaButtonRow, kManaButtonRow})
+            screen->setPartsCell(row, kLockedCell);
     }
 
     const std::array<int, 3> percents = gaugePercents();
@@ -191,7 +194,8 @@ void WorldHeaderFooter::updateHeader() {
     BaseUI* screen = headerFooterUi.get();
     const std::array<int, 3> percents = gaugePercents();
 
-    screen->setBMFontText(kDiamondLabel, format("%d", info["free_stone"].asInt() + info["payment_stone"].asInt()));
+    screen->setBMFontText(kDiamondLabel,
+                          format("%d", info["free_stone"].asInt() + info["payment_stone"].asInt()));
     screen->setBMFontNumericText(kCoinLabel, format("%d", info["coin"].asInt()));
     for (int label : kLevelLabels) screen->setBMFontText(label, format("%d", info["level"].asInt()));
     const std::string texts[3] = {

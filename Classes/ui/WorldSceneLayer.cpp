@@ -87,7 +87,8 @@ PopupRow popupRow(int row, size_t texts, size_t cells) {
 
 // Texts of the notice popups: the title, the first line with its placeholder filled in, the second line.
 std::vector<std::string> noticeTexts(const PopupRow& row, const char* placeholder, const std::string& value) {
-    return {row.titles[0], StringManager::changeString(row.texts[0], placeholder, value), row.texts[1], "", ""};
+    return {row.titles[0], StringManager::changeString(row.texts[0], placeholder, value), row.texts[1], "",
+            ""};
 }
 
 PopUpLayer* newPopUp() {
@@ -115,7 +116,8 @@ bool WorldSceneLayer::init(int tab, bool flag) {
         [this] { openFromHeader([this] { showUsePopUp(kStamina); }); },
         [this] { openFromHeader([this] { showUsePopUp(kMana); }); },
     });
-    headerFooter->setFooterButtonCallback(kItemFooterButton, [this] { showAlert(kItemFooterAlert, nullptr); });
+    headerFooter->setFooterButtonCallback(kItemFooterButton,
+                                          [this] { showAlert(kItemFooterAlert, nullptr); });
 
     BaseUI* frame = BaseUI::create();
     frame->setData(kCommonFrameScreen, 0);
@@ -138,9 +140,11 @@ void WorldSceneLayer::openFromHeader(const std::function<void()>& open) {
     open();
 }
 
-// --- Headline -----------------------------------------------------------------------------------------------
+// --- Headline
+// -----------------------------------------------------------------------------------------------
 
-void WorldSceneLayer::createHeadLine(const std::string& title, const std::string& info, int buttonSet, int mode) {
+void WorldSceneLayer::createHeadLine(const std::string& title, const std::string& info, int buttonSet,
+                                     int mode) {
     if (headLine) {
         removeChild(headLine);
         headLine = nullptr;
@@ -165,15 +169,16 @@ void WorldSceneLayer::createHeadLine(const std::string& title, const std::string
 }
 
 void WorldSceneLayer::createHeadLine(int id, int buttonSet, int mode) {
-    const engine::VariantMap& row = engine::valueAt(MasterDataManager::getInstance()->getMasterTable(kTitleTable), id)
-                                        .asVariantMap();
+    const engine::VariantMap& row =
+        engine::valueAt(MasterDataManager::getInstance()->getMasterTable(kTitleTable), id).asVariantMap();
     if (row.empty()) engine::log("createHeadLine: no row %d in the title table", id);
-    createHeadLine(engine::valueOf(row, "title").asString(), engine::valueOf(row, "info").asString(), buttonSet, mode);
+    createHeadLine(engine::valueOf(row, "title").asString(), engine::valueOf(row, "info").asString(),
+                   buttonSet, mode);
 }
 
 void WorldSceneLayer::createHeadLine(const std::string& title, int id, int buttonSet, int mode) {
-    const engine::VariantMap& row = engine::valueAt(MasterDataManager::getInstance()->getMasterTable(kTitleTable), id)
-                                        .asVariantMap();
+    const engine::VariantMap& row =
+        engine::valueAt(MasterDataManager::getInstance()->getMasterTable(kTitleTable), id).asVariantMap();
     if (row.empty()) engine::log("createHeadLine: no row %d in the title table", id);
     createHeadLine(title, engine::valueOf(row, "info").asString(), buttonSet, mode);
 }
@@ -196,9 +201,9 @@ void WorldSceneLayer::bindHeadLineButton(int button, int row, bool back) {
             if (!isHeadLinePressed) return;
             isHeadLinePressed = false;
             screen->setAnime(row, 3, 1);
-            screen->runAction(engine::Sequence::create(engine::DelayTime::create(kHeadLineReturnSeconds),
-                                                       engine::CallFunc::create([this, back] { headLineReturn(back); }),
-                                                       nullptr));
+            screen->runAction(engine::Sequence::create(
+                engine::DelayTime::create(kHeadLineReturnSeconds),
+                engine::CallFunc::create([this, back] { headLineReturn(back); }), nullptr));
         },
         0, kHeadLineSound);
 }
@@ -209,7 +214,8 @@ void WorldSceneLayer::headLineReturn(bool back) {
             SceneManager::getInstance()->changeScene(0, SceneManager::POP);
         } else {
             SceneManager::getInstance()->changeScene(0, SceneManager::POP_TO_ROOT);
-            engine::log("textureCache: %s", engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
+            engine::log("textureCache: %s",
+                        engine::TextureCache::getInstance()->getCachedTextureInfo().c_str());
         }
         return;
     }
@@ -224,7 +230,8 @@ void WorldSceneLayer::headLineReturn(bool back) {
     removeFromParentAndCleanup(true);
 }
 
-// --- Diamond shop --------------------------------------------------------------------------------------------
+// --- Diamond shop
+// --------------------------------------------------------------------------------------------
 
 void WorldSceneLayer::showDiamondShop() {
     ShopDiamondLayer* shop = engine::createAutoreleased<ShopDiamondLayer>();
@@ -239,7 +246,8 @@ void WorldSceneLayer::showDiamondShop() {
     };
 }
 
-// --- Recovery popups ------------------------------------------------------------------------------------------
+// --- Recovery popups
+// ------------------------------------------------------------------------------------------
 
 void WorldSceneLayer::showUsePopUp(int kind) {
     const RecoveryKind& spec = recoveryKind(kind);
@@ -368,10 +376,11 @@ void WorldSceneLayer::showUseEnd(int kind, int payment) {
     if (kind == kStamina) info["stamina"] = info["max_stamina"].asInt();
     const int value = info[spec.value].asInt();
 
-    const PopupRow row = popupRow(payment == kPaidWithDiamonds ? spec.diamondResultRow : spec.itemResultRow, 2, 1);
+    const PopupRow row =
+        popupRow(payment == kPaidWithDiamonds ? spec.diamondResultRow : spec.itemResultRow, 2, 1);
     const std::string named = payment == kPaidWithDiamonds ? std::to_string(diamondUsePrice)
-                              : itemSelectLayer          ? itemSelectLayer->selectedItemName
-                                                         : std::string();
+                              : itemSelectLayer            ? itemSelectLayer->selectedItemName
+                                                           : std::string();
     PopUpLayer* popup = newPopUp();
     if (!popup) return;
     useEndPopUp = popup;

@@ -20,14 +20,16 @@ protected:
         launch();
     }
 
-    engine::RefPtr<DialogLayer> open(const Strings& texts, const Strings& names, const std::vector<int>& cells,
+    engine::RefPtr<DialogLayer> open(const Strings& texts, const Strings& names,
+                                     const std::vector<int>& cells,
                                      std::vector<ModalLayer::Callback> callbacks) {
         engine::RefPtr<DialogLayer> dialog = engine::createAutoreleased<DialogLayer>();
         dialog->setData("題名", texts, names, cells, std::move(callbacks));
         current()->addChildUi(dialog.get());
         return dialog;
     }
-    engine::RefPtr<DialogLayer> openOpen(const Strings& names, std::vector<ModalLayer::Callback> callbacks = {}) {
+    engine::RefPtr<DialogLayer> openOpen(const Strings& names,
+                                         std::vector<ModalLayer::Callback> callbacks = {}) {
         engine::RefPtr<DialogLayer> dialog = open({"一", "二"}, names, {0, 1, 2}, std::move(callbacks));
         driver().step(kOpenFrames);
         return dialog;
@@ -110,14 +112,18 @@ TEST_F(DialogLayerTest, TheWindowHoldsAtItsOpenPoseWithTheOpenSoundAndTheDialogS
 TEST_F(DialogLayerTest, AButtonRunsItsCallbackWithTheDialogAndThenPlaysItsCellsSound) {
     std::vector<std::string> order;
     engine::Ref* sender = nullptr;
-    engine::RefPtr<DialogLayer> dialog = openOpen({"A", "B", "C"}, {
-        [&](engine::Ref* s) { order.push_back("a"); sender = s; },
-        [&](engine::Ref* s) {
-            order.push_back("b:" + std::to_string(playCount(57)));
-            sender = s;
-        },
-        nullptr,
-    });
+    engine::RefPtr<DialogLayer> dialog =
+        openOpen({"A", "B", "C"}, {
+                                      [&](engine::Ref* s) {
+                                          order.push_back("a");
+                                          sender = s;
+                                      },
+                                      [&](engine::Ref* s) {
+                                          order.push_back("b:" + std::to_string(playCount(57)));
+                                          sender = s;
+                                      },
+                                      nullptr,
+                                  });
     clearSounds();
     tapButton(buttonOf(dialog.get(), 1));
     EXPECT_EQ(order, Strings{"b:0"}) << "the callback runs before the sound";
@@ -195,9 +201,8 @@ TEST_F(DialogLayerTest, ACloseBegunBeforeTheOpenPoseIsNotUndoneByIt) {
 }
 
 TEST_F(DialogLayerTest, ACloseFromTheButtonsCallbackIsFollowedByTheButtonSound) {
-    engine::RefPtr<DialogLayer> dialog = openOpen({"OK"}, {[&](engine::Ref* sender) {
-        static_cast<DialogLayer*>(sender)->closeDialog();
-    }});
+    engine::RefPtr<DialogLayer> dialog =
+        openOpen({"OK"}, {[&](engine::Ref* sender) { static_cast<DialogLayer*>(sender)->closeDialog(); }});
     clearSounds();
     tapButton(buttonOf(dialog.get(), 0));
     EXPECT_EQ(effectsPlayed(), (std::vector<int>{ModalLayer::kCloseSound, 56}));

@@ -26,7 +26,9 @@ protected:
         current()->addChildUi(popup.get());
         return popup;
     }
-    static size_t listeners() { return engine::Director::getInstance()->getEventDispatcher()->getListenerCount(); }
+    static size_t listeners() {
+        return engine::Director::getInstance()->getEventDispatcher()->getListenerCount();
+    }
 };
 
 TEST_F(ModalLayerTest, ActivatingFadesInAndASecondActivationFadesOutAndRemoves) {
@@ -80,7 +82,7 @@ TEST_F(ModalLayerTest, TheBackGroundShowsOneOfItsThreeVariants) {
         int color;
         std::vector<bool> visible;
     } cases[] = {
-        {0, {true, false, false}}, {2, {false, false, true}}, {3, {false, false, true}},
+        {0, {true, false, false}},  {2, {false, false, true}}, {3, {false, false, true}},
         {-1, {false, false, true}}, {1, {false, true, false}},
     };
     for (const auto& c : cases) {
@@ -125,7 +127,8 @@ TEST_F(ModalLayerTest, AScreensButtonUnderThePopupsTouchableBackgroundIsNotReach
     BaseUI* screenButton = BaseUI::create();
     screenButton->setData(8, 0);
     screenButton->setPosition(375, 667);
-    screenButton->setTouchCallback(0, nullptr, nullptr, [&](engine::Ref*) { ++presses; }, 0, -1);
+    screenButton->setTouchCallback(
+        0, nullptr, nullptr, [&](engine::Ref*) { ++presses; }, 0, -1);
     current()->addChild(screenButton);
     popup->removeFromParent();
     tapButton(screenButton);

@@ -22,7 +22,8 @@ protected:
     }
 
     engine::RefPtr<PopUpLayer> open(int type, std::vector<ModalLayer::Callback> callbacks = {},
-                                    const std::vector<int>& icons = kIcons, const std::vector<int>& cells = {2, 1, 0}) {
+                                    const std::vector<int>& icons = kIcons,
+                                    const std::vector<int>& cells = {2, 1, 0}) {
         engine::RefPtr<PopUpLayer> popup = engine::createAutoreleased<PopUpLayer>();
         popup->setData(type, {"題名", "本文一", "本文二"}, icons, kNumbers, cells, {"いいえ", "はい", "ほか"},
                        std::move(callbacks));
@@ -43,7 +44,7 @@ TEST_F(PopUpLayerTest, EachLayoutTypeShowsItsPanelGroupsIconsNumbersAndButtons) 
     struct Case {
         int type;
         bool second;
-        std::vector<bool> nodes;  // first panel: nodes 0 to 5; second panel: nodes 13 to 15
+        std::vector<bool> nodes;                 // first panel: nodes 0 to 5; second panel: nodes 13 to 15
         std::vector<std::pair<int, int>> icons;  // image, icon id
         std::vector<int> hiddenImages;
         std::vector<int> shownImages;
@@ -53,17 +54,68 @@ TEST_F(PopUpLayerTest, EachLayoutTypeShowsItsPanelGroupsIconsNumbersAndButtons) 
         int cellOffset;
     };
     const Case cases[] = {
-        {0, false, {false, true, true, false, true, false}, {{2, 10}}, {}, {3}, {}, {7, 8}, "button_05_font", 9},
+        {0,
+         false,
+         {false, true, true, false, true, false},
+         {{2, 10}},
+         {},
+         {3},
+         {},
+         {7, 8},
+         "button_05_font",
+         9},
         {1, true, {false, true, false}, {{9, 10}}, {}, {}, {}, {17, 18}, "button_05_font", 9},
-        {2, false, {false, true, true, true, true, false}, {{0, 10}, {2, 11}}, {1, 3}, {}, {1, 3}, {6},
-         "button_05_font", 9},
-        {3, false, {true, false, true, true, false, true}, {{0, 10}, {4, 11}, {5, 12}, {6, 13}}, {1}, {}, {1},
-         {9, 10, 11}, "button_09", 20},
-        {4, false, {true, false, true, true, true, false}, {{0, 10}, {2, 12}}, {}, {1, 3}, {}, {7, 8},
-         "button_05_font", 9},
+        {2,
+         false,
+         {false, true, true, true, true, false},
+         {{0, 10}, {2, 11}},
+         {1, 3},
+         {},
+         {1, 3},
+         {6},
+         "button_05_font",
+         9},
+        {3,
+         false,
+         {true, false, true, true, false, true},
+         {{0, 10}, {4, 11}, {5, 12}, {6, 13}},
+         {1},
+         {},
+         {1},
+         {9, 10, 11},
+         "button_09",
+         20},
+        {4,
+         false,
+         {true, false, true, true, true, false},
+         {{0, 10}, {2, 12}},
+         {},
+         {1, 3},
+         {},
+         {7, 8},
+         "button_05_font",
+         9},
         {5, true, {true, true, false}, {{7, 10}, {9, 12}}, {}, {8, 10}, {}, {17, 18}, "button_05_font", 9},
-        {6, false, {true, false, true, true, true, false}, {{0, 10}, {2, 11}}, {1}, {}, {1}, {6}, "button_05_font", 9},
-        {9, false, {true, false, true, true, false, false}, {{0, 10}, {1, 11}}, {}, {}, {}, {6}, "button_05_font", 9},
+        {6,
+         false,
+         {true, false, true, true, true, false},
+         {{0, 10}, {2, 11}},
+         {1},
+         {},
+         {1},
+         {6},
+         "button_05_font",
+         9},
+        {9,
+         false,
+         {true, false, true, true, false, false},
+         {{0, 10}, {1, 11}},
+         {},
+         {},
+         {},
+         {6},
+         "button_05_font",
+         9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
@@ -74,9 +126,11 @@ TEST_F(PopUpLayerTest, EachLayoutTypeShowsItsPanelGroupsIconsNumbersAndButtons) 
         EXPECT_EQ(shown(frame, PartNode, 12), c.second);
         const int firstNode = c.second ? 13 : 0;
         for (size_t n = 0; n < c.nodes.size(); ++n) {
-            EXPECT_EQ(shown(frame, PartNode, firstNode + static_cast<int>(n)), c.nodes[n]) << "node " << firstNode + n;
+            EXPECT_EQ(shown(frame, PartNode, firstNode + static_cast<int>(n)), c.nodes[n])
+                << "node " << firstNode + n;
         }
-        for (const auto& [image, id] : c.icons) EXPECT_EQ(picture(frame, image), icon(id)) << "image " << image;
+        for (const auto& [image, id] : c.icons)
+            EXPECT_EQ(picture(frame, image), icon(id)) << "image " << image;
         for (int image : c.hiddenImages) EXPECT_FALSE(shown(frame, PartImage, image)) << "image " << image;
         for (int image : c.shownImages) EXPECT_TRUE(shown(frame, PartImage, image)) << "image " << image;
         for (int label : c.hiddenLabels) EXPECT_FALSE(shown(frame, PartBMFont, label)) << "label " << label;
@@ -87,7 +141,8 @@ TEST_F(PopUpLayerTest, EachLayoutTypeShowsItsPanelGroupsIconsNumbersAndButtons) 
         EXPECT_EQ(textOf(frame, PartText, texts), "題名");
         EXPECT_EQ(textOf(frame, PartText, texts + 2), "本文二");
         const Strings numbers = {"100", "101", "102", "103", "101", "102", "103"};
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(textOf(frame, PartBMFont, labels + i), numbers[i]) << "label " << i;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(textOf(frame, PartBMFont, labels + i), numbers[i]) << "label " << i;
 
         ASSERT_EQ(popup->getButtonCount(), static_cast<int>(c.anchors.size()));
         const std::vector<int> cells = {2, 1, 0};
@@ -146,8 +201,8 @@ TEST_F(PopUpLayerTest, AReleaseSoundsBeforeItsCallbackAndACancelDoesNeither) {
 
 TEST_F(PopUpLayerTest, WhileOneButtonIsHeldTheOthersNeitherAnimateNorRun) {
     int runs = 0;
-    engine::RefPtr<PopUpLayer> popup = open(3, {[&](engine::Ref*) { ++runs; }, [&](engine::Ref*) { ++runs; },
-                                                [&](engine::Ref*) { ++runs; }});
+    engine::RefPtr<PopUpLayer> popup = open(
+        3, {[&](engine::Ref*) { ++runs; }, [&](engine::Ref*) { ++runs; }, [&](engine::Ref*) { ++runs; }});
     driver().step(kOpenFrames);
     press(buttonWidget(popup.get(), 0));
     driver().press(centre(buttonWidget(popup.get(), 2)), 1);
@@ -195,9 +250,9 @@ TEST_F(PopUpLayerTest, AfterClosingNoButtonReactsAndTheCloseCallbackRunsOnceBefo
     int closes = 0;
     bool attached = false;
     engine::RefPtr<PopUpLayer> popup = open(2, {[&](engine::Ref* sender) {
-        ++runs;
-        static_cast<PopUpLayer*>(sender)->closePopUp();
-    }});
+                                                ++runs;
+                                                static_cast<PopUpLayer*>(sender)->closePopUp();
+                                            }});
     popup->closeCallback = [&](engine::Ref* sender) {
         ++closes;
         attached = sender == popup.get() && popup->getParent() != nullptr;

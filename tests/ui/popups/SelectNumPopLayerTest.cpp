@@ -3,8 +3,8 @@
 // releasing animals through the owner's callback; the limits of the quantity and of the coins.
 #include "ui/SelectNumPopLayer.h"
 
-#include "engine/ui/Slider.h"
 #include "Util/JsonConverter.h"
+#include "engine/ui/Slider.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
 #include "ui/support/UiTestSupport.h"
@@ -93,8 +93,8 @@ protected:
 TEST_F(SelectNumPopLayerTest, BuyingWithPlusAndTheSliderSendsBuyItemAndEndsInTheCompletionDialog) {
     engine::RefPtr<SelectNumPopLayer> chooser = openItem(kShopItem, SelectNumPopLayer::BUY, 10);
     BaseUI* frame = chooser->getBaseUi();
-    const std::vector<bool> panels = {shown(frame, PartNode, 0), shown(frame, PartNode, 4), shown(frame, PartNode, 8),
-                                      shown(frame, PartNode, 12)};
+    const std::vector<bool> panels = {shown(frame, PartNode, 0), shown(frame, PartNode, 4),
+                                      shown(frame, PartNode, 8), shown(frame, PartNode, 12)};
     EXPECT_EQ(panels, (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(chooser->getSliderUi()->getParent(), frame->getWidget(PartNode, 9));
     EXPECT_EQ(chooser->getBuyButton()->getParent(), frame->getWidget(PartNode, 11));
@@ -174,7 +174,8 @@ TEST_F(SelectNumPopLayerTest, APriceTimesQuantityBeyondThirtyTwoBitsCannotWrapPa
     EXPECT_LT(chooser->getNextMoney(), 0);
     tapButton(chooser->getBuyButton());
     ASSERT_NE(chooser->getPopUpLayer(), nullptr);
-    EXPECT_TRUE(shown(chooser->getPopUpLayer()->getButton(1), PartImage, 0)) << "the purchase must be refused";
+    EXPECT_TRUE(shown(chooser->getPopUpLayer()->getButton(1), PartImage, 0))
+        << "the purchase must be refused";
     confirm(chooser.get());
     driver().step(30);
     EXPECT_TRUE(server_->requests().empty());
@@ -224,7 +225,8 @@ TEST_F(SelectNumPopLayerTest, SellingTheWholeStackSendsSellItemAndLowersTheHeldC
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(commands(), Strings{"SellItem"});
     const engine::VariantMap data = lastData("SellItem");
-    EXPECT_EQ(engine::valueOf(data, "user_item_id").asInt(), kShopItem) << "the item id goes as the user item id";
+    EXPECT_EQ(engine::valueOf(data, "user_item_id").asInt(), kShopItem)
+        << "the item id goes as the user item id";
     EXPECT_EQ(engine::valueOf(data, "sell_count").asInt(), 5);
     account([](loopback::Account& a) {
         EXPECT_EQ(a.itemCount(kShopItem), 0);
@@ -251,7 +253,9 @@ TEST_F(SelectNumPopLayerTest, ReleasingAnimalsGoesThroughTheOwnersDecideCallback
     engine::RefPtr<SelectNumPopLayer> chooser = engine::createAutoreleased<SelectNumPopLayer>();
     chooser->setParamAnimal(kRabbit, SelectNumPopLayer::RELEASE, 0, 4, 2);
     int decided = -1;
-    chooser->_decideCallback = [&](engine::Ref* sender) { decided = static_cast<SelectNumPopLayer*>(sender)->_sliderNum; };
+    chooser->_decideCallback = [&](engine::Ref* sender) {
+        decided = static_cast<SelectNumPopLayer*>(sender)->_sliderNum;
+    };
     chooser->_endCallback = [this](engine::Ref* sender) {
         ++ends_;
         static_cast<SelectNumPopLayer*>(sender)->closePop();

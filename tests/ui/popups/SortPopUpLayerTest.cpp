@@ -37,7 +37,8 @@ TEST_F(SortPopUpLayerTest, OptionsSitOnTheirAnchorsUnmarkedUntilSetSortType) {
     BaseUI* frame = sort->getFrame();
     EXPECT_EQ(textOf(frame, PartText, 0), "ソート");
     ASSERT_EQ(sort->getOptionButtons().size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(sort->getOptionButtons()[i]->getParent(), frame->getWidget(PartNode, i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sort->getOptionButtons()[i]->getParent(), frame->getWidget(PartNode, i));
     EXPECT_EQ(textOf(sort->getOptionButtons()[1], PartText, 0), "古い順");
     EXPECT_EQ(marks(sort.get()), (Strings{"button_13", "button_13", "button_13"}));
     EXPECT_EQ(sort->getDecideButton()->getParent(), frame->getWidget(PartNode, 6));

@@ -160,7 +160,8 @@ TEST_F(MultiResolutionLayerTest, ThePlatformSessionsAlertHookShowsTheAlertOnTheC
     for (engine::Node* child : current()->getChildren()) {
         if (auto* dialog = dynamic_cast<DialogLayer*>(child)) {
             ++dialogs;
-            EXPECT_EQ(textOf(dialog->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(3));
+            EXPECT_EQ(textOf(dialog->getFrame(), PartText, 0),
+                      StringManager::getInstance()->getAlertTitle(3));
         }
     }
     EXPECT_EQ(dialogs, 1);

@@ -78,19 +78,22 @@ protected:
     std::vector<std::pair<std::string, std::string>> received() const {
         std::vector<std::pair<std::string, std::string>> out;
         for (const auto& request : server_->requests()) {
-            const engine::VariantMap body = JsonConverter::getInstance()->convertToValueMap(request.json.c_str());
+            const engine::VariantMap body =
+                JsonConverter::getInstance()->convertToValueMap(request.json.c_str());
             const engine::VariantMap& data = engine::valueOf(body, "data").asVariantMap();
             std::map<std::string, int> sorted;
             for (const auto& [key, value] : data) sorted[key] = value.asInt();
             std::string text;
-            for (const auto& [key, value] : sorted) text += (text.empty() ? "" : ",") + key + "=" + std::to_string(value);
+            for (const auto& [key, value] : sorted)
+                text += (text.empty() ? "" : ",") + key + "=" + std::to_string(value);
             out.emplace_back(request.command, text);
         }
         std::sort(out.begin(), out.end());
         return out;
     }
     static std::string texts(const PopUpLayer* popup, int first = 0) {
-        return textOf(popup->getFrame(), PartText, first) + "|" + textOf(popup->getFrame(), PartText, first + 1) + "|" +
+        return textOf(popup->getFrame(), PartText, first) + "|" +
+               textOf(popup->getFrame(), PartText, first + 1) + "|" +
                textOf(popup->getFrame(), PartText, first + 2);
     }
 
@@ -223,7 +226,8 @@ TEST_F(RecoveryPopUpTest, ManaPaidWithADiamondSendsTheSameCommandsAsStamina) {
     EXPECT_EQ(received(), (Sent{{"SendStaminaResult", "recovery=1,type=1"}, {"UseStone", "use_type=2"}}));
 }
 
-TEST_F(RecoveryPopUpTest, WithoutDiamondsTheShortfallLeadsToTheShopAndTheHeaderStaysGuardedUntilThePopupCloses) {
+TEST_F(RecoveryPopUpTest,
+       WithoutDiamondsTheShortfallLeadsToTheShopAndTheHeaderStaysGuardedUntilThePopupCloses) {
     setInfo({{"free_stone", 0}, {"payment_stone", 0}});
     PopUpLayer* popup = openFromHeader();
     tapPopUp(popup, 2);
@@ -265,7 +269,8 @@ TEST_F(RecoveryPopUpTest, AFullValueAtOrAboveItsMaximumShowsItsAlertOnBothUseBut
         for (int button : {1, 2}) {
             tapPopUp(popup, button);
             ASSERT_EQ(alerts().size(), 1u);
-            EXPECT_EQ(textOf(alerts()[0]->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(4));
+            EXPECT_EQ(textOf(alerts()[0]->getFrame(), PartText, 0),
+                      StringManager::getInstance()->getAlertTitle(4));
             driver().step(kOpenFrames);
             tapButton(alerts()[0]->getButtons().at(0));
             driver().step(kCloseFrames);

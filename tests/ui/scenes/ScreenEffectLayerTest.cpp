@@ -60,7 +60,8 @@ TEST_F(ScreenEffectLayerTest, ATouchAWidgetClaimedPlaysNoEffect) {
     BaseUI* button = BaseUI::create();
     button->setData(8, 0);
     button->setPosition(375, 300);
-    button->setTouchCallback(0, nullptr, nullptr, [&](engine::Ref*) { ++taps; }, 0, -1);
+    button->setTouchCallback(
+        0, nullptr, nullptr, [&](engine::Ref*) { ++taps; }, 0, -1);
     scene_->addChild(button);
     tapButton(button);
     EXPECT_EQ(taps, 1);

@@ -69,7 +69,7 @@ TEST_F(ServerErrorWatchTest, EveryResultCodeShowsItsAlertWithTheErrorLineAndItsB
         Outcome outcome;
     };
     const Case cases[] = {
-        {29, 14, Stay}, {35, 1, Stay},   {37, 12, Stay}, {38, 13, Stay}, {39, 9, Stay}, {40, 10, Stay},
+        {29, 14, Stay}, {35, 1, Stay},  {37, 12, Stay}, {38, 13, Stay}, {39, 9, Stay}, {40, 10, Stay},
         {92, 15, Stay}, {11, 7, Leave}, {31, 6, Page},  {12, 0, Leave}, {3, 0, Leave},
     };
     StringManager* strings = StringManager::getInstance();
@@ -106,7 +106,8 @@ TEST_F(ServerErrorWatchTest, EveryResultCodeShowsItsAlertWithTheErrorLineAndItsB
             EXPECT_EQ(currentId(), 16);
             EXPECT_FALSE(current()->getIsAlertShown());
         } else {
-            EXPECT_EQ(stackIds(), std::vector<int>{kOpening}) << "popped to the root, replaced by the opening";
+            EXPECT_EQ(stackIds(), std::vector<int>{kOpening})
+                << "popped to the root, replaced by the opening";
             EXPECT_TRUE(api()->connectResultData.empty());
             EXPECT_TRUE(api()->checkHttpStatuCode());
         }
@@ -124,7 +125,8 @@ TEST_F(ServerErrorWatchTest, AfterAStayAlertClosesTheWatchRunsAgainOnTheSameScre
     EXPECT_TRUE(alerts().empty());
     failWith("result=39");
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(textOf(alerts().front()->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(9));
+    EXPECT_EQ(textOf(alerts().front()->getFrame(), PartText, 0),
+              StringManager::getInstance()->getAlertTitle(9));
     EXPECT_EQ(currentId(), 16);
 }
 
@@ -182,7 +184,8 @@ TEST_F(ServerErrorWatchTest, AnHttpFailureWinsOverAnErrorReplyOfTheSameFrameAndO
     current()->resume();
     driver().step();
     ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(textOf(alerts().front()->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(1));
+    EXPECT_EQ(textOf(alerts().front()->getFrame(), PartText, 0),
+              StringManager::getInstance()->getAlertTitle(1));
     EXPECT_TRUE(driver().hasLogLine("-- showLogConnectResultData:2 --"));
     EXPECT_TRUE(driver().hasLogLine("resultCode:35 apiCode:2"));
     EXPECT_TRUE(api()->connectResultData.empty()) << "the rest of the list goes with the clear";
@@ -237,8 +240,8 @@ TEST_F(ServerErrorWatchTest, WhileAWatchAlertIsUpTheSoundPlayCountsAreNotReset) 
 class ClosableHttpAlertTest : public ServerErrorWatchTest {
 protected:
     void SetUp() override {
-        std::string table = engine::FileUtils::getInstance()->getStringFromFile(std::string(TARVESSA_ASSETS_DIR) +
-                                                                                "/json/alertTable.json");
+        std::string table = engine::FileUtils::getInstance()->getStringFromFile(
+            std::string(TARVESSA_ASSETS_DIR) + "/json/alertTable.json");
         engine::VariantMap parsed = JsonConverter::getInstance()->convertToValueMap(table.c_str());
         engine::VariantList& rows = parsed["alertTable"].asVariantList();
         engine::VariantMap& row = rows.at(0).asVariantMap();
@@ -264,7 +267,8 @@ TEST_F(ClosableHttpAlertTest, ClosingTheHttpFailureAlertSwitchesTheWatchOnAgain)
     EXPECT_FALSE(current()->getIsAlertShown());
     failWith("result=40");
     ASSERT_EQ(alerts().size(), 1u) << "a later failure on the same screen is shown";
-    EXPECT_EQ(textOf(alerts().front()->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(10));
+    EXPECT_EQ(textOf(alerts().front()->getFrame(), PartText, 0),
+              StringManager::getInstance()->getAlertTitle(10));
 }
 
 }  // namespace

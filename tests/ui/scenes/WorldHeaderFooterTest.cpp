@@ -117,7 +117,7 @@ TEST_F(WorldHeaderFooterTest, TheScenesTabIsMarkedAndTheTutorialLocksTheBarBelow
         for (int k = 1; k <= 6; ++k) {
             char part[16];
             std::snprintf(part, sizeof part, "footer_%02d", k);
-            const std::string expected = c.shownTab == 7  ? std::string(part) + "_lock"
+            const std::string expected = c.shownTab == 7   ? std::string(part) + "_lock"
                                          : c.shownTab == k ? std::string(part) + "_on"
                                                            : std::string(part) + "_off";
             EXPECT_EQ(cellOf(bar(scene), 1, part), expected) << part;

@@ -85,7 +85,8 @@ TEST_F(WorldSceneLayerTest, TheFooterItemButtonShowsAlertElevenInsteadOfChanging
     driver().step(2);
     EXPECT_EQ(currentId(), 19);
     ASSERT_EQ(alerts(scene).size(), 1u);
-    EXPECT_EQ(textOf(alerts(scene)[0]->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(11));
+    EXPECT_EQ(textOf(alerts(scene)[0]->getFrame(), PartText, 0),
+              StringManager::getInstance()->getAlertTitle(11));
     driver().step(14);
     tapButton(alerts(scene)[0]->getButtons().at(0));
     driver().step(20);
@@ -160,7 +161,8 @@ TEST_F(WorldSceneLayerTest, InModeZeroBackPopsTheSceneAndHomePopsToTheRootWithTh
     driver().step(kReturnFrames);
     EXPECT_EQ(stackIds(), std::vector<int>{19});
     int lines = 0;
-    for (const std::string& line : driver().getLogLines()) lines += line.rfind("textureCache: ", 0) == 0 ? 1 : 0;
+    for (const std::string& line : driver().getLogLines())
+        lines += line.rfind("textureCache: ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(lines, 1);
 
     // Home on the root: nothing to pop, the line still comes.
@@ -170,7 +172,8 @@ TEST_F(WorldSceneLayerTest, InModeZeroBackPopsTheSceneAndHomePopsToTheRootWithTh
     driver().step(kReturnFrames);
     EXPECT_EQ(stackIds(), std::vector<int>{19});
     lines = 0;
-    for (const std::string& line : driver().getLogLines()) lines += line.rfind("textureCache: ", 0) == 0 ? 1 : 0;
+    for (const std::string& line : driver().getLogLines())
+        lines += line.rfind("textureCache: ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(lines, 2);
 }
 
@@ -182,7 +185,10 @@ TEST_F(WorldSceneLayerTest, InModeOneTheCallbacksRunAndTheLayerLeavesAndInOtherM
         bool withCallbacks;
         Strings ran;
     } cases[] = {
-        {1, 0, true, {"back"}}, {1, 1, true, {"home"}}, {1, 0, false, {}}, {5, 1, true, {}},
+        {1, 0, true, {"back"}},
+        {1, 1, true, {"home"}},
+        {1, 0, false, {}},
+        {5, 1, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " button " + std::to_string(c.button));

@@ -21,12 +21,12 @@
 #include "anim/AnimTestPackage.h"
 #include "anime/AnimeManager.h"
 #include "anime/AnimeSprite.h"
-#include "engine/anim/Player.h"
 #include "data/AnimalManager.h"
 #include "data/ItemManager.h"
 #include "data/MasterDataManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
+#include "engine/anim/Player.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -111,7 +111,11 @@ inline const std::vector<PopupTextRow>& popupTextRows() {
         {17, {"購入", "所持"}, {"を購入", "合計"}, {"とじる", "購入する"}, {2, 1}},
         {18, {"購入確認"}, {"個を購入しますか？"}, {"いいえ", "はい"}, {2, 1}},
         {19, {"購入完了"}, {"購入しました", "またどうぞ"}, {"OK"}, {1}},
-        {20, {"スタミナ回復"}, {"ダイヤ", "個で回復", "アイテムでも回復"}, {"とじる", "アイテム", "ダイヤ"}, {2, 0, 1}},
+        {20,
+         {"スタミナ回復"},
+         {"ダイヤ", "個で回復", "アイテムでも回復"},
+         {"とじる", "アイテム", "ダイヤ"},
+         {2, 0, 1}},
         {23, {"売却", "所持"}, {"を売却", "合計"}, {"とじる", "売却する"}, {2, 1}},
         {24, {"売却確認"}, {"個を売却しますか？"}, {"いいえ", "はい"}, {2, 1}},
         {25, {"売却完了"}, {"売却しました", "ありがとう"}, {"OK"}, {1}},
@@ -149,9 +153,16 @@ constexpr int kRabbit = 2;
 
 inline engine::VariantMap itemRow(int id, int type, int category, int buyFlag, int price, int sell,
                                   const std::string& name) {
-    return engine::VariantMap{{"id", id},           {"category_id", category}, {"icon_id", id}, {"type", type},
-                              {"buy_flag", buyFlag}, {"price", price},         {"sell_flag", 0}, {"sell", sell},
-                              {"unlock_flag", 1},   {"name", name}};
+    return engine::VariantMap{{"id", id},
+                              {"category_id", category},
+                              {"icon_id", id},
+                              {"type", type},
+                              {"buy_flag", buyFlag},
+                              {"price", price},
+                              {"sell_flag", 0},
+                              {"sell", sell},
+                              {"unlock_flag", 1},
+                              {"name", name}};
 }
 
 // The client reads buy_flag 0 as "may be bought".
@@ -179,7 +190,8 @@ inline engine::VariantList iconTable() {
 
 inline engine::VariantList animalTable() {
     engine::VariantList table;
-    for (const char* name : {"", "ねこ", "うさぎ", "くま"}) table.emplace_back(engine::VariantMap{{"name", name}});
+    for (const char* name : {"", "ねこ", "うさぎ", "くま"})
+        table.emplace_back(engine::VariantMap{{"name", name}});
     return table;
 }
 
@@ -215,14 +227,22 @@ protected:
         ItemManager::getInstance()->init();
         AnimalManager::getInstance()->init();
         PlayerManager::getInstance()->init();
-        setInfo({{"tutorial_step", 20}, {"level", 7}, {"stamina", 30}, {"max_stamina", 50}, {"mana", 40},
-                 {"max_mana", 100}, {"free_stone", 3}, {"payment_stone", 2}, {"coin", 1234567},
-                 {"name", "ゆうしゃ"}, {"experience", 0}});
+        setInfo({{"tutorial_step", 20},
+                 {"level", 7},
+                 {"stamina", 30},
+                 {"max_stamina", 50},
+                 {"mana", 40},
+                 {"max_mana", 100},
+                 {"free_stone", 3},
+                 {"payment_stone", 2},
+                 {"coin", 1234567},
+                 {"name", "ゆうしゃ"},
+                 {"experience", 0}});
         SceneManager::getInstance()->setSceneCreator([this](int id) -> engine::Scene* {
             engine::Scene* scene = engine::Scene::create();
             auto factory = layers_.find(id);
-            engine::Layer* layer = factory != layers_.end() ? factory->second()
-                                                            : engine::createAutoreleased<ProbeScene>();
+            engine::Layer* layer =
+                factory != layers_.end() ? factory->second() : engine::createAutoreleased<ProbeScene>();
             if (layer) scene->addChild(layer);
             ++created_[id];
             return scene;
@@ -294,7 +314,9 @@ protected:
     static int heldCount(int id) { return ItemManager::getInstance()->getPlayerItemParam(id).count; }
 
     // --- Touches on widgets -------------------------------------------------------------------------
-    static engine::Node* widget(const BaseUI* ui, int kind, int i) { return ui ? ui->getWidget(kind, i) : nullptr; }
+    static engine::Node* widget(const BaseUI* ui, int kind, int i) {
+        return ui ? ui->getWidget(kind, i) : nullptr;
+    }
     static engine::Node* button(const BaseUI* ui, int i = 0) { return widget(ui, PartButton, i); }
     static Vec2 centre(const engine::Node* node) {
         const engine::Rect box = node->getBoundingBox();
