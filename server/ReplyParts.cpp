@@ -105,7 +105,7 @@ Value shopInfo(const PartContext& c) {
     Value out = json::array();
     if (const rapidjson::Value* items = c.command.master.table(GameRules::kItemTable)) {
         for (const auto& item : items->GetArray()) {
-            if (MasterData::intColumn(&item, "buy_flag", 0) == 0) continue;
+            if (MasterData::intColumn(&item, "buy_flag", 0) != 0) continue;  // 0: on sale, as the client reads it
             const int id = MasterData::intColumn(&item, "id", 0);
             Value row = json::object();
             json::set(row, "shop_id", id, c.a);

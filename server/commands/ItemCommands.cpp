@@ -48,7 +48,7 @@ int buyItem(CommandContext& c) {
             {{"shop_id", &itemId, INT32_MIN, INT32_MAX}, {"buy_count", &count, 1, GameRules::kMaxItemCount}}))
         return kBadField;
     const rapidjson::Value* item = itemOf(c, itemId);
-    if (item == nullptr || MasterData::intColumn(item, "buy_flag", 0) == 0) return kNotPossible;
+    if (item == nullptr || MasterData::intColumn(item, "buy_flag", 0) != 0) return kNotPossible;  // 0: on sale
     Account& a = *c.account;
     const int64_t cost = static_cast<int64_t>(std::max(0, MasterData::intColumn(item, "price", 0))) * count;
     if (a.coin < cost) return kGoldShort;

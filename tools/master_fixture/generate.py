@@ -157,7 +157,7 @@ def stage_tables(n):
 # --- Items --------------------------------------------------------------------------------------------
 
 def item(id_, type_, category, icon, name, price, rare, *, sell=None, sell_flag=0, param=(0, 0, 0),
-         desc=("", "", ""), buy_flag=1, sort1=None, unlock_flag=1):
+         desc=("", "", ""), buy_flag=0, sort1=None, unlock_flag=1):
     return {"id": id_, "category_id": category, "icon_id": icon, "type": type_, "buy_flag": buy_flag,
             "price": price, "sell_flag": sell_flag, "sell": price // 2 if sell is None else sell,
             "sort1": id_ if sort1 is None else sort1, "sort2": rare, "sort3": category,
@@ -191,7 +191,7 @@ def item_rows():
                          desc=("ガーディアンの", "みため", "")))
     # Treasures (type 20) found in treasure boxes and sold for coins.
     for k in range(1, 6):
-        rows.append(item(60 + k, 20, k, 60 + k, "たからもの%d" % k, 0, k - 1, sell=100 * k, buy_flag=0))
+        rows.append(item(60 + k, 20, k, 60 + k, "たからもの%d" % k, 0, k - 1, sell=100 * k, buy_flag=1))
     return rows
 
 

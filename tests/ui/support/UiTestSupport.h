@@ -412,8 +412,8 @@ protected:
     std::map<int, int> created_;
 };
 
-// With the loopback game server and an account logged in through the client. The server's item table is
-// its own (the two sides read buy_flag the other way round; each gets the value that allows a purchase).
+// With the loopback game server and an account logged in through the client, on a small item table of its
+// own (buy_flag 0: on sale).
 class UiServerTest : public UiTest {
 protected:
     static constexpr const char* kKey = "k3y0f16charsABCD";
@@ -421,9 +421,9 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         serverAssets_.write("master/item.json", R"([
- {"id": 2, "category_id": 2, "icon_id": 2, "type": 7, "buy_flag": 1, "price": 200, "sell_flag": 0, "sell": 80, "unlock_flag": 1, "name": "gold"},
- {"id": 12, "category_id": 1, "icon_id": 12, "type": 15, "buy_flag": 1, "price": 500, "sell_flag": 1, "sell": 0, "unlock_flag": 1, "name": "stamina"},
- {"id": 14, "category_id": 3, "icon_id": 14, "type": 15, "buy_flag": 1, "price": 500, "sell_flag": 1, "sell": 0, "unlock_flag": 1, "name": "mana"}
+ {"id": 2, "category_id": 2, "icon_id": 2, "type": 7, "buy_flag": 0, "price": 200, "sell_flag": 0, "sell": 80, "unlock_flag": 1, "name": "gold"},
+ {"id": 12, "category_id": 1, "icon_id": 12, "type": 15, "buy_flag": 0, "price": 500, "sell_flag": 1, "sell": 0, "unlock_flag": 1, "name": "stamina"},
+ {"id": 14, "category_id": 3, "icon_id": 14, "type": 15, "buy_flag": 0, "price": 500, "sell_flag": 1, "sell": 0, "unlock_flag": 1, "name": "mana"}
 ])");
         loopback::LoopbackServerOptions options;
         options.key = kKey;
