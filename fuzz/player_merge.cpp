@@ -29,18 +29,19 @@ using engine::VariantMap;
 constexpr const char* kKeys[] = {
     // Reply keys the merge takes.
     "user_info", "info", "item_info", "shop_info", "plant_info", "animal_info", "mail_info", "takeover_info",
-    "user_list", "purchase_item", "purchase_info", "friend_info", "friend_request_info", "friend_requested_info",
-    "blacklist_info", "customize_giant_info", "customize_user_info", "search_user_info", "user_item_info",
-    "sell_item_info", "friend_animal_info", "bonus_info", "next_bonus_info", "animal_library_info",
-    "plant_library_info", "user_armor_info", "user_costume_info", "quest_clear_info", "get_animal_info",
-    "get_plant_info", "get_treasure_info", "user_animal_info", "user_plant_info", "word_tutorial_info",
-    "filter_word", "replaced", "town_clear_info", "user_stage_info", "world_animal_info", "world_plant_info",
-    "ad_lottery_info", "warehouse_animal_info", "warehouse_plant_info", "harvest_check_info",
-    "harvest_history_info", "harvest_result_info", "user_config_info", "event_info", "bingo_info",
-    "bingo_panel_info", "bingo_prize_info", "user_block_info", "system_config",
+    "user_list", "purchase_item", "purchase_info", "friend_info", "friend_request_info",
+    "friend_requested_info", "blacklist_info", "customize_giant_info", "customize_user_info",
+    "search_user_info", "user_item_info", "sell_item_info", "friend_animal_info", "bonus_info",
+    "next_bonus_info", "animal_library_info", "plant_library_info", "user_armor_info", "user_costume_info",
+    "quest_clear_info", "get_animal_info", "get_plant_info", "get_treasure_info", "user_animal_info",
+    "user_plant_info", "word_tutorial_info", "filter_word", "replaced", "town_clear_info", "user_stage_info",
+    "world_animal_info", "world_plant_info", "ad_lottery_info", "warehouse_animal_info",
+    "warehouse_plant_info", "harvest_check_info", "harvest_history_info", "harvest_result_info",
+    "user_config_info", "event_info", "bingo_info", "bingo_panel_info", "bingo_prize_info", "user_block_info",
+    "system_config",
     // Members the updates read inside them.
-    "id", "stage", "animal_id", "count", "plant_id", "block_no", "position", "fruit", "get", "item_id", "type",
-    "name", "lv", "clear", "pattern_no", "user_armor_id", "user_animal_id1", "user_animal_id2",
+    "id", "stage", "animal_id", "count", "plant_id", "block_no", "position", "fruit", "get", "item_id",
+    "type", "name", "lv", "clear", "pattern_no", "user_armor_id", "user_animal_id1", "user_animal_id2",
     "user_animal_id3", "user_costume_id", "user_gender", "giant_name", "dungeon_mana", "clear_stage",
     "clear_floor", "last_play_stage", "tutorial_id", "price", "level", "experience", "stamina", "max_stamina",
     "mana", "max_mana", "now_exp", "up_level", "new_stamina", "new_mana", "town_clear", "master_data_version",
@@ -93,15 +94,26 @@ VariantMap makeMap(ByteReader& in, int depth, bool topLevel) {
 Variant makeValue(ByteReader& in, int depth) {
     const uint8_t tag = in.byte();
     switch (depth >= kMaxDepth ? tag % 5 : tag % 8) {
-        case 0: return Variant();
-        case 1: return static_cast<double>(static_cast<int8_t>(in.byte()));
+        case 0:
+            return Variant();
+        case 1:
+            return static_cast<double>(static_cast<int8_t>(in.byte()));
         case 2: {
-            static constexpr int32_t kExtremes[] = {0, -1, 1, 2, 14, 15, 100, 101, std::numeric_limits<int32_t>::max(),
-                                                   std::numeric_limits<int32_t>::min()};
+            static constexpr int32_t kExtremes[] = {0,
+                                                    -1,
+                                                    1,
+                                                    2,
+                                                    14,
+                                                    15,
+                                                    100,
+                                                    101,
+                                                    std::numeric_limits<int32_t>::max(),
+                                                    std::numeric_limits<int32_t>::min()};
             const uint8_t which = in.byte();
             return which < 10 ? static_cast<double>(kExtremes[which]) : static_cast<double>(in.int32()) + 0.5;
         }
-        case 3: return (in.byte() & 1) != 0;
+        case 3:
+            return (in.byte() & 1) != 0;
         case 4: {
             std::string text;
             const int length = in.byte() % 12;
@@ -122,7 +134,8 @@ Variant makeValue(ByteReader& in, int depth) {
             }
             return list;
         }
-        default: return makeMap(in, depth, false);
+        default:
+            return makeMap(in, depth, false);
     }
 }
 
@@ -138,8 +151,11 @@ void installTables() {
         for (int id = 0; id < 16; ++id)
             animals.push_back(VariantMap{{"name", "a"}, {"level1", 5}, {"level2", 10}, {"rare", id % 3}});
         for (int id : {1, 4, 30, 501, 601})
-            items.push_back(VariantMap{{"id", id}, {"category_id", id % 7}, {"type", id == 30 ? 7 : 11},
-                                       {"param1", 20}, {"unlock_flag", 1}});
+            items.push_back(VariantMap{{"id", id},
+                                       {"category_id", id % 7},
+                                       {"type", id == 30 ? 7 : 11},
+                                       {"param1", 20},
+                                       {"unlock_flag", 1}});
         master->setMasterData(StageManager::kStageTable, stages);
         master->setMasterData(AnimalManager::kAnimalTable, animals);
         master->setMasterData(ItemManager::kItemTable, items);
@@ -229,7 +245,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager->init();
     manager->levelTable.clear();
     for (int level = 1; level <= 10; ++level)
-        manager->levelTable.push_back(VariantMap{{"exp", level * 100 - (level == 5 ? 100 : 0)}, {"life", 30}});
+        manager->levelTable.push_back(
+            VariantMap{{"exp", level * 100 - (level == 5 ? 100 : 0)}, {"life", 30}});
     manager->initUseMasterData();
 
     VariantMap result;

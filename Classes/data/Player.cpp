@@ -44,7 +44,9 @@ void mergeRowsById(const VariantMap& reply, const char* key, VariantList& stored
 
 Player::Player() = default;
 
-Player::~Player() { clearAnimalList(); }
+Player::~Player() {
+    clearAnimalList();
+}
 
 void Player::clearAnimalList() {
     for (OwnedAnimal& entry : playerParam.animalList) delete entry.animal;
@@ -133,7 +135,9 @@ Animal* Player::getAnimalfromId(int animalId) const {
     return nullptr;
 }
 
-void Player::addAnimalList(Animal* animal) { playerParam.animalList.push_back({animal, false}); }
+void Player::addAnimalList(Animal* animal) {
+    playerParam.animalList.push_back({animal, false});
+}
 
 bool Player::getPlantExtant(int plantId) const {
     for (const auto& [key, row] : playerParam.user_plant_info)
@@ -148,7 +152,9 @@ int Player::getPlantNum(int plantId) const {
     return 0;
 }
 
-int Player::getLifeAddValue(int count) const { return saturateToInt32(int64_t{count} * 5); }
+int Player::getLifeAddValue(int count) const {
+    return saturateToInt32(int64_t{count} * 5);
+}
 
 int Player::getNextExp(int level) const {
     if (level < 1) return 0;

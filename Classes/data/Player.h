@@ -176,7 +176,8 @@ public:
     // Each member of reply "user_info" replaces the member of that name.
     void setServerResult_user_info(const engine::VariantMap& reply);
     void setServerResult_user_stage_info(const engine::VariantMap& reply);
-    // A reply row whose "id" is stored replaces that row in place; a new "id" is appended.
+    // A reply row whose "id" is stored replaces that row in place; a new "id" is appended; a row that is
+    // not a map is skipped (logged).
     void setServerResult_world_animal_info(const engine::VariantMap& reply);
     void setServerResult_world_plant_info(const engine::VariantMap& reply);
 

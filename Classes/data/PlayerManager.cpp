@@ -38,7 +38,9 @@ void replace(Player& player, const VariantMap&, Variant& value) {
         field = value.asBool();
 }
 
-void mergeUserInfo(Player& player, const VariantMap& result, Variant&) { player.setServerResult_user_info(result); }
+void mergeUserInfo(Player& player, const VariantMap& result, Variant&) {
+    player.setServerResult_user_info(result);
+}
 
 void mergeUserStageInfo(Player& player, const VariantMap& result, Variant&) {
     player.setServerResult_user_stage_info(result);
@@ -126,7 +128,9 @@ PlayerManager* PlayerManager::getInstance() {
     return instance;
 }
 
-PlayerManager::~PlayerManager() { delete player; }
+PlayerManager::~PlayerManager() {
+    delete player;
+}
 
 void PlayerManager::init() {
     delete player;

@@ -32,7 +32,9 @@ constexpr int kDebugLastStage = 10;
 // A result row whose "get" is 2 did not fit into the towns.
 constexpr int kGetDidNotFit = 2;
 
-int intOf(const Variant& row, const char* key) { return valueOf(row.asVariantMap(), key).asInt(); }
+int intOf(const Variant& row, const char* key) {
+    return valueOf(row.asVariantMap(), key).asInt();
+}
 
 // The category of a held item; 0 stays 0.
 int categoryOf(int itemId) {
@@ -55,7 +57,8 @@ guardianUnit* editedUnit(Player* player) {
 }
 
 bool hasRowThatDidNotFit(const VariantList& rows) {
-    return std::any_of(rows.begin(), rows.end(), [](const Variant& row) { return intOf(row, "get") == kGetDidNotFit; });
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const Variant& row) { return intOf(row, "get") == kGetDidNotFit; });
 }
 
 // The rows that did not fit, into target; whether there was one.
@@ -99,7 +102,8 @@ bool PlayerManager::updateGuardianUnits() {
 
 void PlayerManager::updateUserItemData() {
     if (player == nullptr) return;
-    for (const Variant& row : player->playerParam.user_item_info) setGameItemListAll(intOf(row, "item_id"), intOf(row, "count"));
+    for (const Variant& row : player->playerParam.user_item_info)
+        setGameItemListAll(intOf(row, "item_id"), intOf(row, "count"));
 }
 
 void PlayerManager::setGameItemListAll(int itemId, int count) {
@@ -136,12 +140,13 @@ bool PlayerManager::updateUserAnimalData() {
     };
     std::vector<Kind> kinds;
     kinds.reserve(player->playerParam.user_animal_info.size());
-    for (const auto& [key, row] : player->playerParam.user_animal_info) kinds.push_back({intOf(row, "id"), &key, &row});
+    for (const auto& [key, row] : player->playerParam.user_animal_info)
+        kinds.push_back({intOf(row, "id"), &key, &row});
     std::sort(kinds.begin(), kinds.end(),
               [](const Kind& a, const Kind& b) { return a.id != b.id ? a.id < b.id : *a.key < *b.key; });
     for (const Kind& kind : kinds) setAnimal(kind.id, intOf(*kind.row, "count"));
-    SessionSdkboxPlay::getInstance()->checkAchievement(kAchievementOwnedAnimals,
-                                                       static_cast<int>(player->playerParam.animalList.size()));
+    SessionSdkboxPlay::getInstance()->checkAchievement(
+        kAchievementOwnedAnimals, static_cast<int>(player->playerParam.animalList.size()));
     return true;
 }
 
@@ -167,7 +172,8 @@ int PlayerManager::getAnimalNum(int position) const {
     if (player == nullptr) return 0;
     const std::vector<Player::OwnedAnimal>& owned = player->playerParam.animalList;
     if (position < 0 || static_cast<size_t>(position) >= owned.size()) {
-        engine::log("-- getAnimalNum: position %d is outside the %zu owned animals --", position, owned.size());
+        engine::log("-- getAnimalNum: position %d is outside the %zu owned animals --", position,
+                    owned.size());
         return 0;
     }
     const Animal* animal = owned[static_cast<size_t>(position)].animal;
@@ -178,10 +184,14 @@ bool PlayerManager::checkAnimalSetting(int animalId) const {
     const guardianUnit* unit = editedUnit(player);
     if (unit == nullptr) return false;
     switch (player->playerParam.selectSlot) {
-        case 0: return unit->animalId1 == animalId;
-        case 1: return unit->animalId2 == animalId;
-        case 2: return unit->animalId3 == animalId;
-        default: return false;
+        case 0:
+            return unit->animalId1 == animalId;
+        case 1:
+            return unit->animalId2 == animalId;
+        case 2:
+            return unit->animalId3 == animalId;
+        default:
+            return false;
     }
 }
 
@@ -200,12 +210,14 @@ void PlayerManager::deleteUnitAnimal(int animalId) {
 
 bool PlayerManager::updateUserPlantData() {
     if (player == nullptr) return true;
-    SessionSdkboxPlay::getInstance()->checkAchievement(kAchievementOwnedPlants,
-                                                       static_cast<int>(player->playerParam.user_plant_info.size()));
+    SessionSdkboxPlay::getInstance()->checkAchievement(
+        kAchievementOwnedPlants, static_cast<int>(player->playerParam.user_plant_info.size()));
     return true;
 }
 
-int PlayerManager::getPlantNum(int plantId) const { return player != nullptr ? player->getPlantNum(plantId) : 0; }
+int PlayerManager::getPlantNum(int plantId) const {
+    return player != nullptr ? player->getPlantNum(plantId) : 0;
+}
 
 void PlayerManager::releaseAnimal(int town, int animalId, int count) {
     if (player != nullptr) player->releaseTownAnimal(town, animalId, count);
@@ -262,9 +274,12 @@ void PlayerManager::debugStageAllOpen() {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     for (int stage = 0; stage <= kDebugLastStage; ++stage) {
         const int floors = StageManager::getInstance()->getFloorNum(stage);
-        for (int floor = 0; floor < floors; ++floor) api->serverApi_GetQuestResult(stage, floor, 0, 0, {}, {}, {}, false);
+        for (int floor = 0; floor < floors; ++floor)
+            api->serverApi_GetQuestResult(stage, floor, 0, 0, {}, {}, {}, false);
     }
     isDebugStageAllOpen = true;
 }
 
-void PlayerManager::debugWorldPopTouch() { isDebugWorldPopTouch = true; }
+void PlayerManager::debugWorldPopTouch() {
+    isDebugWorldPopTouch = true;
+}

@@ -8,12 +8,14 @@ using engine::VariantMap;
 
 namespace {
 
-const VariantList& rowsOf(const Player* player, VariantList Player::PlayerParam::* list) {
+const VariantList& rowsOf(const Player* player, VariantList Player::PlayerParam::*list) {
     static const VariantList kNone;
     return player != nullptr ? player->playerParam.*list : kNone;
 }
 
-int intOf(const Variant& row, const char* key) { return valueOf(row.asVariantMap(), key).asInt(); }
+int intOf(const Variant& row, const char* key) {
+    return valueOf(row.asVariantMap(), key).asInt();
+}
 
 // The first event row whose member `key` equals value, or nullptr.
 const VariantMap* firstEvent(const Player* player, const char* key, int value) {
@@ -24,7 +26,9 @@ const VariantMap* firstEvent(const Player* player, const char* key, int value) {
 
 }  // namespace
 
-bool PlayerManager::isBeingEvent(int type) const { return firstEvent(player, "type", type) != nullptr; }
+bool PlayerManager::isBeingEvent(int type) const {
+    return firstEvent(player, "type", type) != nullptr;
+}
 
 int PlayerManager::getEventId(int type) const {
     const VariantMap* event = firstEvent(player, "type", type);

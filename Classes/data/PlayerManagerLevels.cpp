@@ -31,7 +31,8 @@ int percentGauge(int64_t numerator, int64_t divisor, const char* gauge) {
 int PlayerManager::levelColumn(int level, const char* column) const {
     if (level < 1) return 0;
     if (static_cast<size_t>(level) > levelTable.size()) {
-        engine::log("-- PlayerManager: level %d is beyond the %zu levels of the table --", level, levelTable.size());
+        engine::log("-- PlayerManager: level %d is beyond the %zu levels of the table --", level,
+                    levelTable.size());
         return 0;
     }
     return valueOf(levelTable[static_cast<size_t>(level) - 1].asVariantMap(), column).asInt();
@@ -42,11 +43,17 @@ int PlayerManager::getPlayerNextExp(int level) const {
     return exp < 0 ? 0 : exp;
 }
 
-int PlayerManager::getPlayerLife(int level) const { return levelColumn(level, "life"); }
+int PlayerManager::getPlayerLife(int level) const {
+    return levelColumn(level, "life");
+}
 
-int PlayerManager::getPlayerBaseStamina(int level) const { return levelColumn(level, "stamina"); }
+int PlayerManager::getPlayerBaseStamina(int level) const {
+    return levelColumn(level, "stamina");
+}
 
-int PlayerManager::getPlayerBaseMana(int level) const { return levelColumn(level, "mana"); }
+int PlayerManager::getPlayerBaseMana(int level) const {
+    return levelColumn(level, "mana");
+}
 
 int PlayerManager::getPlayerStaminaGage() const {
     if (player == nullptr) return 0;
@@ -58,7 +65,8 @@ int PlayerManager::getPlayerStaminaGage() const {
 int PlayerManager::getPlayerManaGage() const {
     if (player == nullptr) return 0;
     const VariantMap& user = player->playerParam.user_info;
-    return percentGauge(valueOf(user, "mana").asInt(), valueOf(user, "max_mana").asInt(), "getPlayerManaGage");
+    return percentGauge(valueOf(user, "mana").asInt(), valueOf(user, "max_mana").asInt(),
+                        "getPlayerManaGage");
 }
 
 int PlayerManager::getPlayerExpGage() const {
@@ -115,8 +123,8 @@ void PlayerManager::gameInit() {
 int PlayerManager::getGameLife() const {
     if (player == nullptr) return 0;
     const int level = valueOf(player->playerParam.user_info, "level").asInt();
-    return saturateToInt32(int64_t{getPlayerLife(level)} + player->getLifeAddValue(player->playerParam.lifeAddCount) +
-                           getGamePlayerLife());
+    return saturateToInt32(int64_t{getPlayerLife(level)} +
+                           player->getLifeAddValue(player->playerParam.lifeAddCount) + getGamePlayerLife());
 }
 
 int PlayerManager::getGamePlayerLife() const {
@@ -131,10 +139,17 @@ int PlayerManager::getGamePlayerLife() const {
 void PlayerManager::getGameItem(int chipType, int /*flag*/, int rare) {
     if (player == nullptr) return;
     switch (chipType) {
-        case kChipTreasureBox: player->addGameTresureBox(rare); break;
-        case kChipPlantCapsule: player->addCapsule(rare, 0); break;
-        case kChipAnimalCapsule: player->addCapsule(rare, 1); break;
-        default: break;
+        case kChipTreasureBox:
+            player->addGameTresureBox(rare);
+            break;
+        case kChipPlantCapsule:
+            player->addCapsule(rare, 0);
+            break;
+        case kChipAnimalCapsule:
+            player->addCapsule(rare, 1);
+            break;
+        default:
+            break;
     }
 }
 

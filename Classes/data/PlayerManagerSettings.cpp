@@ -47,7 +47,8 @@ bool PlayerManager::checkIsNewUser() const {
 
 bool PlayerManager::checkUpdateMasterData() const {
     if (player == nullptr) return true;
-    return needsUpdate(player->playerParam.user_info, "master_data_version", masterDataVersion, "masterDataEmpty");
+    return needsUpdate(player->playerParam.user_info, "master_data_version", masterDataVersion,
+                       "masterDataEmpty");
 }
 
 void PlayerManager::setIsUpdateMasterData(const std::string& version) {
@@ -86,7 +87,9 @@ void PlayerManager::setNotification(bool hideToday) {
     }
 }
 
-void PlayerManager::setTimeWatchedAdmob(int time) { UserDefault::getInstance()->setIntegerForKey(kAdMobWatchedKey, time); }
+void PlayerManager::setTimeWatchedAdmob(int time) {
+    UserDefault::getInstance()->setIntegerForKey(kAdMobWatchedKey, time);
+}
 
 bool PlayerManager::checkAdMobCanWatch(int now) const {
     const int64_t watched = UserDefault::getInstance()->getIntegerForKey(kAdMobWatchedKey);
@@ -100,7 +103,9 @@ void PlayerManager::changeUnixtimestampToDatatime(int time, std::string& out) co
     out = text;
 }
 
-int PlayerManager::getTimeStampYear(int time) const { return localTimeOf(time).tm_year + 1900; }
+int PlayerManager::getTimeStampYear(int time) const {
+    return localTimeOf(time).tm_year + 1900;
+}
 
 int PlayerManager::getPlayerAge(int time) const {
     if (player == nullptr) return 0;
@@ -137,9 +142,12 @@ int PlayerManager::getUserConfig(UserConfigType type) const {
     if (player == nullptr) return 0;
     const engine::VariantMap& config = player->playerParam.user_config_info;
     switch (type) {
-        case UserConfigType::Bgm: return valueOf(config, "param_bgm").asInt();
-        case UserConfigType::Sound: return valueOf(config, "param_sound").asInt();
-        case UserConfigType::OperationHelp: return valueOf(config, "param_operation_help").asInt();
+        case UserConfigType::Bgm:
+            return valueOf(config, "param_bgm").asInt();
+        case UserConfigType::Sound:
+            return valueOf(config, "param_sound").asInt();
+        case UserConfigType::OperationHelp:
+            return valueOf(config, "param_operation_help").asInt();
     }
     return 0;
 }

@@ -18,7 +18,9 @@ namespace {
 // Achievement group of the fully cleared stage.
 constexpr int kAchievementClearedStage = 0;
 
-int intOf(const Variant& row, const char* key) { return valueOf(row.asVariantMap(), key).asInt(); }
+int intOf(const Variant& row, const char* key) {
+    return valueOf(row.asVariantMap(), key).asInt();
+}
 
 // Writes value at stage index `stage` of a floor list; an index outside it is logged and not written.
 bool setFloor(std::vector<int32_t>& floors, int64_t stage, int32_t value, const char* list) {
@@ -63,8 +65,9 @@ void PlayerManager::stageClearCheckingAndSetting(int stage, int floor, int floor
         return;
     }
     if (static_cast<size_t>(stage) >= p.stageOpenFloor.size()) {
-        engine::log("-- stageClearCheckingAndSetting: cleared stage %d is outside the %zu stages, progress kept --",
-                    stage, p.stageOpenFloor.size());
+        engine::log(
+            "-- stageClearCheckingAndSetting: cleared stage %d is outside the %zu stages, progress kept --",
+            stage, p.stageOpenFloor.size());
         return;
     }
     StageManager* stages = StageManager::getInstance();

@@ -58,14 +58,18 @@ void Player::addGameTresureBox(int rare) {
 void Player::addCapsule(int rare, int kind) {
     if (kind == 0) {
         plantCapsuleRares.push_back(rare);
-        engine::log("-- Add PlantCapsule num:%d rare:%d --", static_cast<int>(plantCapsuleRares.size()), rare);
+        engine::log("-- Add PlantCapsule num:%d rare:%d --", static_cast<int>(plantCapsuleRares.size()),
+                    rare);
     } else {
         animalCapsuleRares.push_back(rare);
-        engine::log("-- Add AnimalCapsule num:%d rare:%d --", static_cast<int>(animalCapsuleRares.size()), rare);
+        engine::log("-- Add AnimalCapsule num:%d rare:%d --", static_cast<int>(animalCapsuleRares.size()),
+                    rare);
     }
 }
 
-void Player::resetBoost() { playerParam.boostItems.fill(0); }
+void Player::resetBoost() {
+    playerParam.boostItems.fill(0);
+}
 
 void Player::ResultLooteryDataClear() {
     playerParam.get_animal_info.clear();
@@ -131,7 +135,8 @@ void Player::totalLoginBonusInput() {
 }
 
 int Player::getLoginBonusType() const {
-    static constexpr const char* kKinds[] = {"item_id", "animal_id", "plant_id", "free_gem_count", "money_count"};
+    static constexpr const char* kKinds[] = {"item_id", "animal_id", "plant_id", "free_gem_count",
+                                             "money_count"};
     for (int kind = 0; kind < 5; ++kind)
         if (valueOf(playerParam.totalLoginBonus, kKinds[kind]).asInt() != 0) return kind + 1;
     return 0;

@@ -13,17 +13,21 @@ using engine::VariantMap;
 
 namespace {
 
-int intOf(const Variant& row, const char* key) { return valueOf(row.asVariantMap(), key).asInt(); }
+int intOf(const Variant& row, const char* key) {
+    return valueOf(row.asVariantMap(), key).asInt();
+}
 
 // The town index of a server "stage" number (1-based); the lowest int gives -1 rather than wrapping.
-int64_t townOfStage(int stage) { return int64_t{stage} - 1; }
+int64_t townOfStage(int stage) {
+    return int64_t{stage} - 1;
+}
 
 // The list of that town, or nullptr (logged with the caller's name) when the index lies outside.
 template <class Lists>
 auto* townList(Lists& lists, int64_t town, const char* caller) {
     if (town < 0 || static_cast<uint64_t>(town) >= lists.size()) {
-        engine::log("-- Player %s: town %lld is outside the %zu towns --", caller, static_cast<long long>(town),
-                    lists.size());
+        engine::log("-- Player %s: town %lld is outside the %zu towns --", caller,
+                    static_cast<long long>(town), lists.size());
         return static_cast<decltype(&lists[0])>(nullptr);
     }
     return &lists[static_cast<size_t>(town)];
@@ -137,11 +141,13 @@ int Player::getTownAnimalServerIdFromAnimalId(int town, int animalId) const {
 }
 
 void Player::resetWorldAnimalInfo(int stage) {
-    std::erase_if(playerParam.world_animal_info, [stage](const Variant& row) { return intOf(row, "stage") == stage; });
+    std::erase_if(playerParam.world_animal_info,
+                  [stage](const Variant& row) { return intOf(row, "stage") == stage; });
 }
 
 void Player::resetWorldPlantInfo(int stage) {
-    std::erase_if(playerParam.world_plant_info, [stage](const Variant& row) { return intOf(row, "stage") == stage; });
+    std::erase_if(playerParam.world_plant_info,
+                  [stage](const Variant& row) { return intOf(row, "stage") == stage; });
 }
 
 // --- Fruit and harvest -------------------------------------------------------------------------------
@@ -160,7 +166,8 @@ void Player::resetHarvestFruit() {
 void Player::addTownFruitData(int town, int fruitId) {
     std::vector<fruitParamGroup>& groups = playerParam.townFruits;
     if (town < 0 || static_cast<size_t>(town) >= groups.size()) {
-        engine::log("-- Player addTownFruitData: town %d is outside the %zu fruit groups --", town, groups.size());
+        engine::log("-- Player addTownFruitData: town %d is outside the %zu fruit groups --", town,
+                    groups.size());
         return;
     }
     auto& counts = groups[static_cast<size_t>(town)].fruitCounts;
@@ -201,7 +208,9 @@ int Player::checkTownFruitData(int townNo) {
     return 0;
 }
 
-int Player::setTownFruitData(int townNo, int /*extra*/) { return checkTownFruitData(townNo); }
+int Player::setTownFruitData(int townNo, int /*extra*/) {
+    return checkTownFruitData(townNo);
+}
 
 int Player::getTownFruitNum(int stage) const {
     const VariantList* plants = townList(playerParam.townPlants, townOfStage(stage), "getTownFruitNum");

@@ -24,7 +24,8 @@ class AccountObjectsTest : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
-        // Items: 501 a costume (category 3), 601 and 602 guardian avatars (categories 4 and 6), 5 a plain item.
+        // Items: 501 a costume (category 3), 601 and 602 guardian avatars (categories 4 and 6), 5 a plain
+        // item.
         installMasterTable(ItemManager::kItemTable, R"([
             {"id":501,"category_id":3,"type":10,"unlock_flag":1},
             {"id":601,"category_id":4,"type":11,"unlock_flag":1},
@@ -113,7 +114,8 @@ TEST_F(AccountObjectsTest, ItemListFromTheReplyKeepsPlacesAndTheAlwaysListedItem
     expected.emplace_back(700, 2);
     EXPECT_EQ(items(), expected) << "item 5 keeps its place; 700 is appended";
     EXPECT_EQ(param().gameItems[6].master.name, "five");
-    EXPECT_EQ(param().gameItems.back().master.id, -1) << "an item the table lacks is kept with an empty master";
+    EXPECT_EQ(param().gameItems.back().master.id, -1)
+        << "an item the table lacks is kept with an empty master";
 
     manager()->PlayerItemInit();
     EXPECT_EQ(param().gameItems[6].count, 3) << "adding 0 keeps the count";
@@ -124,7 +126,8 @@ TEST_F(AccountObjectsTest, ItemListFromTheReplyKeepsPlacesAndTheAlwaysListedItem
 
 TEST_F(AccountObjectsTest, OwnedAnimalsFromTheReplyWithMagicLevelsAndTheAchievement) {
     EXPECT_FALSE(manager()->updateUserAnimalData()) << "an empty map";
-    param().user_animal_info = parse(R"({"k15":{"id":15,"count":12},"k3":{"id":3,"count":1},"k7":{"id":7,"count":6}})");
+    param().user_animal_info =
+        parse(R"({"k15":{"id":15,"count":12},"k3":{"id":3,"count":1},"k7":{"id":7,"count":6}})");
     EXPECT_TRUE(manager()->updateUserAnimalData());
     ASSERT_EQ(param().animalList.size(), 3u);
     std::vector<int> ids;
@@ -141,7 +144,8 @@ TEST_F(AccountObjectsTest, OwnedAnimalsFromTheReplyWithMagicLevelsAndTheAchievem
     EXPECT_EQ(record().getAnimalfromId(7)->level, 1);
     EXPECT_EQ(record().getAnimalfromId(3)->level, 0);
     EXPECT_EQ(param().animalList.size(), 3u);
-    EXPECT_EQ(achievements_.unlocked(), (std::vector<std::string>{"a5", "a6", "a7"})) << "reported on every update";
+    EXPECT_EQ(achievements_.unlocked(), (std::vector<std::string>{"a5", "a6", "a7"}))
+        << "reported on every update";
 
     manager()->setAnimal(15, 4);
     EXPECT_EQ(fifteen->count, 4);
@@ -178,7 +182,8 @@ TEST_F(AccountObjectsTest, AnimalSlotsOfTheEditedUnit) {
 }
 
 TEST_F(AccountObjectsTest, FirstActionFlagsOfTheValidGuidesOnly) {
-    param().word_tutorial_info = parseList(R"([{"tutorial_id":3},{"tutorial_id":40},{"tutorial_id":-1},{"tutorial_id":25}])");
+    param().word_tutorial_info =
+        parseList(R"([{"tutorial_id":3},{"tutorial_id":40},{"tutorial_id":-1},{"tutorial_id":25}])");
     EXPECT_TRUE(manager()->updateWordTutorialData());
     for (int id = 0; id < TutorialManager::kFirstActionCount; ++id)
         EXPECT_EQ(TutorialManager::getInstance()->getFirstAction(id), id == 3 || id == 25) << id;

@@ -26,7 +26,8 @@ public:
     // The rows unlocked since the last call, in order.
     std::vector<std::string> unlocked() {
         std::vector<std::string> names;
-        for (const auto& entry : fakes_.journal().find("games", "unlockAchievement")) names.push_back(entry.args[0]);
+        for (const auto& entry : fakes_.journal().find("games", "unlockAchievement"))
+            names.push_back(entry.args[0]);
         fakes_.journal().clear();
         return names;
     }

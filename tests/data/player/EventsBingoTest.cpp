@@ -26,8 +26,8 @@ TEST_F(EventsBingoTest, CardFlagsAndPrizesInRowOrder) {
     std::string panels = "[";
     for (int level : {1, 2})
         for (int i = 0; i < 25; ++i)
-            panels += R"({"lv":)" + std::to_string(level) + R"(,"clear":)" + std::to_string(level == 2 ? i % 3 : 1) +
-                      "},";
+            panels += R"({"lv":)" + std::to_string(level) + R"(,"clear":)" +
+                      std::to_string(level == 2 ? i % 3 : 1) + "},";
     panels.back() = ']';
     param().bingo_panel_info = parseList(panels);
 

@@ -16,7 +16,9 @@ protected:
             {"exp":400,"life":34,"mana":12,"stamina":54},
             {"exp":400,"life":36,"mana":13,"stamina":56}])");
     }
-    void setUser(const std::string& json) { record().setServerResult_user_info(parse(R"({"user_info":)" + json + "}")); }
+    void setUser(const std::string& json) {
+        record().setServerResult_user_info(parse(R"({"user_info":)" + json + "}"));
+    }
 };
 
 TEST_F(LevelsGaugesTest, LevelColumnsByLevelAndOutsideTheTable) {
@@ -39,11 +41,12 @@ TEST_F(LevelsGaugesTest, StaminaAndManaGaugesInSinglePrecisionAndAZeroMaximum) {
         int value, maximum, gauge;
     };
     // 53 / 100 is 0.53 in double but 0.5299999 in single precision, and 21 / 20 × 100 is 104.99999.
-    const Case cases[] = {{25, 50, 50}, {1, 3, 33}, {60, 50, 120}, {53, 100, 52}, {21, 20, 104},
-                          {0, 50, 0},   {-5, 50, -10}, {7, 0, 0}};
+    const Case cases[] = {{25, 50, 50},  {1, 3, 33}, {60, 50, 120}, {53, 100, 52},
+                          {21, 20, 104}, {0, 50, 0}, {-5, 50, -10}, {7, 0, 0}};
     for (const Case& c : cases) {
-        setUser(R"({"stamina":)" + std::to_string(c.value) + R"(,"max_stamina":)" + std::to_string(c.maximum) +
-                R"(,"mana":)" + std::to_string(c.value) + R"(,"max_mana":)" + std::to_string(c.maximum) + "}");
+        setUser(R"({"stamina":)" + std::to_string(c.value) + R"(,"max_stamina":)" +
+                std::to_string(c.maximum) + R"(,"mana":)" + std::to_string(c.value) + R"(,"max_mana":)" +
+                std::to_string(c.maximum) + "}");
         EXPECT_EQ(manager()->getPlayerStaminaGage(), c.gauge) << c.value << " of " << c.maximum;
         EXPECT_EQ(manager()->getPlayerManaGage(), c.gauge) << c.value << " of " << c.maximum;
     }
@@ -59,14 +62,16 @@ TEST_F(LevelsGaugesTest, ExperienceGaugeSpansTheLevelAndTwoEqualEndsGiveZero) {
         int level, experience, gauge;
     };
     const Case cases[] = {
-        {1, 30, 25},   // 30 of 0..120
+        {1, 30, 25},  // 30 of 0..120
         {1, 0, 0},
         {3, 200, 50},  // level 2 ends at 0 (its "exp" is -5), level 3 at 400
         {4, 400, 0},   // levels 3 and 4 both end at 400: the span is 0
     };
     for (const Case& c : cases) {
-        setUser(R"({"level":)" + std::to_string(c.level) + R"(,"experience":)" + std::to_string(c.experience) + "}");
-        EXPECT_EQ(manager()->getPlayerExpGage(), c.gauge) << "level " << c.level << " experience " << c.experience;
+        setUser(R"({"level":)" + std::to_string(c.level) + R"(,"experience":)" +
+                std::to_string(c.experience) + "}");
+        EXPECT_EQ(manager()->getPlayerExpGage(), c.gauge)
+            << "level " << c.level << " experience " << c.experience;
     }
     EXPECT_TRUE(logged("-- getPlayerExpGage: the gauge's span is 0 --"));
 
@@ -97,20 +102,23 @@ TEST_F(LevelsGaugesTest, StartLifeAddsLifeUpsAndOnlyTheFirstBoostSlotsLifeItem) 
     };
     for (const Case& c : cases) {
         param().boostItems = c.boosts;
-        EXPECT_EQ(manager()->getGameLife(), c.life) << "first boost " << c.boosts[0] << ", second " << c.boosts[1];
+        EXPECT_EQ(manager()->getGameLife(), c.life)
+            << "first boost " << c.boosts[0] << ", second " << c.boosts[1];
     }
 }
 
 TEST_F(LevelsGaugesTest, StageResultCopiesLevelAndExperienceAndTheNewLimitsOnlyOnALevelRise) {
     setUser(R"({"stamina":7,"max_stamina":50,"dungeon_mana":30})");
-    param().quest_clear_info = parse(R"({"now_exp":250,"level":3,"up_level":0,"new_stamina":60,"new_mana":40})");
+    param().quest_clear_info =
+        parse(R"({"now_exp":250,"level":3,"up_level":0,"new_stamina":60,"new_mana":40})");
     EXPECT_TRUE(manager()->updateResultData());
     EXPECT_EQ(valueOf(param().user_info, "experience").asInt(), 250);
     EXPECT_EQ(valueOf(param().user_info, "level").asInt(), 3);
     EXPECT_EQ(valueOf(param().user_info, "stamina").asInt(), 7);
     EXPECT_EQ(valueOf(param().user_info, "max_stamina").asInt(), 50);
 
-    param().quest_clear_info = parse(R"({"now_exp":260,"level":4,"up_level":1,"new_stamina":60,"new_mana":40})");
+    param().quest_clear_info =
+        parse(R"({"now_exp":260,"level":4,"up_level":1,"new_stamina":60,"new_mana":40})");
     manager()->updateResultData();
     EXPECT_EQ(valueOf(param().user_info, "stamina").asInt(), 60);
     EXPECT_EQ(valueOf(param().user_info, "max_stamina").asInt(), 60);

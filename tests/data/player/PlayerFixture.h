@@ -20,10 +20,10 @@
 
 namespace playertest {
 
+using engine::valueOf;
 using engine::Variant;
 using engine::VariantList;
 using engine::VariantMap;
-using engine::valueOf;
 
 inline VariantMap parse(const std::string& json) {
     return JsonConverter::getInstance()->convertToValueMap(json.c_str());

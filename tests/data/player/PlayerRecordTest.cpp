@@ -11,11 +11,20 @@ class PlayerRecordTest : public PlayerFixture {};
 TEST_F(PlayerRecordTest, DefaultsAfterInitAndTestInit) {
     const Player::PlayerParam& p = param();
     const VariantMap& user = p.user_info;
-    const std::vector<std::pair<const char*, Variant>> profile = {
-        {"user_id", 0},     {"name", "zu"},         {"level", 1},      {"experience", 0},
-        {"money", 100},     {"stamina", 50},        {"max_stamina", 50}, {"mana", 100},
-        {"max_mana", 100},  {"free_stone", 5},      {"year", 0},       {"month", 0},
-        {"master_data_version", "masterDataEmpty"}, {"policy_version", "policyDataEmpty"}};
+    const std::vector<std::pair<const char*, Variant>> profile = {{"user_id", 0},
+                                                                  {"name", "zu"},
+                                                                  {"level", 1},
+                                                                  {"experience", 0},
+                                                                  {"money", 100},
+                                                                  {"stamina", 50},
+                                                                  {"max_stamina", 50},
+                                                                  {"mana", 100},
+                                                                  {"max_mana", 100},
+                                                                  {"free_stone", 5},
+                                                                  {"year", 0},
+                                                                  {"month", 0},
+                                                                  {"master_data_version", "masterDataEmpty"},
+                                                                  {"policy_version", "policyDataEmpty"}};
     for (const auto& [key, value] : profile) EXPECT_EQ(valueOf(user, key), value) << key;
     for (const char* key : {"clear_stage", "clear_floor", "last_play_stage", "last_play_floor"})
         EXPECT_EQ(valueOf(p.user_stage_info, key).asInt(), 0) << key;

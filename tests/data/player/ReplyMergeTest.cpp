@@ -91,17 +91,22 @@ const std::vector<KeyRow>& keyRows() {
 // A value of a type the key does not take.
 std::string wrongTypeFor(const std::string& value) {
     switch (value.front()) {
-        case '[': return R"({"x":1})";
-        case '{': return R"([{"x":1}])";
-        case '"': return "1";
-        default: return "1";  // "replaced" sent as an integer
+        case '[':
+            return R"({"x":1})";
+        case '{':
+            return R"([{"x":1}])";
+        case '"':
+            return "1";
+        default:
+            return "1";  // "replaced" sent as an integer
     }
 }
 
 // Every field the merge writes, as one text (map members in key order).
 std::string dump(const Param& p) {
     std::string out;
-    for (const KeyRow& row : keyRows()) out += std::string(row.key) + "=" + nettest::canonical(row.field(p)) + "\n";
+    for (const KeyRow& row : keyRows())
+        out += std::string(row.key) + "=" + nettest::canonical(row.field(p)) + "\n";
     return out + "user_info=" + nettest::canonical(Variant(p.user_info)) + "\n";
 }
 
@@ -151,12 +156,14 @@ TEST_F(ReplyMergeTest, EveryKeyIsTakenIntoItsFieldAndTheResultIsEmptiedAfterward
     const VariantMap sent = nettest::parse(result);
     for (const KeyRow& row : keyRows()) {
         const Variant& value = valueOf(sent, row.key);
-        const Variant expected = row.key == std::string("user_info")         ? valueOf(value.asVariantMap(), "stamina")
-                                 : row.key == std::string("user_stage_info") ? valueOf(value.asVariantMap(), "clear_stage")
-                                                                             : value;
+        const Variant expected =
+            row.key == std::string("user_info")         ? valueOf(value.asVariantMap(), "stamina")
+            : row.key == std::string("user_stage_info") ? valueOf(value.asVariantMap(), "clear_stage")
+                                                        : value;
         EXPECT_EQ(row.field(param()), expected) << row.key;
     }
-    EXPECT_EQ(valueOf(param().user_info, "name").asString(), "zu") << "user_info keeps the members a reply lacks";
+    EXPECT_EQ(valueOf(param().user_info, "name").asString(), "zu")
+        << "user_info keeps the members a reply lacks";
     EXPECT_EQ(valueOf(param().user_stage_info, "last_play_stage").asInt(), 0);
     EXPECT_TRUE(api()->getResultData().empty());
 }
@@ -172,7 +179,8 @@ TEST_F(ReplyMergeTest, AKeyOfAnotherTypeIsSkippedAndTheOtherKeysOfTheReplyAreSti
                 EXPECT_EQ(dump(param()), before) << row.key << " sent as " << wrong;
                 continue;
             }
-            EXPECT_EQ(valueOf(param().user_info, "stamina").asInt(), 7) << "beside " << row.key << " " << wrong;
+            EXPECT_EQ(valueOf(param().user_info, "stamina").asInt(), 7)
+                << "beside " << row.key << " " << wrong;
             param().user_info["stamina"] = 50;
             EXPECT_EQ(dump(param()), before) << row.key << " sent as " << wrong;
         }

@@ -44,9 +44,10 @@ protected:
 
         MasterDataManager* master = MasterDataManager::getInstance();
         master->init();
-        const std::pair<int, const char*> tables[] = {
-            {0, "vuzo_level"}, {ItemManager::kItemTable, "item"}, {StageManager::kStageTable, "stage_detail"},
-            {AnimalManager::kAnimalTable, "animal_data"}};
+        const std::pair<int, const char*> tables[] = {{0, "vuzo_level"},
+                                                      {ItemManager::kItemTable, "item"},
+                                                      {StageManager::kStageTable, "stage_detail"},
+                                                      {AnimalManager::kAnimalTable, "animal_data"}};
         for (const auto& [number, name] : tables) {
             master->setMasterData(number, fixtureTable(name));
             ASSERT_FALSE(master->getMasterTable(number).empty()) << name;
@@ -120,8 +121,10 @@ TEST_F(ServerRoadTest, AccountWorldQuestAndItemsFromTheServerIntoTheRecord) {
     api()->serverApi_GetQuestResult(1, 0, 30, 15, {}, {}, {}, false);
     mergeReply("GetQuestResult");
     EXPECT_TRUE(manager()->updateResultData());
-    EXPECT_EQ(valueOf(param().user_info, "experience").asInt(), valueOf(param().quest_clear_info, "now_exp").asInt());
-    EXPECT_EQ(valueOf(param().user_info, "level").asInt(), valueOf(param().quest_clear_info, "level").asInt());
+    EXPECT_EQ(valueOf(param().user_info, "experience").asInt(),
+              valueOf(param().quest_clear_info, "now_exp").asInt());
+    EXPECT_EQ(valueOf(param().user_info, "level").asInt(),
+              valueOf(param().quest_clear_info, "level").asInt());
     EXPECT_TRUE(manager()->updateOverFlowTownObj());
     manager()->updateWorldMap();
     EXPECT_EQ(param().stageClearFloor[1], 1);
@@ -134,8 +137,8 @@ TEST_F(ServerRoadTest, AccountWorldQuestAndItemsFromTheServerIntoTheRecord) {
     const int low = level > 1 ? manager()->getPlayerNextExp(level - 1) : 0;
     const int high = manager()->getPlayerNextExp(level);
     ASSERT_GT(high, low);
-    EXPECT_EQ(manager()->getPlayerExpGage(),
-              static_cast<int>(static_cast<float>(experience - low) / static_cast<float>(high - low) * 100.0f));
+    EXPECT_EQ(manager()->getPlayerExpGage(), static_cast<int>(static_cast<float>(experience - low) /
+                                                              static_cast<float>(high - low) * 100.0f));
 
     api()->serverApi_GetItemList();
     mergeReply("GetItemList");

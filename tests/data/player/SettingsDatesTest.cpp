@@ -6,12 +6,12 @@ namespace playertest {
 namespace {
 
 // Local times (UTC+9) as server times.
-constexpr int k0307_0905 = 1457309100;   // 2016-03-07 09:05:00
-constexpr int k0307_2359 = 1457362799;   // 2016-03-07 23:59:59
-constexpr int k0308_0000 = 1457362800;   // 2016-03-08 00:00:00 (still 03/07 in UTC)
-constexpr int kJune2016 = 1465959600;    // 2016-06-15 12:00:00
-constexpr int kNewYear2016 = 1451592000; // 2016-01-01 05:00:00 (2015 in UTC)
-constexpr int kGiftCutOff = 1479394799;  // 2016-11-17 23:59:59
+constexpr int k0307_0905 = 1457309100;    // 2016-03-07 09:05:00
+constexpr int k0307_2359 = 1457362799;    // 2016-03-07 23:59:59
+constexpr int k0308_0000 = 1457362800;    // 2016-03-08 00:00:00 (still 03/07 in UTC)
+constexpr int kJune2016 = 1465959600;     // 2016-06-15 12:00:00
+constexpr int kNewYear2016 = 1451592000;  // 2016-01-01 05:00:00 (2015 in UTC)
+constexpr int kGiftCutOff = 1479394799;   // 2016-11-17 23:59:59
 
 class SettingsDatesTest : public PlayerFixture {
 protected:
@@ -122,8 +122,8 @@ TEST_F(SettingsDatesTest, AgeCountsTheBirthMonthAsReachedAndNotMore) {
         int year, month, time, age;
     };
     const Case cases[] = {
-        {2000, 5, kJune2016, 16},  {2000, 6, kJune2016, 16},    {2000, 7, kJune2016, 15},
-        {2000, 12, kJune2016, 15}, {2000, 1, kNewYear2016, 16}, {2000, 2, kNewYear2016, 15},
+        {2000, 5, kJune2016, 16},     {2000, 6, kJune2016, 16},    {2000, 7, kJune2016, 15},
+        {2000, 12, kJune2016, 15},    {2000, 1, kNewYear2016, 16}, {2000, 2, kNewYear2016, 15},
         {1999, 12, kNewYear2016, 16},
     };
     for (const Case& c : cases) {

@@ -43,10 +43,12 @@ TEST_F(TownsRunItemsTest, TownAnimalsOneRowPerKindCountedDownOnRelease) {
 
 TEST_F(TownsRunItemsTest, TownPlantsByBlockAndSlotWithZeroBasedStage) {
     record().initFruitParam(Player::kTownCount);
-    record().setTownPlant(parse(R"({"id":20,"plant_id":5,"stage":1,"block_no":2,"position":0,"fruit":[40]})"));
+    record().setTownPlant(
+        parse(R"({"id":20,"plant_id":5,"stage":1,"block_no":2,"position":0,"fruit":[40]})"));
     record().setTownPlant(parse(R"({"id":21,"plant_id":6,"stage":1,"block_no":2,"position":1,"fruit":[]})"));
     record().setTownPlant(parse(R"({"id":22,"plant_id":7,"stage":1,"block_no":3,"position":0})"));
-    record().setTownPlant(parse(R"({"id":23,"plant_id":8,"stage":1,"block_no":2,"position":0,"fruit":[41]})"));
+    record().setTownPlant(
+        parse(R"({"id":23,"plant_id":8,"stage":1,"block_no":2,"position":0,"fruit":[41]})"));
     EXPECT_EQ(record().getTownPlantNum(0), 3) << "the plant on block 2, slot 0 was replaced in place";
     EXPECT_EQ(valueOf(param().townPlants[0][0].asVariantMap(), "stage").asInt(), 0);
     EXPECT_EQ(record().getTownPlantId(0, 2, 0), 8);
@@ -109,7 +111,8 @@ TEST_F(TownsRunItemsTest, FruitGroupsAndHarvestRecords) {
     record().addTownFruitData(1, 40);
     record().addTownFruitData(1, 40);
     record().addTownFruitData(1, 41);
-    EXPECT_EQ(param().townFruits[1].fruitCounts, (std::vector<std::pair<int32_t, int32_t>>{{40, 2}, {41, 1}}));
+    EXPECT_EQ(param().townFruits[1].fruitCounts,
+              (std::vector<std::pair<int32_t, int32_t>>{{40, 2}, {41, 1}}));
     EXPECT_EQ(record().getTownFruitData(2).fruitCounts.size(), 2u) << "the 1-based stage of group 1";
     EXPECT_EQ(record().getTownFruitData(9), fruitParamGroup{});
     record().resetHarvestFruit();
@@ -120,7 +123,8 @@ TEST_F(TownsRunItemsTest, FruitGroupsAndHarvestRecords) {
     ASSERT_EQ(param().townFruits.size(), 4u) << "one group numbered 5 appended once";
     EXPECT_EQ(param().townFruits[3].townNo, 5);
 
-    param().harvest_history_info = parseList(R"([{"price":10,"stage":2},{"price":25,"stage":1},{"stage":2}])");
+    param().harvest_history_info =
+        parseList(R"([{"price":10,"stage":2},{"price":25,"stage":1},{"stage":2}])");
     EXPECT_EQ(record().getHarvestHistoryPrice(), 35);
     EXPECT_EQ(record().getHarvestHistoryTowns(), (std::vector<int>{2, 1}));
     param().harvest_result_info["price"] = 500;
@@ -186,9 +190,10 @@ TEST_F(TownsRunItemsTest, LoginBonusRowsLastRowWinsAndTheKindOfTheTotalBonus) {
         const char* row;
         int kind;
     };
-    const Case cases[] = {{R"({"item_id":0,"money_count":500})", 5},   {R"({"item_id":12,"money_count":500})", 1},
-                          {R"({"animal_id":3,"plant_id":4})", 2},      {R"({"plant_id":4})", 3},
-                          {R"({"free_gem_count":10,"money_count":1})", 4}, {R"({})", 0}};
+    const Case cases[] = {
+        {R"({"item_id":0,"money_count":500})", 5},       {R"({"item_id":12,"money_count":500})", 1},
+        {R"({"animal_id":3,"plant_id":4})", 2},          {R"({"plant_id":4})", 3},
+        {R"({"free_gem_count":10,"money_count":1})", 4}, {R"({})", 0}};
     for (const Case& c : cases) {
         param().bonus_info = VariantList{parse(c.row)};
         param().isLoginBonus = false;

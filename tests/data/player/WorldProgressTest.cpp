@@ -29,7 +29,8 @@ protected:
     static std::string floors() {
         std::string out;
         for (size_t s = 0; s < param().stageOpenFloor.size(); ++s)
-            out += std::to_string(param().stageOpenFloor[s]) + "/" + std::to_string(param().stageClearFloor[s]) + "/" +
+            out += std::to_string(param().stageOpenFloor[s]) + "/" +
+                   std::to_string(param().stageClearFloor[s]) + "/" +
                    std::to_string(param().stageConfirmFloor[s]) + " ";
         return out;
     }
@@ -45,20 +46,43 @@ TEST_F(WorldProgressTest, FloorProgressFromTheServersStageData) {
         std::vector<std::string> achievements;
     };
     const Case cases[] = {
-        {"new player", 0, 0, "0/0/0 1/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
-         1, {}},
-        {"negative stage", -2, 4, "0/0/0 1/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
-         1, {}},
-        {"floors remain", 3, 1, "1/1/1 5/5/5 5/5/5 3/2/2 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
-         3, {}},
-        {"stage cleared", 3, 4, "1/1/1 5/5/5 5/5/5 5/5/5 1/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
-         4, {"a0", "a1", "a2"}},
-        {"last stage of the chain", 7, 4,
-         "1/1/1 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ", 7,
+        {"new player",
+         0,
+         0,
+         "0/0/0 1/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
+         1,
+         {}},
+        {"negative stage",
+         -2,
+         4,
+         "0/0/0 1/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
+         1,
+         {}},
+        {"floors remain",
+         3,
+         1,
+         "1/1/1 5/5/5 5/5/5 3/2/2 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
+         3,
+         {}},
+        {"stage cleared",
+         3,
+         4,
+         "1/1/1 5/5/5 5/5/5 5/5/5 1/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
+         4,
+         {"a0", "a1", "a2"}},
+        {"last stage of the chain",
+         7,
+         4,
+         "1/1/1 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 0/0/0 ",
+         7,
          {"a0", "a1", "a2", "a3", "a4"}},
         // The bingo stage fully cleared: the stage after it lies outside the lists and is not written.
-        {"bingo stage", 14, 2, "1/1/1 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 3/3/3 ",
-         15, {"a0", "a1", "a2", "a3", "a4"}},
+        {"bingo stage",
+         14,
+         2,
+         "1/1/1 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 5/5/5 3/3/3 ",
+         15,
+         {"a0", "a1", "a2", "a3", "a4"}},
     };
     for (const Case& c : cases) {
         manager()->resetClearStage();
@@ -80,7 +104,8 @@ TEST_F(WorldProgressTest, AClearedStageBeyondTheListsKeepsTheProgress) {
     manager()->updateWorldMap();
     EXPECT_EQ(floors(), before);
     EXPECT_EQ(param().openTownCount, 3);
-    EXPECT_TRUE(logged("-- stageClearCheckingAndSetting: cleared stage 40 is outside the 15 stages, progress kept --"));
+    EXPECT_TRUE(logged(
+        "-- stageClearCheckingAndSetting: cleared stage 40 is outside the 15 stages, progress kept --"));
 }
 
 TEST_F(WorldProgressTest, TownRowsByTheirStageNumberAndBadRowsSkipped) {
@@ -110,7 +135,8 @@ TEST_F(WorldProgressTest, TownRowsByTheirStageNumberAndBadRowsSkipped) {
 
     EXPECT_EQ(record().getTownPlantNum(0), 2);
     // The fruit counts are emptied before each update, so two updates count the fruit once.
-    EXPECT_EQ(param().townFruits[0].fruitCounts, (std::vector<std::pair<int32_t, int32_t>>{{40, 2}, {41, 2}}));
+    EXPECT_EQ(param().townFruits[0].fruitCounts,
+              (std::vector<std::pair<int32_t, int32_t>>{{40, 2}, {41, 2}}));
     for (size_t town = 1; town < param().townFruits.size(); ++town)
         EXPECT_TRUE(param().townFruits[town].fruitCounts.empty()) << "town " << town;
 }
