@@ -169,8 +169,8 @@ def lay_out(children, width, height):
 
 
 def write_node(desc, indent, out):
-    head = ", ".join('"%s": %s' % (key, _value(desc[key])) for key in ("type", "name", "position", "size")
-                     if key in desc)
+    head = ", ".join('"%s": %s' % (key, _value(desc[key]))
+                     for key in ("type", "name", "position", "size", "touchEnabled") if key in desc)
     children = desc.get("children", [])
     if not children:
         out.append("%s{%s}" % (indent, head))
@@ -183,7 +183,13 @@ def write_node(desc, indent, out):
     out.append("%s]}" % indent)
 
 
+# The popups' full-screen backgrounds: their touch-enabled panel keeps touches from the screen below.
+BLOCKING_BACKGROUNDS = {"common_bg_02", "common_bg_03", "common_bg_04", "common_bg_05"}
+
+
 def _value(value):
+    if isinstance(value, bool):
+        return "true" if value else "false"
     if isinstance(value, str):
         return '"%s"' % value
     return "[%s]" % ", ".join(str(v) for v in value)
@@ -194,6 +200,8 @@ def render(file, width, height, panel):
     root = {"type": "Node", "name": stem, "size": [width, height]}
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": lay_out(panel.children, width, height)}
+    if stem in BLOCKING_BACKGROUNDS:
+        root_panel["touchEnabled"] = True
     out = ["{", '  "version": 1,', '  "root": {"type": "Node", "name": "%s", "size": %s, "children": ['
            % (root["name"], _value(root["size"]))]
     write_node(root_panel, "    ", out)

@@ -120,9 +120,7 @@ TEST_F(ModalLayerTest, AScreensButtonUnderThePopupsTouchableBackgroundIsNotReach
     popup->setBackGround(-1160);
     auto* panel = dynamic_cast<engine::ui::Layout*>(popup->getBackGroundUi()->getWidget(PartNode, 1));
     ASSERT_NE(panel, nullptr);
-    if (!panel->isTouchEnabled()) {
-        GTEST_SKIP() << "the fixture's csb/common_bg_03.csb has no touch-enabled Panel_01 yet";
-    }
+    ASSERT_TRUE(panel->isTouchEnabled()) << "csb/common_bg_03.csb's Panel_01 must take touches";
     int presses = 0;
     BaseUI* screenButton = BaseUI::create();
     screenButton->setData(8, 0);

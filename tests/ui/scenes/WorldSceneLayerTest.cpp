@@ -218,13 +218,16 @@ TEST_F(WorldSceneLayerTest, TheHeaderDiamondButtonOpensTheShopAndItsCloseFreesTh
     tapButton(bar(scene), WorldHeaderFooter::kDiamondButton);
     ASSERT_EQ(onUi<ShopDiamondLayer>(scene).size(), 1u);
     EXPECT_TRUE(scene->getIsHeaderPopUpOpen());
-    // The stamina button does nothing while the shop is open (its animation and sound still play).
+    ShopDiamondLayer* shop = onUi<ShopDiamondLayer>(scene)[0];
+    // The open shop keeps touches from the header; with it hidden (still open), the header's own guard
+    // shows: the stamina button does nothing while the shop is open (its animation and sound still play).
+    shop->setVisible(false);
     clearSounds();
     tapButton(bar(scene), WorldHeaderFooter::kStaminaButton);
     EXPECT_EQ(playCount(56), 1);
     EXPECT_TRUE(onUi<PopUpLayer>(scene).empty());
+    shop->setVisible(true);
 
-    ShopDiamondLayer* shop = onUi<ShopDiamondLayer>(scene)[0];
     driver().step(14);
     tapButton(shop->getCloseButton());
     EXPECT_FALSE(scene->getIsHeaderPopUpOpen());
