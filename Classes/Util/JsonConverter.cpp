@@ -4,10 +4,16 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/system/FileUtils.h"
@@ -18,44 +24,100 @@ using engine::VariantMap;
 
 namespace {
 
-// Builds the document from the reader's events, refusing nesting beyond kMaxDepth and documents of more
-// than kMaxValues values, so neither the conversion below nor memory can be driven without bound.
-class BoundedBuilder {
-public:
-    explicit BoundedBuilder(rapidjson::Document& doc) : doc_(doc) {}
+// JSON strings may hold "\u0000"; the game's texts (and member names) end at the first NUL.
+std::string_view textOf(const char* s, size_t length) {
+    // A plain loop rather than strnlen: the reader has just stored these bytes one at a time, and a wide
+    // load over them stalls until every one of those stores has landed.
+    size_t end = 0;
+    while (end < length && s[end] != '\0') ++end;
+    return std::string_view(s, end);
+}
 
-    bool Null() { return count() && doc_.Null(); }
-    bool Bool(bool b) { return count() && doc_.Bool(b); }
-    bool Int(int i) { return count() && doc_.Int(i); }
-    bool Uint(unsigned u) { return count() && doc_.Uint(u); }
-    bool Int64(int64_t i) { return count() && doc_.Int64(i); }
-    bool Uint64(uint64_t u) { return count() && doc_.Uint64(u); }
+// How the root of the text is read: as it is, or (the table form) as the array that is the value of the
+// root object's last member.
+enum class RootShape { AsIs, LastMemberArray };
+
+// Builds variants straight from the reader's events, refusing nesting beyond kMaxDepth and texts of more
+// than kMaxValues values, so neither recursion nor memory can be driven without bound. Finished values
+// wait on one stack, with the names of object members on another, until their container closes; then the
+// container is made at its final size and they move into it.
+class VariantBuilder {
+public:
+    explicit VariantBuilder(RootShape shape) : shape_(shape) { values_.reserve(64); }
+
+    bool Null() { return count() && push(); }
+    bool Bool(bool b) { return count() && push(b); }
+    bool Int(int i) { return number(i); }
+    bool Uint(unsigned u) { return number(u); }
+    bool Int64(int64_t i) { return number(static_cast<double>(i)); }
+    bool Uint64(uint64_t u) { return number(static_cast<double>(u)); }
     // The reader lets some huge literals through as infinity; JSON has no such number.
-    bool Double(double d) { return std::isfinite(d) && count() && doc_.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType length, bool copy) {
-        return count() && doc_.RawNumber(s, length, copy);
+    bool Double(double d) { return std::isfinite(d) && number(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool copy) { return String(s, length, copy); }
+    bool String(const char* s, rapidjson::SizeType length, bool) {
+        return count() && push(textOf(s, length));
     }
-    bool String(const char* s, rapidjson::SizeType length, bool copy) {
-        return count() && doc_.String(s, length, copy);
+    bool Key(const char* s, rapidjson::SizeType length, bool) {
+        names_.push_back(textOf(s, length));
+        return true;
     }
-    bool Key(const char* s, rapidjson::SizeType length, bool copy) { return doc_.Key(s, length, copy); }
-    bool StartObject() { return enter() && doc_.StartObject(); }
+    bool StartObject() { return enter(); }
     bool EndObject(rapidjson::SizeType members) {
         --depth_;
-        return doc_.EndObject(members);
+        const auto firstValue = values_.end() - members;
+        const auto firstName = names_.end() - members;
+        Variant object = depth_ == 0 && shape_ == RootShape::LastMemberArray
+                             ? lastMemberArray(members)
+                             : collectMembers(firstName, firstValue, members);
+        values_.erase(firstValue, values_.end());
+        names_.erase(firstName, names_.end());
+        values_.push_back(std::move(object));
+        return true;
     }
-    bool StartArray() { return enter() && doc_.StartArray(); }
+    bool StartArray() { return enter(); }
     bool EndArray(rapidjson::SizeType elements) {
         --depth_;
-        return doc_.EndArray(elements);
+        const auto first = values_.end() - elements;
+        Variant array(VariantList{});
+        VariantList& list = array.asVariantList();
+        list.reserve(elements);
+        list.insert(list.end(), std::make_move_iterator(first), std::make_move_iterator(values_.end()));
+        values_.erase(first, values_.end());
+        values_.push_back(std::move(array));
+        return true;
     }
 
+    // The root value, once the reader has finished without fault.
+    Variant takeRoot() { return values_.size() == 1 ? std::move(values_.front()) : Variant(); }
     bool tooDeep() const { return tooDeep_; }
     bool tooMany() const { return tooMany_; }
 
 private:
+    Variant collectMembers(std::vector<std::string_view>::iterator names,
+                           std::vector<Variant>::iterator values, rapidjson::SizeType members) {
+        Variant object(VariantMap{});
+        VariantMap& map = object.asVariantMap();
+        map.reserve(members);
+        for (rapidjson::SizeType i = 0; i < members; ++i) {
+            // emplace keeps the member already there: the first of duplicate names wins.
+            map.emplace(std::piecewise_construct, std::forward_as_tuple(names[i]),
+                        std::forward_as_tuple(std::move(values[i])));
+        }
+        return object;
+    }
+    Variant lastMemberArray(rapidjson::SizeType members) {
+        if (members > 0 && values_.back().getType() == Variant::Type::VECTOR)
+            return std::move(values_.back());
+        return Variant(VariantList{});
+    }
+    template <typename... Args>
+    bool push(Args&&... args) {
+        values_.emplace_back(std::forward<Args>(args)...);
+        return true;
+    }
+    bool number(double value) { return count() && push(value); }
     bool count() {
-        if (++values_ > JsonConverter::kMaxValues) {
+        if (++valueCount_ > JsonConverter::kMaxValues) {
             tooMany_ = true;
             return false;
         }
@@ -70,15 +132,17 @@ private:
         return true;
     }
 
-    rapidjson::Document& doc_;
+    RootShape shape_;
+    std::vector<Variant> values_;
+    std::vector<std::string_view> names_;  // into the text being read
     int depth_ = 0;
-    size_t values_ = 0;
+    size_t valueCount_ = 0;
     bool tooDeep_ = false;
     bool tooMany_ = false;
 };
 
-// Parses `json` into `doc`; false (with the reason logged) when it cannot be used.
-bool parseBounded(const char* json, rapidjson::Document& doc) {
+// Reads `json` into `root`; false (with the reason logged) when it cannot be used.
+bool parseBounded(const char* json, RootShape shape, Variant& root) {
     if (json == nullptr) json = "";
     size_t length = std::strlen(json);
     if (length > JsonConverter::kMaxInputBytes) {
@@ -86,43 +150,64 @@ bool parseBounded(const char* json, rapidjson::Document& doc) {
                     JsonConverter::kMaxInputBytes);
         return false;
     }
-    bool tooDeep = false;
-    bool tooMany = false;
-    rapidjson::ParseResult result;
-    auto generator = [&](rapidjson::Document& target) {
-        BoundedBuilder builder(target);
-        rapidjson::Reader reader;
-        rapidjson::StringStream stream(json);
-        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, builder);
-        tooDeep = builder.tooDeep();
-        tooMany = builder.tooMany();
-        return !result.IsError();
-    };
-    doc.Populate(generator);
-    if (!result.IsError()) return true;
-    if (tooDeep) {
+    // The reader decodes texts in place in this copy, so member names can point into it until their
+    // object closes. It descends one call per level, which the builder stops at kMaxDepth.
+    std::string buffer(json, length);
+    VariantBuilder builder(shape);
+    rapidjson::Reader reader;
+    rapidjson::InsituStringStream stream(buffer.data());
+    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, builder);
+    if (!result.IsError()) {
+        root = builder.takeRoot();
+        return true;
+    }
+    if (builder.tooDeep()) {
         engine::log("JsonConverter: nesting deeper than %d refused", JsonConverter::kMaxDepth);
-    } else if (tooMany) {
+    } else if (builder.tooMany()) {
         engine::log("JsonConverter: more than %zu values refused", JsonConverter::kMaxValues);
     }
     engine::log("Parse Error ¥n");
     return false;
 }
 
-// JSON strings may hold "\u0000"; the game's texts end at the first NUL.
 std::string textOf(const rapidjson::Value& value) {
-    const char* s = value.GetString();
-    return std::string(s, strnlen(s, value.GetStringLength()));
+    return std::string(textOf(value.GetString(), value.GetStringLength()));
 }
 
-void appendEscaped(std::string& out, const std::string& text) {
+// The bytes a JSON string cannot hold as they are: control characters, the quote and the backslash.
+constexpr std::array<bool, 256> kMustEscape = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+// Whether any of the eight bytes in `word` must be escaped (a byte below 0x20, '"' or '\\').
+bool wordMustEscape(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto hasZeroByte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighs;
+    return (below20 | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'))) != 0;
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
     size_t run = 0;  // start of the characters not yet copied
     for (size_t i = 0; i < text.size(); ++i) {
+        // Most texts need no escape at all: step over eight plain bytes at a time.
+        while (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (wordMustEscape(word)) break;
+            i += 8;
+        }
+        if (i == text.size()) break;
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text, run, i - run);
+        if (!kMustEscape[c]) continue;
+        out.append(text.data() + run, i - run);
         run = i + 1;
         switch (c) {
             case '"':
@@ -152,25 +237,26 @@ void appendEscaped(std::string& out, const std::string& text) {
                 out += kHex[c & 0x0f];
         }
     }
-    out.append(text, run, std::string::npos);
+    out.append(text.data() + run, text.size() - run);
     out += '"';
 }
 
-// The standard stream's default form of a double: "%g", six significant digits.
+// The standard stream's default form of a double: "%g", six significant digits (to_chars with a
+// precision is defined to give printf's text).
 void appendDouble(std::string& out, double v) {
     if (!std::isfinite(v)) {
         out += "null";  // JSON has no infinities or NaN
         return;
     }
     char buffer[32];
+    std::to_chars_result result;
     // Whole numbers below a million print as their digits under "%g" too; they are most of a reply.
     if (v == std::trunc(v) && std::fabs(v) < 1e6 && !(v == 0.0 && std::signbit(v))) {
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v));
-        out.append(buffer, result.ptr);
-        return;
+        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v));
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
     }
-    int n = std::snprintf(buffer, sizeof buffer, "%g", v);
-    out.append(buffer, static_cast<size_t>(n));
+    out.append(buffer, result.ptr);
 }
 
 void appendInt(std::string& out, int v) {
@@ -264,29 +350,25 @@ void JsonConverter::writeMap(std::string& out, const VariantMap& map) {
 
 VariantMap JsonConverter::convertToValueMap(const char* json) {
     std::printf("JsonConvert from ValueMap start \n");
-    rapidjson::Document doc;
-    if (!parseBounded(json, doc)) return {};
-    if (!doc.IsObject()) {
+    Variant root;
+    if (!parseBounded(json, RootShape::AsIs, root)) return {};
+    if (root.getType() != Variant::Type::MAP) {
         engine::log("JsonConverter: root is not an object");
         return {};
     }
-    return AssigneDataFromObject(doc);
+    return std::move(root.asVariantMap());
 }
 
 VariantList JsonConverter::convertToValueVector(const char* json) {
     std::printf("JsonConvert from ValueVector start \n");
-    rapidjson::Document doc;
-    if (!parseBounded(json, doc)) return {};
-    if (doc.IsArray()) return AssigneDataFromArray(doc);
-    if (!doc.IsObject()) {
+    Variant root;
+    if (!parseBounded(json, RootShape::LastMemberArray, root)) return {};
+    // An object root has already been read as the array of its last member.
+    if (root.getType() != Variant::Type::VECTOR) {
         engine::log("JsonConverter: root is neither an object nor an array");
         return {};
     }
-    VariantList result;
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        result = it->value.IsArray() ? AssigneDataFromArray(it->value) : VariantList{};
-    }
-    return result;
+    return std::move(root.asVariantList());
 }
 
 Variant JsonConverter::AssigneData(const rapidjson::Value& value) {

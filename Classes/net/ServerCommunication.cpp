@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
@@ -19,6 +20,25 @@
 #include "net/ServerApiCalls.h"
 
 ServerCommunication* ServerCommunication::_serverCommunication = nullptr;
+
+namespace {
+
+// The text size that the gzip trailer of a decrypted reply announces (the member ends where the PKCS#7
+// padding kept after it begins), or 0 when the bytes do not end that way. It comes from the peer, so it
+// only sizes a reservation and is capped by what inflating could ever produce from this input.
+size_t announcedTextSize(const std::string& in) {
+    constexpr size_t kGzipFramingBytes = 18;   // 10-byte header, 8-byte trailer
+    constexpr size_t kMaxInflateRatio = 1032;  // deflate's best case
+    if (in.size() < kGzipFramingBytes + 1) return 0;
+    const size_t padding = static_cast<unsigned char>(in.back());
+    if (padding == 0 || padding > BodyCipher::kBlockBytes || in.size() < kGzipFramingBytes + padding)
+        return 0;
+    const auto* isize = reinterpret_cast<const unsigned char*>(in.data()) + in.size() - padding - 4;
+    const size_t announced = isize[0] | isize[1] << 8 | isize[2] << 16 | static_cast<size_t>(isize[3]) << 24;
+    return std::min({announced, in.size() * kMaxInflateRatio, GZipCodec::kMaxOutputBytes});
+}
+
+}  // namespace
 
 ServerCommunication* ServerCommunication::getInstance() {
     if (!_serverCommunication) _serverCommunication = new ServerCommunication();
@@ -177,6 +197,8 @@ void ServerCommunication::unGZip(const std::string& in, std::string& out) {
     engine::log("~~~~~~~START unZip~~~~~~~~~~~~~~~~~~~~~~~~~~~");
     engine::log("data = %d", static_cast<int>(in.size()));
     engine::log("~~~~~~~decode unZip~~~~~~~~~~~~~~~~~~~~~~~~~~");
+    // Room for the whole text up front, so a large reply is not copied again each time the text grows.
+    out.reserve(out.size() + announcedTextSize(in));
     // Only whether anything came out matters: a member cut short still gives its text.
     GZipCodec::Uncompress(in, out);
     engine::log("unZipSize = %d", static_cast<int>(out.size()));

@@ -4,10 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace engine {
 
 const Variant Variant::Null;
+
+// Lists reallocate by moving their elements only when the move cannot throw.
+static_assert(std::is_nothrow_move_constructible_v<Variant> && std::is_nothrow_move_assignable_v<Variant>);
+static_assert(sizeof(Variant) <= sizeof(std::string) + 8);
 
 namespace {
 
@@ -71,30 +77,34 @@ void appendQuoted(std::string& out, const std::string& text) {
 
 }  // namespace
 
-Variant::Variant(unsigned char v) : type_(Type::BYTE) { scalar_.byte = v; }
-Variant::Variant(int v) : type_(Type::INTEGER) { scalar_.integer = v; }
-Variant::Variant(float v) : type_(Type::FLOAT) { scalar_.real32 = v; }
-Variant::Variant(double v) : type_(Type::DOUBLE) { scalar_.real64 = v; }
-Variant::Variant(bool v) : type_(Type::BOOLEAN) { scalar_.boolean = v; }
-Variant::Variant(const char* v) : type_(Type::STRING), string_(v ? v : "") {}
-Variant::Variant(std::string v) : type_(Type::STRING), string_(std::move(v)) {}
-Variant::Variant(std::string_view v) : type_(Type::STRING), string_(v) {}
-Variant::Variant(VariantList v) : type_(Type::VECTOR), list_(std::make_unique<VariantList>(std::move(v))) {}
-Variant::Variant(VariantMap v) : type_(Type::MAP), map_(std::make_unique<VariantMap>(std::move(v))) {}
-Variant::Variant(VariantIntMap v)
-    : type_(Type::INT_KEY_MAP), intMap_(std::make_unique<VariantIntMap>(std::move(v))) {}
+Variant::Variant(unsigned char v) : type_(Type::BYTE) { data_.scalar.byte = v; }
+Variant::Variant(int v) : type_(Type::INTEGER) { data_.scalar.integer = v; }
+Variant::Variant(float v) : type_(Type::FLOAT) { data_.scalar.real32 = v; }
+Variant::Variant(double v) : type_(Type::DOUBLE) { data_.scalar.real64 = v; }
+Variant::Variant(bool v) : type_(Type::BOOLEAN) { data_.scalar.boolean = v; }
+Variant::Variant(const char* v) : Variant(std::string_view(v ? v : "")) {}
+Variant::Variant(std::string v) {
+    new (&data_.string) std::string(std::move(v));
+    type_ = Type::STRING;
+}
+Variant::Variant(std::string_view v) {
+    new (&data_.string) std::string(v);
+    type_ = Type::STRING;
+}
+Variant::Variant(VariantList v) {
+    new (&data_.list) VariantList(std::move(v));
+    type_ = Type::VECTOR;
+}
+Variant::Variant(VariantMap v) {
+    data_.map = new VariantMap(std::move(v));
+    type_ = Type::MAP;
+}
+Variant::Variant(VariantIntMap v) {
+    data_.intMap = new VariantIntMap(std::move(v));
+    type_ = Type::INT_KEY_MAP;
+}
 
 Variant::Variant(const Variant& other) { copyFrom(other); }
-
-Variant::Variant(Variant&& other) noexcept
-    : type_(other.type_),
-      scalar_(other.scalar_),
-      string_(std::move(other.string_)),
-      list_(std::move(other.list_)),
-      map_(std::move(other.map_)),
-      intMap_(std::move(other.intMap_)) {
-    other.type_ = Type::NONE;
-}
 
 Variant& Variant::operator=(const Variant& other) {
     if (this != &other) {
@@ -105,36 +115,56 @@ Variant& Variant::operator=(const Variant& other) {
 }
 
 Variant& Variant::operator=(Variant&& other) noexcept {
-    if (this != &other) {
-        type_ = other.type_;
-        scalar_ = other.scalar_;
-        string_ = std::move(other.string_);
-        list_ = std::move(other.list_);
-        map_ = std::move(other.map_);
-        intMap_ = std::move(other.intMap_);
-        other.type_ = Type::NONE;
+    if (this == &other) return *this;
+    if (type_ == Type::VECTOR || type_ == Type::MAP || type_ == Type::INT_KEY_MAP) {
+        // other may live inside this variant's own containers: take it out before they go.
+        Variant taken(std::move(other));
+        destroy();
+        moveFrom(taken);
+    } else {
+        if (ownsStorage()) destroy();
+        moveFrom(other);
     }
     return *this;
 }
 
-Variant::~Variant() = default;
+void Variant::destroy() noexcept {
+    switch (type_) {
+        case Type::STRING: data_.string.~basic_string(); break;
+        case Type::VECTOR: data_.list.~VariantList(); break;
+        case Type::MAP: delete data_.map; break;
+        case Type::INT_KEY_MAP: delete data_.intMap; break;
+        default: break;
+    }
+}
 
-void Variant::clear() {
-    type_ = Type::NONE;
-    scalar_ = {};
-    string_.clear();
-    list_.reset();
-    map_.reset();
-    intMap_.reset();
+void Variant::moveOwned(Variant& other) noexcept {
+    switch (type_) {
+        case Type::STRING:
+            new (&data_.string) std::string(std::move(other.data_.string));
+            other.data_.string.~basic_string();
+            break;
+        case Type::VECTOR:
+            new (&data_.list) VariantList(std::move(other.data_.list));
+            other.data_.list.~VariantList();
+            break;
+        case Type::MAP: data_.map = other.data_.map; break;
+        case Type::INT_KEY_MAP: data_.intMap = other.data_.intMap; break;
+        default: break;
+    }
+    other.data_.scalar = {};
+    other.type_ = Type::NONE;
 }
 
 void Variant::copyFrom(const Variant& other) {
-    type_ = other.type_;
-    scalar_ = other.scalar_;
-    string_ = other.string_;
-    if (other.list_) list_ = std::make_unique<VariantList>(*other.list_);
-    if (other.map_) map_ = std::make_unique<VariantMap>(*other.map_);
-    if (other.intMap_) intMap_ = std::make_unique<VariantIntMap>(*other.intMap_);
+    switch (other.type_) {
+        case Type::STRING: new (&data_.string) std::string(other.data_.string); break;
+        case Type::VECTOR: new (&data_.list) VariantList(other.data_.list); break;
+        case Type::MAP: data_.map = new VariantMap(*other.data_.map); break;
+        case Type::INT_KEY_MAP: data_.intMap = new VariantIntMap(*other.data_.intMap); break;
+        default: data_.scalar = other.data_.scalar; break;
+    }
+    type_ = other.type_;  // only once the copy stands, so a throwing copy leaves none
 }
 
 bool Variant::isNumber() const {
@@ -145,13 +175,13 @@ unsigned char Variant::asByte() const { return static_cast<unsigned char>(asInt(
 
 int Variant::asInt() const {
     switch (type_) {
-        case Type::BYTE: return scalar_.byte;
-        case Type::INTEGER: return scalar_.integer;
-        case Type::FLOAT: return saturatingInt(scalar_.real32);
-        case Type::DOUBLE: return saturatingInt(scalar_.real64);
-        case Type::BOOLEAN: return scalar_.boolean ? 1 : 0;
+        case Type::BYTE: return data_.scalar.byte;
+        case Type::INTEGER: return data_.scalar.integer;
+        case Type::FLOAT: return saturatingInt(data_.scalar.real32);
+        case Type::DOUBLE: return saturatingInt(data_.scalar.real64);
+        case Type::BOOLEAN: return data_.scalar.boolean ? 1 : 0;
         case Type::STRING: {
-            int64_t v = parseLeadingInteger(string_);
+            int64_t v = parseLeadingInteger(data_.string);
             if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
             if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
             return static_cast<int>(v);
@@ -169,9 +199,9 @@ unsigned int Variant::asUnsignedInt() const {
 
 int64_t Variant::asInt64() const {
     switch (type_) {
-        case Type::FLOAT: return saturatingInt64(scalar_.real32);
-        case Type::DOUBLE: return saturatingInt64(scalar_.real64);
-        case Type::STRING: return parseLeadingInteger(string_);
+        case Type::FLOAT: return saturatingInt64(data_.scalar.real32);
+        case Type::DOUBLE: return saturatingInt64(data_.scalar.real64);
+        case Type::STRING: return parseLeadingInteger(data_.string);
         default: return asInt();
     }
 }
@@ -180,69 +210,71 @@ float Variant::asFloat() const { return static_cast<float>(asDouble()); }
 
 double Variant::asDouble() const {
     switch (type_) {
-        case Type::BYTE: return scalar_.byte;
-        case Type::INTEGER: return scalar_.integer;
-        case Type::FLOAT: return scalar_.real32;
-        case Type::DOUBLE: return scalar_.real64;
-        case Type::BOOLEAN: return scalar_.boolean ? 1.0 : 0.0;
-        case Type::STRING: return std::strtod(string_.c_str(), nullptr);
+        case Type::BYTE: return data_.scalar.byte;
+        case Type::INTEGER: return data_.scalar.integer;
+        case Type::FLOAT: return data_.scalar.real32;
+        case Type::DOUBLE: return data_.scalar.real64;
+        case Type::BOOLEAN: return data_.scalar.boolean ? 1.0 : 0.0;
+        case Type::STRING: return std::strtod(data_.string.c_str(), nullptr);
         default: return 0.0;
     }
 }
 
 bool Variant::asBool() const {
     switch (type_) {
-        case Type::BYTE: return scalar_.byte != 0;
-        case Type::INTEGER: return scalar_.integer != 0;
-        case Type::FLOAT: return scalar_.real32 != 0.0f;
-        case Type::DOUBLE: return scalar_.real64 != 0.0;
-        case Type::BOOLEAN: return scalar_.boolean;
-        case Type::STRING: return !(string_ == "0" || string_ == "false");
+        case Type::BYTE: return data_.scalar.byte != 0;
+        case Type::INTEGER: return data_.scalar.integer != 0;
+        case Type::FLOAT: return data_.scalar.real32 != 0.0f;
+        case Type::DOUBLE: return data_.scalar.real64 != 0.0;
+        case Type::BOOLEAN: return data_.scalar.boolean;
+        case Type::STRING: return !(data_.string == "0" || data_.string == "false");
         default: return false;
     }
 }
 
 std::string Variant::asString() const {
     switch (type_) {
-        case Type::BYTE: return std::to_string(scalar_.byte);
-        case Type::INTEGER: return std::to_string(scalar_.integer);
-        case Type::FLOAT: return shortestReal(scalar_.real32);
-        case Type::DOUBLE: return shortestReal(scalar_.real64);
-        case Type::BOOLEAN: return scalar_.boolean ? "true" : "false";
-        case Type::STRING: return string_;
+        case Type::BYTE: return std::to_string(data_.scalar.byte);
+        case Type::INTEGER: return std::to_string(data_.scalar.integer);
+        case Type::FLOAT: return shortestReal(data_.scalar.real32);
+        case Type::DOUBLE: return shortestReal(data_.scalar.real64);
+        case Type::BOOLEAN: return data_.scalar.boolean ? "true" : "false";
+        case Type::STRING: return data_.string;
         default: return "";
     }
 }
 
-const VariantList& Variant::asVariantList() const { return list_ ? *list_ : kEmptyList; }
+const VariantList& Variant::asVariantList() const { return type_ == Type::VECTOR ? data_.list : kEmptyList; }
 VariantList& Variant::asVariantList() {
     if (type_ != Type::VECTOR) *this = Variant(VariantList{});
-    return *list_;
+    return data_.list;
 }
-const VariantMap& Variant::asVariantMap() const { return map_ ? *map_ : kEmptyMap; }
+const VariantMap& Variant::asVariantMap() const { return type_ == Type::MAP ? *data_.map : kEmptyMap; }
 VariantMap& Variant::asVariantMap() {
     if (type_ != Type::MAP) *this = Variant(VariantMap{});
-    return *map_;
+    return *data_.map;
 }
-const VariantIntMap& Variant::asIntKeyMap() const { return intMap_ ? *intMap_ : kEmptyIntMap; }
+const VariantIntMap& Variant::asIntKeyMap() const {
+    return type_ == Type::INT_KEY_MAP ? *data_.intMap : kEmptyIntMap;
+}
 VariantIntMap& Variant::asIntKeyMap() {
     if (type_ != Type::INT_KEY_MAP) *this = Variant(VariantIntMap{});
-    return *intMap_;
+    return *data_.intMap;
 }
 
 bool Variant::operator==(const Variant& other) const {
     if (type_ != other.type_) return false;
     switch (type_) {
         case Type::NONE: return true;
-        case Type::BYTE: return scalar_.byte == other.scalar_.byte;
-        case Type::INTEGER: return scalar_.integer == other.scalar_.integer;
-        case Type::FLOAT: return scalar_.real32 == other.scalar_.real32;
-        case Type::DOUBLE: return scalar_.real64 == other.scalar_.real64;
-        case Type::BOOLEAN: return scalar_.boolean == other.scalar_.boolean;
-        case Type::STRING: return string_ == other.string_;
-        case Type::VECTOR: return *list_ == *other.list_;
-        case Type::MAP: return *map_ == *other.map_;
-        case Type::INT_KEY_MAP: return *intMap_ == *other.intMap_;
+        case Type::BYTE: return data_.scalar.byte == other.data_.scalar.byte;
+        case Type::INTEGER: return data_.scalar.integer == other.data_.scalar.integer;
+        case Type::FLOAT: return data_.scalar.real32 == other.data_.scalar.real32;
+        case Type::DOUBLE: return data_.scalar.real64 == other.data_.scalar.real64;
+        case Type::BOOLEAN: return data_.scalar.boolean == other.data_.scalar.boolean;
+        case Type::STRING: return data_.string == other.data_.string;
+        case Type::VECTOR: return data_.list == other.data_.list;
+        case Type::MAP: return *data_.map == *other.data_.map;
+        case Type::INT_KEY_MAP: return *data_.intMap == *other.data_.intMap;
     }
     return false;
 }
@@ -251,11 +283,11 @@ std::string Variant::describe() const {
     std::string out;
     switch (type_) {
         case Type::NONE: return "null";
-        case Type::STRING: appendQuoted(out, string_); return out;
+        case Type::STRING: appendQuoted(out, data_.string); return out;
         case Type::VECTOR: {
             out += '[';
             bool first = true;
-            for (const auto& v : *list_) {
+            for (const auto& v : data_.list) {
                 if (!first) out += ',';
                 first = false;
                 out += v.describe();
@@ -265,7 +297,7 @@ std::string Variant::describe() const {
         case Type::MAP: {
             out += '{';
             bool first = true;
-            for (const auto& [k, v] : *map_) {
+            for (const auto& [k, v] : *data_.map) {
                 if (!first) out += ',';
                 first = false;
                 appendQuoted(out, k);
@@ -276,7 +308,7 @@ std::string Variant::describe() const {
         case Type::INT_KEY_MAP: {
             out += '{';
             bool first = true;
-            for (const auto& [k, v] : *intMap_) {
+            for (const auto& [k, v] : *data_.intMap) {
                 if (!first) out += ',';
                 first = false;
                 out += std::to_string(k) + ':' + v.describe();

@@ -37,10 +37,12 @@ public:
     Variant(VariantIntMap v);
 
     Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
+    Variant(Variant&& other) noexcept { moveFrom(other); }
     Variant& operator=(const Variant& other);
     Variant& operator=(Variant&& other) noexcept;
-    ~Variant();
+    ~Variant() {
+        if (ownsStorage()) destroy();
+    }
 
     Type getType() const { return type_; }
     bool isNull() const { return type_ == Type::NONE; }
@@ -78,21 +80,45 @@ public:
     std::string describe() const;
 
 private:
-    void clear();
+    // The kinds from STRING on hold a text, a list or a map that must be destroyed; those before are scalars.
+    bool ownsStorage() const { return type_ >= Type::STRING; }
+    // Releases what the active member owns; the variant is left without a live member (type_ unchanged).
+    void destroy() noexcept;
+    // For a variant without a live member: takes other's content and leaves other as none.
+    void moveFrom(Variant& other) noexcept {
+        type_ = other.type_;
+        if (!ownsStorage()) {
+            data_.scalar = other.data_.scalar;
+            other.type_ = Type::NONE;
+            return;
+        }
+        moveOwned(other);
+    }
+    void moveOwned(Variant& other) noexcept;
     void copyFrom(const Variant& other);
 
-    Type type_ = Type::NONE;
-    union {
+    // One value at a time: the scalars, the text and the list held in place (a vector may name an incomplete
+    // element type, an unordered_map may not), each map behind one owning pointer. type_ says which member
+    // is live. About 40 bytes, so map nodes and lists stay small and a move copies a few words.
+    union Scalar {
         unsigned char byte;
         int integer;
         float real32;
         double real64;
         bool boolean;
-    } scalar_{};
-    std::string string_;
-    std::unique_ptr<VariantList> list_;
-    std::unique_ptr<VariantMap> map_;
-    std::unique_ptr<VariantIntMap> intMap_;
+    };
+    union Storage {
+        constexpr Storage() noexcept : scalar{} {}
+        ~Storage() {}
+        Scalar scalar;
+        std::string string;
+        VariantList list;
+        VariantMap* map;
+        VariantIntMap* intMap;
+    };
+
+    Type type_ = Type::NONE;
+    Storage data_;
 };
 
 // The member `key` of `map`, or Variant::Null when it is absent (no insertion).

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 using engine::Variant;
 using engine::VariantList;
@@ -80,4 +83,69 @@ TEST(VariantTest, SelfAssignmentFromOwnMemberIsSafe) {
     EXPECT_EQ(wrongKind.getType(), Variant::Type::MAP);
     const Variant constInt(5);
     EXPECT_TRUE(constInt.asVariantMap().empty());
+}
+
+// One value of every kind, the containers holding texts long enough to live on the heap.
+std::vector<Variant> oneOfEveryKind() {
+    const std::string longText(40, 'x');
+    return {Variant(),
+            Variant(static_cast<unsigned char>(7)),
+            Variant(-3),
+            Variant(0.25f),
+            Variant(1.5),
+            Variant(true),
+            Variant("short"),
+            Variant(longText),
+            Variant(VariantList{Variant(longText), Variant(VariantList{Variant(1)})}),
+            Variant(VariantMap{{"k", Variant(longText)}, {"m", Variant(VariantMap{{"n", Variant(2)}})}}),
+            Variant(engine::VariantIntMap{{4, Variant(longText)}})};
+}
+
+TEST(VariantTest, CopiesAndMovesBetweenEveryPairOfKinds) {
+    const std::vector<Variant> kinds = oneOfEveryKind();
+    for (const Variant& from : kinds) {
+        for (const Variant& to : kinds) {
+            Variant copied = to;
+            copied = from;
+            EXPECT_EQ(copied, from) << to.describe() << " <- " << from.describe();
+
+            Variant source = from;
+            Variant moved = to;
+            moved = std::move(source);
+            EXPECT_EQ(moved, from) << to.describe() << " <- moved " << from.describe();
+            EXPECT_TRUE(source.isNull()) << "a moved-from " << toString(from.getType()) << " is none";
+        }
+        Variant source = from;
+        Variant constructed(std::move(source));
+        EXPECT_EQ(constructed, from);
+        EXPECT_TRUE(source.isNull());
+    }
+}
+
+TEST(VariantTest, MoveAssignmentFromOwnMemberIsSafe) {
+    const std::string longText(40, 'y');
+    Variant list(VariantList{Variant(VariantList{Variant(longText)}), Variant(1)});
+    list = std::move(list.asVariantList()[0]);
+    EXPECT_EQ(list, Variant(VariantList{Variant(longText)}));
+
+    Variant map(VariantMap{{"inner", Variant(VariantMap{{"t", Variant(longText)}})}});
+    map = std::move(map.asVariantMap()["inner"]);
+    EXPECT_EQ(map, Variant(VariantMap{{"t", Variant(longText)}}));
+
+    Variant intMap(engine::VariantIntMap{{1, Variant(longText)}});
+    intMap = std::move(intMap.asIntKeyMap()[1]);
+    EXPECT_EQ(intMap, Variant(longText));
+
+    Variant self(longText);
+    Variant& alias = self;
+    self = std::move(alias);
+    EXPECT_EQ(self, Variant(longText));
+}
+
+TEST(VariantTest, ListsGrowByMovingTheirElements) {
+    static_assert(std::is_nothrow_move_constructible_v<Variant>);
+    VariantList list;
+    const std::string longText(40, 'z');
+    for (int i = 0; i < 100; ++i) list.emplace_back(longText + std::to_string(i));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(list[i].asString(), longText + std::to_string(i));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,28 @@ TEST(JsonConverterReadTest, FirstOfDuplicateNamesWinsAndTextsEndAtNul) {
     EXPECT_EQ(map.size(), 2u);
     EXPECT_EQ(map["a"].asDouble(), 1.0);
     EXPECT_EQ(map["s"].asString(), "left");
+}
+
+TEST(JsonConverterReadTest, DuplicateNamesKeepTheFirstValueOfAnyKind) {
+    VariantMap map =
+        json()->convertToValueMap(R"({"obj":{"x":1},"obj":[1,2],"list":[{"a":1}],"list":{"b":2},)"
+                                  R"("k\u0000tail":"first","k":"second","deep":{"d":[1],"d":{"e":3}}})");
+    EXPECT_EQ(map.size(), 4u);
+    EXPECT_EQ(map["obj"], Variant(VariantMap{{"x", Variant(1.0)}}));
+    EXPECT_EQ(map["list"], Variant(VariantList{Variant(VariantMap{{"a", Variant(1.0)}})}));
+    EXPECT_EQ(map["k"], Variant("first"));  // names end at a NUL as texts do
+    EXPECT_EQ(map["deep"], Variant(VariantMap{{"d", Variant(VariantList{Variant(1.0)})}}));
+}
+
+TEST(JsonConverterReadTest, EscapesAreDecodedInNamesAndTexts) {
+    VariantMap map = json()->convertToValueMap(
+        R"({"q\"uo\\te":"a\"b\\c\/d\b\f\n\r\t","u":"\u3042\u00e9\ud83d\ude00x","":"",)"
+        R"("long":"ダンジョンで見つかる\"めずらしい\"宝箱"})");
+    EXPECT_EQ(map["q\"uo\\te"], Variant("a\"b\\c/d\b\f\n\r\t"));
+    EXPECT_EQ(map["u"], Variant("あé\xF0\x9F\x98\x80x"));
+    EXPECT_EQ(map[""], Variant(""));
+    EXPECT_EQ(map["long"], Variant("ダンジョンで見つかる\"めずらしい\"宝箱"));
+    EXPECT_EQ(map.size(), 4u);
 }
 
 TEST(JsonConverterReadTest, UnusableTextGivesAnEmptyMapAndALogLine) {
@@ -146,6 +169,10 @@ TEST(JsonConverterVectorTest, TakesTheArrayOfTheLastMemberOrABareArray) {
         {"last of two members", R"({"x":[1],"y":[2,3]})", {Variant(2.0), Variant(3.0)}},
         {"bare array", R"([{"id":1},"x"])", {Variant(VariantMap{{"id", Variant(1.0)}}), Variant("x")}},
         {"last member not an array", R"({"x":[1],"y":2})", {}},
+        {"last of duplicate names", R"({"x":[1],"x":[2]})", {Variant(2.0)}},
+        {"nested duplicates keep the first",
+         R"({"t":[{"a":1,"a":2}]})",
+         {Variant(VariantMap{{"a", Variant(1.0)}})}},
         {"empty object", "{}", {}},
         {"empty array", "[]", {}},
     };
@@ -214,6 +241,38 @@ TEST(JsonConverterWriteTest, EscapesQuotesBackslashesAndControlCharacters) {
         EXPECT_EQ(json()->createToJsonData(VariantMap{{c.text, Variant(1)}}),
                   std::string("{") + c.expected + ":1}")
             << c.what;
+    }
+}
+
+TEST(JsonConverterWriteTest, EscapesFallAnywhereInLongTexts) {
+    struct Special {
+        char c;
+        const char* form;
+    };
+    const Special specials[] = {
+        {'"', R"(\")"}, {'\\', R"(\\)"}, {'\n', R"(\n)"}, {'\x01', R"(\u0001)"}, {'\x1f', R"(\u001f)"}};
+    const std::string japanese = "宝箱";  // bytes above 0x7f pass unchanged
+    for (size_t length = 1; length <= 24; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (const Special& special : specials) {
+                std::string text(length, 'a');
+                text[at] = special.c;
+                const std::string expected = "\"" + std::string(at, 'a') + special.form +
+                                             std::string(length - at - 1, 'a') + japanese + "\"";
+                ASSERT_EQ(json()->outputAssigneFromObject(Variant(text + japanese)), expected);
+            }
+        }
+    }
+}
+
+TEST(JsonConverterWriteTest, DoublesMatchTheStreamFormAcrossRanges) {
+    const double values[] = {999999.5,  1e6 - 0.25, 0.000123456789, 1.0000005,         123456.7, 9.9999995e-5,
+                             -0.0,      5e-324,     1e100,          -1e-300,           2.5e-5,   1234567.891,
+                             0.1 + 0.2, 1.0 / 3.0,  -2.0 / 3.0,     4503599627370497.0};
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", v);
+        EXPECT_EQ(json()->outputAssigneFromObject(Variant(v)), expected) << v;
     }
 }
 
