@@ -133,13 +133,7 @@ void DialogLayer::onOpenPose() {
 void DialogLayer::closeDialog() {
     isClosing = true;
     for (BaseUI* button : buttons) button->setIsButtonTouch(0, false);
-    frame->setAnimeStep(kWindowRow, 1);
-    frame->runAction(engine::Sequence::create(engine::DelayTime::create(kCloseRetrySeconds),
-                                              engine::CallFuncN::create([](engine::Node* node) {
-                                                  static_cast<BaseUI*>(node)->setAnimeStep(kWindowRow, 1);
-                                              }),
-                                              nullptr));
-    closeSound();
+    playWindowClose(frame, kWindowRow, kCloseRetrySeconds);
 }
 
 void DialogLayer::onFinish() {

@@ -78,3 +78,15 @@ void ModalLayer::openSound() {
 void ModalLayer::closeSound() {
     Kob_SoundManager::PlaySound(kCloseSound);
 }
+
+void ModalLayer::playWindowClose(BaseUI* frame, int windowRow, float retrySeconds) {
+    if (frame) {
+        frame->setAnimeStep(windowRow, 1);
+        frame->runAction(engine::Sequence::create(engine::DelayTime::create(retrySeconds),
+                                                  engine::CallFuncN::create([windowRow](engine::Node* node) {
+                                                      static_cast<BaseUI*>(node)->setAnimeStep(windowRow, 1);
+                                                  }),
+                                                  nullptr));
+    }
+    closeSound();
+}

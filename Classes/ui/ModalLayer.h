@@ -52,6 +52,9 @@ public:
     BaseUI* getBackGroundUi() const { return backGroundUi; }
 
 protected:
+    // Plays a window's closing half (step 1 on its window row) and asks again after retrySeconds, in case
+    // the open pose had not been reached yet; then the close sound.
+    void playWindowClose(BaseUI* frame, int windowRow, float retrySeconds);
     // Held as well as registered, so removing it stays safe after the dispatcher let go of it.
     engine::RefPtr<engine::EventListenerTouchOneByOne> modalListener;
     BaseUI* backGroundUi = nullptr;

@@ -274,13 +274,7 @@ void PopUpLayer::closePopUp() {
         if (button) button->setIsButtonTouch(0, false);
     }
     if (!frame) return;
-    frame->setAnimeStep(kWindowRow, 1);
-    frame->runAction(engine::Sequence::create(engine::DelayTime::create(kCloseRetrySeconds),
-                                              engine::CallFuncN::create([](engine::Node* node) {
-                                                  static_cast<BaseUI*>(node)->setAnimeStep(kWindowRow, 1);
-                                              }),
-                                              nullptr));
-    closeSound();
+    playWindowClose(frame, kWindowRow, kCloseRetrySeconds);
 }
 
 void PopUpLayer::onFinish() {
