@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
+#include "support/Sentinel.h"
 
 using animtest::csv;
 using animtest::listCsv;
@@ -51,21 +52,7 @@ protected:
     animtest::TempPackage package_;
 };
 
-// Raises its flag when destroyed; hung on a sprite, it tells when the sprite's children are let go.
-class Sentinel : public engine::Node {
-public:
-    static Sentinel* create(bool* destroyed) {
-        auto* node = new Sentinel();
-        node->init();
-        node->destroyed_ = destroyed;
-        node->autorelease();
-        return node;
-    }
-    ~Sentinel() override { *destroyed_ = true; }
-
-private:
-    bool* destroyed_ = nullptr;
-};
+using testsupport::Sentinel;
 
 TEST_F(AnimeManagerTest, IdsAreDenseAcrossTheFourListsInLoadOrder) {
     const char* lists[] = {"csv/ssbpListGlobal.csv", "csv/ssbpList.csv", "csv/ssbpListDungeon.csv",

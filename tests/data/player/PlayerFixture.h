@@ -13,7 +13,7 @@
 #include "data/PlayerManager.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/UserDefault.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 #include "engine/system/support/VariantPrinter.h"
 #include "net/ServerApiCalls.h"

@@ -4,7 +4,7 @@
 
 #include "data/AnimalManager.h"
 #include "data/support/DataTestSupport.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

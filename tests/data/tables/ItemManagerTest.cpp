@@ -5,7 +5,7 @@
 #include "data/ItemManager.h"
 #include "data/ItemType.h"
 #include "data/support/DataTestSupport.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

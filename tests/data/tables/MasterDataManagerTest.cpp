@@ -8,7 +8,7 @@
 #include "data/MasterDataManager.h"
 #include "data/support/DataTestSupport.h"
 #include "engine/system/FileUtils.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 #include "net/ServerApiCalls.h"
 

@@ -7,7 +7,7 @@
 #include "data/StorageManager.h"
 #include "data/support/DataTestSupport.h"
 #include "engine/system/FileUtils.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

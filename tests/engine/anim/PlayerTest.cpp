@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
+#include "support/Sentinel.h"
 
 using ss::Player;
 
@@ -50,21 +51,7 @@ protected:
 
 using Strings = std::vector<std::string>;
 
-// Raises its flag when destroyed.
-class Sentinel : public engine::Node {
-public:
-    static Sentinel* create(bool* destroyed) {
-        auto* node = new Sentinel();
-        node->init();
-        node->destroyed_ = destroyed;
-        node->autorelease();
-        return node;
-    }
-    ~Sentinel() override { *destroyed_ = true; }
-
-private:
-    bool* destroyed_ = nullptr;
-};
+using testsupport::Sentinel;
 
 TEST_F(PlayerTest, FramesAdvanceByFpsTimesFrameTimeTimesStep) {
     struct Case {

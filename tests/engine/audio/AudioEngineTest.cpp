@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/system/FileUtils.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 
 namespace {

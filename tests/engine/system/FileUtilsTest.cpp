@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/system/PropertyList.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 #include "engine/system/support/VariantPrinter.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/base/MainThreadQueue.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/system/support/RawServer.h"
 #include "engine/system/support/SelfSignedTlsServer.h"
 

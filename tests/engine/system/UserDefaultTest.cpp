@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/system/FileUtils.h"
-#include "engine/system/support/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/system/FileUtils.h"
-#include "frame/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 using engine::AudioEngine;
 using Op = AudioEngine::Op;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <functional>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/system/FileUtils.h"
 
 using engine::Color4B;

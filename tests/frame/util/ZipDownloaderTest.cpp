@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "ZipBuilder.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/system/FileUtils.h"

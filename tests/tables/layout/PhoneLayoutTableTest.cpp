@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "ui/UiManager.h"
 
 namespace {

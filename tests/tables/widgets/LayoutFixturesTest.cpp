@@ -21,7 +21,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
-#include "frame/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "ui/UiManager.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GeneratorRun.h"
-#include "frame/util/LogCapture.h"
+#include "support/LogCapture.h"
 #include "ui/UiManager.h"
 #include "ui/tables/PhoneWidgetPathData.h"
 

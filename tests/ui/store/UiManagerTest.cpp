@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/util/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
-// Collects the engine's log lines while alive (and keeps them off stderr).
-#include <algorithm>
+// Collects the engine's log lines written while it lives, from any thread (and keeps them off stderr).
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,13 +28,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
     }
-    // How many lines contain `text`.
-    size_t count(const std::string& text) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
+    // How many lines contain `part` (long, so it compares cleanly with int and unsigned counts).
+    long count(const std::string& part) const {
+        long n = 0;
+        for (const auto& line : lines()) n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
     }
+    bool contains(const std::string& part) const { return count(part) > 0; }
     void clear() {
         std::lock_guard<std::mutex> lock(mutex_);
         lines_.clear();
@@ -47,3 +46,5 @@ private:
 };
 
 }  // namespace testsupport
+
+using testsupport::LogCapture;
