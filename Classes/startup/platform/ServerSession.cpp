@@ -144,7 +144,7 @@ void ServerSession::killTokenCallback(engine::HttpClient*, engine::HttpResponse*
 
 void ServerSession::runLinkCheckCallback() {
     // A copy, so the callback may assign a new one.
-    if (const std::function<void()> callback = linkCheckCallback) callback();
+    linkCheckCallback();
 }
 
 void ServerSession::chkLinkBnum(std::string token) {

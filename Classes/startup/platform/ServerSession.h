@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Variant.h"
+#include "startup/platform/CallbackSlot.h"
 
 namespace engine {
 class HttpClient;
@@ -65,8 +66,9 @@ public:
     std::string snsAccessToken;
     std::string snsAccessTokenSecret;
     std::string linkToken;
-    // Run when a set-top-box link check ends; assigned by the caller right after chkLinkBnum.
-    std::function<void()> linkCheckCallback;
+    // Run when a set-top-box link check ends; set by the caller right after chkLinkBnum, which keeps the
+    // registration for as long as it may be called.
+    CallbackSlot<void()> linkCheckCallback;
 
 private:
     using Handler = void (ServerSession::*)(engine::HttpClient*, engine::HttpResponse*);

@@ -10,7 +10,7 @@ SessionFacebook* SessionFacebook::getInstance() {
 }
 
 void SessionFacebook::init() {
-    completeCallback = nullptr;
+    completeCallback.clear();
     loggedIn = false;
     accessToken.clear();
     platform::Platform::facebook().init();
@@ -44,5 +44,5 @@ void SessionFacebook::onLogin(bool ok, const std::string&) {
         accessToken.clear();
     }
     // A copy, so the callback may replace itself.
-    if (const std::function<void()> callback = completeCallback) callback();
+    completeCallback();
 }

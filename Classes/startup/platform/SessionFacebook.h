@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "startup/platform/CallbackSlot.h"
+
 #include "platform/FacebookListener.h"
 
 class SessionFacebook : public platform::FacebookListener {
@@ -28,8 +30,9 @@ public:
     bool loggedIn = false;
     int linkMode = 0;
     std::string accessToken;
-    // Run after every login result; assigned by the owner that starts the login.
-    std::function<void()> completeCallback;
+    // Run after every login result; set by the owner that starts the login, which keeps the
+    // registration for as long as it may be called.
+    CallbackSlot<void()> completeCallback;
 
 private:
     SessionFacebook() = default;

@@ -11,7 +11,7 @@ SessionTwitter* SessionTwitter::getInstance() {
 }
 
 void SessionTwitter::init() {
-    completeCallback = nullptr;
+    completeCallback.clear();
     loggedIn = false;
     authToken.clear();
     authTokenSecret.clear();
@@ -53,5 +53,5 @@ void SessionTwitter::loginCallback(int result, std::string token, std::string se
         }
     }
     // A copy, so the callback may replace itself.
-    if (const std::function<void()> callback = completeCallback) callback();
+    completeCallback();
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "startup/platform/CallbackSlot.h"
+
 #include "platform/ShareListener.h"
 
 class SessionTwitter : public platform::ShareListener {
@@ -32,8 +34,9 @@ public:
     int linkMode = 0;
     std::string authToken;
     std::string authTokenSecret;
-    // Run after every login result; assigned by the owner that starts the login.
-    std::function<void()> completeCallback;
+    // Run after every login result; set by the owner that starts the login, which keeps the
+    // registration for as long as it may be called.
+    CallbackSlot<void()> completeCallback;
 
 private:
     SessionTwitter() = default;

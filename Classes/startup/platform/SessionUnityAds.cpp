@@ -9,7 +9,7 @@ SessionUnityAds* SessionUnityAds::getInstance() {
 }
 
 void SessionUnityAds::init() {
-    completeCallback = nullptr;
+    completeCallback.clear();
 }
 
 bool SessionUnityAds::CanShow() {
@@ -21,14 +21,13 @@ void SessionUnityAds::show() {
     AppPlatform::UnityAdsShow();
 }
 
-void SessionUnityAds::setCompleteCallback(std::function<void()> callback) {
-    if (callback) completeCallback = std::move(callback);
+CallbackSlot<void()>::Registration SessionUnityAds::setCompleteCallback(std::function<void()> callback) {
+    if (!callback) return {};
+    return completeCallback.set(std::move(callback));
 }
 
 void SessionUnityAds::videoCompleted(std::string, bool flag) {
     SessionHooks::getInstance().resumeMusic();
-    if (flag || !completeCallback) return;
-    // A copy, so the callback may replace itself.
-    const std::function<void()> callback = completeCallback;
-    callback();
+    if (flag) return;
+    completeCallback();
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "startup/platform/CallbackSlot.h"
+
 class SessionUnityAds {
 public:
     static SessionUnityAds* getInstance();
@@ -13,12 +15,13 @@ public:
     bool CanShow();
     // Pauses the music and asks the host to show a video.
     void show();
-    // An empty callback keeps the stored one.
-    void setCompleteCallback(std::function<void()> callback);
+    // The owner keeps the registration for as long as it may be rewarded; an empty callback keeps the
+    // stored one (and gives an empty registration).
+    CallbackSlot<void()>::Registration setCompleteCallback(std::function<void()> callback);
     // The host's end-of-video report: resumes the music; runs the callback when flag is false.
     void videoCompleted(std::string placement, bool flag);
 
-    std::function<void()> completeCallback;
+    CallbackSlot<void()> completeCallback;
 
 private:
     SessionUnityAds() = default;

@@ -54,7 +54,7 @@ TEST_F(LoopbackAccountServiceTest, RenewalGivesATokenTheServiceThenKnows) {
     ASSERT_TRUE(server->setStbLinked(user, true));
     bool done = false;
     session.chkLinkBnum(renewed);
-    session.linkCheckCallback = [&] { done = true; };
+    auto registration = session.linkCheckCallback.set([&] { done = true; });
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     EXPECT_TRUE(session.stbLinked);
 

@@ -125,7 +125,7 @@ TEST_F(ServerSessionTest, RefusedConnectionIsAFailedCall) {
     bool ran = false;
     session.stbLinked = true;
     session.chkLinkBnum("t");
-    session.linkCheckCallback = [&] { ran = true; };
+    auto registration = session.linkCheckCallback.set([&] { ran = true; });
     ASSERT_TRUE(pumpUntil([&] { return ran; }));
     EXPECT_FALSE(session.stbLinked);
 }
@@ -224,7 +224,7 @@ TEST_F(ServerSessionTest, SetTopBoxCheckSetsTheFlagAndAlwaysRunsItsCallbackOnce)
         session.stbLinked = true;
         session.chkLinkBnum("tok");
         EXPECT_FALSE(session.stbLinked) << c.what << ": not cleared at the call";
-        session.linkCheckCallback = [&] { ++runs; };
+        auto registration = session.linkCheckCallback.set([&] { ++runs; });
         ASSERT_TRUE(pumpUntil([&] { return runs > 0; })) << c.what;
         pumpUntil([] { return false; }, 10);
         EXPECT_EQ(runs, 1) << c.what;

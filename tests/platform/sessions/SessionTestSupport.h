@@ -32,7 +32,7 @@ public:
         s.snsAccessToken.clear();
         s.snsAccessTokenSecret.clear();
         s.linkToken.clear();
-        s.linkCheckCallback = nullptr;
+        s.linkCheckCallback.clear();
     }
 };
 

@@ -28,7 +28,8 @@ TEST_F(SocialSessionsTest, InitsResetTheSessionsAndRegisterThemAsListeners) {
     SessionFacebook& facebook = *SessionFacebook::getInstance();
     twitter.loggedIn = facebook.loggedIn = true;
     twitter.authToken = twitter.authTokenSecret = facebook.accessToken = "stale";
-    twitter.completeCallback = facebook.completeCallback = [] {};
+    auto twitterRegistration = twitter.completeCallback.set([] {});
+    auto facebookRegistration = facebook.completeCallback.set([] {});
     twitter.init();
     facebook.init();
     SessionAdMob::getInstance()->init();
@@ -55,7 +56,7 @@ TEST_F(SocialSessionsTest, TwitterLoginChecksOrManagesTheLinkByMode) {
                           {1, "/gamekxapi/common2/mngLinkSNS.php"}};
     for (const auto& c : cases) {
         int completions = 0;
-        twitter.completeCallback = [&] { ++completions; };
+        auto registration = twitter.completeCallback.set([&] { ++completions; });
         fakes.twitter().answers().push(TwitterAnswer::success("tw-tok", "tw-sec", 2));
         twitter.login(c.mode);
         frames(1);
@@ -80,7 +81,7 @@ TEST_F(SocialSessionsTest, FailedTwitterLoginKeepsTheHostsValuesAndStillComplete
     twitter.init();
     twitter.loggedIn = true;
     int completions = 0;
-    twitter.completeCallback = [&] { ++completions; };
+    auto registration = twitter.completeCallback.set([&] { ++completions; });
     fakes.twitter().answers().push(TwitterAnswer::failure(1, "partial", "half"));
     twitter.login(0);
     frames(1);
@@ -138,7 +139,7 @@ TEST_F(SocialSessionsTest, FacebookLoginOutcomes) {
     for (const auto& c : cases) {
         int completions = 0;
         facebook.accessToken = "stale";
-        facebook.completeCallback = [&] { ++completions; };
+        auto registration = facebook.completeCallback.set([&] { ++completions; });
         fakes.facebook().loginAnswers().push(c.answer);
         const size_t before = service.received().size();
         facebook.login(c.mode);
@@ -192,8 +193,9 @@ TEST_F(SocialSessionsTest, VideoRewardRunsOnlyForAWatchedVideo) {
     SessionUnityAds& video = *SessionUnityAds::getInstance();
     video.init();
     int rewards = 0;
-    video.setCompleteCallback([&] { ++rewards; });
-    video.setCompleteCallback(nullptr);  // keeps the stored one
+    auto registration = video.setCompleteCallback([&] { ++rewards; });
+    auto none = video.setCompleteCallback(nullptr);  // keeps the stored one
+    EXPECT_FALSE(none.active());
 
     struct Case {
         bool flag;
@@ -224,11 +226,53 @@ TEST_F(SocialSessionsTest, VideoNativeReadsAnyNonZeroFlagAsTrue) {
     SessionUnityAds& video = *SessionUnityAds::getInstance();
     video.init();
     int rewards = 0;
-    video.setCompleteCallback([&] { ++rewards; });
+    auto registration = video.setCompleteCallback([&] { ++rewards; });
     nativeSessionShowUnityAdsCallback("p", 2);
     EXPECT_EQ(rewards, 0);
     nativeSessionShowUnityAdsCallback("p", 0);
     EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(SocialSessionsTest, AnOwnersCallbackEndsWithItsRegistration) {
+    // A rewarded video that completes after its owner went must not reach the owner.
+    SessionUnityAds& video = *SessionUnityAds::getInstance();
+    video.init();
+    int rewards = 0;
+    {
+        auto registration = video.setCompleteCallback([&] { ++rewards; });
+        EXPECT_TRUE(registration.active());
+    }
+    EXPECT_FALSE(static_cast<bool>(video.completeCallback));
+    nativeSessionShowUnityAdsCallback("p", 0);
+    EXPECT_EQ(rewards, 0);
+
+    // A later owner's registration replaces the earlier one, whose end leaves it alone.
+    auto first = video.setCompleteCallback([&] { rewards += 10; });
+    auto second = video.setCompleteCallback([&] { ++rewards; });
+    EXPECT_FALSE(first.active());
+    first.reset();
+    nativeSessionShowUnityAdsCallback("p", 0);
+    EXPECT_EQ(rewards, 1);
+
+    // Moving a registration keeps the callback; the moved-from one ends nothing.
+    auto moved = std::move(second);
+    second.reset();
+    nativeSessionShowUnityAdsCallback("p", 0);
+    EXPECT_EQ(rewards, 2);
+    moved.reset();
+    nativeSessionShowUnityAdsCallback("p", 0);
+    EXPECT_EQ(rewards, 2);
+
+    // The same holds for the social logins' and the link check's callbacks.
+    SessionTwitter& twitter = *SessionTwitter::getInstance();
+    twitter.init();
+    {
+        auto registration = twitter.completeCallback.set([&] { ++rewards; });
+    }
+    fakes.twitter().answers().push(TwitterAnswer::failure(1, "", ""));
+    twitter.login(0);
+    frames(2);
+    EXPECT_EQ(rewards, 2);
 }
 
 }  // namespace
