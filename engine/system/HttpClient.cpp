@@ -34,6 +34,7 @@ struct HttpClient::Exchange {
     std::vector<char> body;
     long connectTimeout = 0;
     long readTimeout = 0;
+    size_t maxResponseBytes = 0;
 
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -77,7 +78,7 @@ int HttpClient::watchProgress(void* context, int64_t, int64_t downloaded, int64_
 size_t HttpClient::appendReply(char* data, size_t size, size_t count, void* context) {
     auto* exchange = static_cast<Exchange*>(context);
     const size_t bytes = size * count;
-    if (exchange->reply.size() + bytes > kMaxResponseBytes) {
+    if (exchange->reply.size() + bytes > exchange->maxResponseBytes) {
         exchange->replyTooLarge = true;
         return 0;  // ends the exchange
     }
@@ -128,6 +129,7 @@ void HttpClient::send(HttpRequest* request) {
     exchange->body = request->getRequestData();
     exchange->connectTimeout = connectTimeout_;
     exchange->readTimeout = readTimeout_;
+    exchange->maxResponseBytes = maxResponseBytes_;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queued_.push_back(std::move(exchange));
@@ -225,7 +227,7 @@ bool HttpClient::collectFinished() {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
         std::string error;
         if (exchange->replyTooLarge) {
-            error = "the reply is larger than " + std::to_string(kMaxResponseBytes) + " bytes";
+            error = "the reply is larger than " + std::to_string(exchange->maxResponseBytes) + " bytes";
         } else if (exchange->stalled) {
             error = "nothing received for " + std::to_string(exchange->readTimeout) + " seconds";
         } else if (result != CURLE_OK) {

@@ -24,7 +24,7 @@ public:
     static constexpr int kDefaultReadTimeoutSeconds = 30;
     // Exchanges beyond this many wait in the client's queue, in sending order.
     static constexpr size_t kMaxExchangesInFlight = 8;
-    // A reply body above this size ends the exchange as failed.
+    // A reply body above this size ends the exchange as failed (the default of setMaxResponseBytes).
     static constexpr size_t kMaxResponseBytes = size_t{128} << 20;
 
     // Created (and its thread started) on first call.
@@ -42,6 +42,9 @@ public:
     int getTimeoutForConnect() const { return connectTimeout_; }
     void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
     int getTimeoutForRead() const { return readTimeout_; }
+    // Applied to exchanges sent afterwards: a reply body above this many bytes fails the exchange.
+    void setMaxResponseBytes(size_t bytes) { maxResponseBytes_ = bytes; }
+    size_t getMaxResponseBytes() const { return maxResponseBytes_; }
 
     ~HttpClient();
 
@@ -58,6 +61,7 @@ private:
 
     std::atomic<int> connectTimeout_{kDefaultConnectTimeoutSeconds};
     std::atomic<int> readTimeout_{kDefaultReadTimeoutSeconds};
+    std::atomic<size_t> maxResponseBytes_{kMaxResponseBytes};
 
     void* multi_ = nullptr;  // the network thread's CURLM
     std::mutex mutex_;

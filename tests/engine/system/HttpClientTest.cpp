@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "engine/base/MainThreadQueue.h"
-#include "support/LogCapture.h"
 #include "engine/system/support/RawServer.h"
 #include "engine/system/support/SelfSignedTlsServer.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -390,6 +390,33 @@ TEST_F(HttpClientTest, TimeoutsDefaultToTenAndThirtySeconds) {
     client->setTimeoutForRead(7);
     EXPECT_EQ(client->getTimeoutForConnect(), 3);
     EXPECT_EQ(client->getTimeoutForRead(), 7);
+}
+
+TEST_F(HttpClientTest, AReplyAboveTheSizeCapFailsAndOneAtTheCapArrives) {
+    LoopbackServer server;
+    HttpClient* client = HttpClient::getInstance();
+    EXPECT_EQ(client->getMaxResponseBytes(), HttpClient::kMaxResponseBytes);
+    constexpr size_t cap = 64 * 1024;
+    client->setMaxResponseBytes(cap);
+    struct Case {
+        size_t bytes;
+        bool succeeded;
+    };
+    for (const Case& c : {Case{cap, true}, Case{cap + 1, false}}) {
+        Outcome outcome;
+        const std::string body(c.bytes, 'x');
+        HttpRequest* request = makeRequest(server.url("/echo"), outcome, HttpRequest::Type::POST);
+        request->setRequestData(body.data(), body.size());
+        request->setHeaders({"Content-Type: application/octet-stream"});
+        sendAndRelease(request);
+        ASSERT_TRUE(drainUntil([&] { return outcome.calls > 0; })) << c.bytes;
+        EXPECT_EQ(outcome.succeeded, c.succeeded) << c.bytes;
+        if (c.succeeded) {
+            EXPECT_EQ(outcome.body.size(), c.bytes);
+        } else {
+            EXPECT_NE(outcome.error.find("larger than 65536 bytes"), std::string::npos) << outcome.error;
+        }
+    }
 }
 
 }  // namespace
