@@ -27,10 +27,10 @@ struct itemParamMaster {
     int32_t rare = 0;
     // 1 when the item is available; the player's item list by type keeps only these.
     int32_t unlock_flag = 0;
-    std::string name;
-    std::string description1;
-    std::string description2;
-    std::string description3;
+    std::string name{};
+    std::string description1{};
+    std::string description2{};
+    std::string description3{};
 
     bool operator==(const itemParamMaster&) const = default;
 };

@@ -89,7 +89,7 @@ struct ListRow {
     std::string cell = "none";
     int type = 0;
     int kind = 0;
-    std::string names;
+    std::string names{};
 };
 
 inline std::string listCsv(const std::vector<ListRow>& rows) {

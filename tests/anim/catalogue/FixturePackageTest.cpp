@@ -64,7 +64,9 @@ TEST_F(FixturePackageTest, EveryRecordLoadsAndNamesOnlyWhatItsProjectHolds) {
         for (size_t p = 0; p < data.partNames.size(); ++p) {
             SCOPED_TRACE("part " + data.partNames[p]);
             EXPECT_GE(loaded->findPart(data.partNames[p]), 0);
-            if (!data.partSsce.empty()) EXPECT_TRUE(hasCell(*loaded, data.partSsce[p], data.partCell[p]));
+            if (!data.partSsce.empty()) {
+                EXPECT_TRUE(hasCell(*loaded, data.partSsce[p], data.partCell[p]));
+            }
             for (size_t m = 0; !data.ssceLists.empty() && m < data.ssceLists[p].size(); ++m) {
                 const std::string& map = data.ssceLists[p][m];
                 if (data.cellLists.empty()) {

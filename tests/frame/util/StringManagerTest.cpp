@@ -268,7 +268,9 @@ TEST_F(StringManagerPackageTest, EveryRowTheScreensNameCarriesWhatTheyRead) {
                 first = cell.asString();
                 EXPECT_FALSE(first.empty()) << where << " is empty";
             }
-            if (*need.placeholder) EXPECT_NE(first.find(need.placeholder), std::string::npos) << where;
+            if (*need.placeholder) {
+                EXPECT_NE(first.find(need.placeholder), std::string::npos) << where;
+            }
         }
     }
 }

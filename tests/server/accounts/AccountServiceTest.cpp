@@ -160,7 +160,9 @@ TEST_F(AccountServiceTest, FaultsHitTheNamedEndpointOnly) {
         auto response = client().http().Get(chk.c_str(), query, httplib::Headers{});
         ASSERT_TRUE(response) << c.what;
         EXPECT_EQ(response->status, c.status) << c.what;
-        if (!c.body.empty()) EXPECT_EQ(response->body, c.body) << c.what;
+        if (!c.body.empty()) {
+            EXPECT_EQ(response->body, c.body) << c.what;
+        }
         server().clearFault(named->command);
     }
 
