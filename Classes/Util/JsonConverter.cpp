@@ -4,10 +4,12 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -51,9 +53,22 @@ public:
     bool Uint(unsigned u) { return number(u); }
     bool Int64(int64_t i) { return number(static_cast<double>(i)); }
     bool Uint64(uint64_t u) { return number(static_cast<double>(u)); }
-    // The reader lets some huge literals through as infinity; JSON has no such number.
     bool Double(double d) { return std::isfinite(d) && number(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType length, bool copy) { return String(s, length, copy); }
+    // The reader checks the number's grammar and hands its text over: converted here correctly rounded
+    // (the reader's own conversion can be a few units in the last place off, and refuses some valid
+    // numbers next to the largest double). JSON has no infinity, so a literal beyond it is refused.
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
+        const char* end = s + length;
+        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+            int64_t integer = 0;
+            auto result = std::from_chars(s, end, integer);
+            if (result.ec == std::errc() && result.ptr == end) return number(static_cast<double>(integer));
+        }
+        double value = 0;
+        auto result = std::from_chars(s, end, value);
+        if (result.ec == std::errc::result_out_of_range) return Double(tinyOrHuge(s, length));
+        return result.ec == std::errc() && result.ptr == end && number(value);
+    }
     bool String(const char* s, rapidjson::SizeType length, bool) {
         return count() && push(textOf(s, length));
     }
@@ -110,6 +125,12 @@ private:
             return std::move(values_.back());
         return Variant(VariantList{});
     }
+    // A literal the conversion finds out of range: past the largest double (infinity, refused) or below
+    // the smallest (zero or a subnormal, as strtod rounds it).
+    static double tinyOrHuge(const char* s, size_t length) {
+        const std::string text(s, length);
+        return std::strtod(text.c_str(), nullptr);
+    }
     template <typename... Args>
     bool push(Args&&... args) {
         values_.emplace_back(std::forward<Args>(args)...);
@@ -156,7 +177,8 @@ bool parseBounded(const char* json, RootShape shape, Variant& root) {
     VariantBuilder builder(shape);
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(buffer.data());
-    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseInsituFlag>(stream, builder);
+    const rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (!result.IsError()) {
         root = builder.takeRoot();
         return true;

@@ -242,6 +242,17 @@ void ZipDownloader::unpack(UnzipUnit& unit, const std::string& writablePath) {
                 engine::log("-- ZipDownloader cannot create %s --", path->c_str());
             continue;
         }
+        // Many archivers give folders no entries of their own: make the file's folders first, through the
+        // same checked join so they stay inside the writable folder.
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos && slash > 0) {
+            std::optional<std::string> folder =
+                engine::FileUtils::joinChecked(writablePath, name.substr(0, slash));
+            if (!folder || !files->createDirectory(*folder)) {
+                engine::log("-- ZipDownloader cannot create the folder of %s --", path->c_str());
+                continue;
+            }
+        }
         std::vector<char> bytes;
         if (!reader.read(i, bytes)) {
             engine::log("-- ZipDownloader cannot read entry \"%s\" of %s --", name.c_str(),

@@ -3,13 +3,32 @@
 #include <openssl/evp.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// True when `view` lies (even partly) in the buffer `text` owns, so writing `text` would change what
+// `view` shows.
+bool overlaps(std::string_view view, const std::string& text) {
+    if (view.empty()) return false;
+    const std::less<const char*> before;
+    const char* begin = text.data();
+    const char* end = begin + text.capacity();
+    return before(view.data(), end) && before(begin, view.data() + view.size());
+}
+
+// Writes straight into `out` unless `key` or `data` view its buffer (decrypting a string onto itself):
+// then into a fresh string that replaces `out` only once the cipher has read everything.
 bool runCipher(bool encrypting, std::string_view key, std::string_view data, std::string& out) {
+    if (overlaps(key, out) || overlaps(data, out)) {
+        std::string separate;
+        const bool ok = runCipher(encrypting, key, data, separate);
+        out = std::move(separate);
+        return ok;
+    }
     out.clear();
     if (!BodyCipher::isValidKey(key)) return false;
     const size_t length = data.size() - data.size() % BodyCipher::kBlockBytes;
@@ -70,8 +89,11 @@ bool BodyCipher::encrypt(std::string_view key, std::string_view plain, std::stri
 }
 
 bool BodyCipher::decryptAndUnpad(std::string_view key, std::string_view body, std::string& out) {
-    out.clear();
-    if (body.empty() || body.size() % kBlockBytes != 0) return false;
+    // `body` may view `out`: nothing is written to `out` before the cipher has read it.
+    if (body.empty() || body.size() % kBlockBytes != 0) {
+        out.clear();
+        return false;
+    }
     if (!decryptBlocks(key, body, out)) return false;
     if (!stripPkcs7(out)) {
         out.clear();

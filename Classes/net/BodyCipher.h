@@ -23,7 +23,8 @@ public:
     static bool stripPkcs7(std::string& data);
 
     // AES-128-ECB over the whole 16-byte blocks of data, padding processing off; a trailing partial block
-    // is dropped. False (out empty) for a bad key or a cipher failure.
+    // is dropped. False (out empty) for a bad key or a cipher failure. `key` and `data` may view `out`
+    // itself (a body decrypted onto its own string): every call reads all its input before it writes.
     static bool encryptBlocks(std::string_view key, std::string_view data, std::string& out);
     static bool decryptBlocks(std::string_view key, std::string_view data, std::string& out);
 

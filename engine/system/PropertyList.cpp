@@ -3,12 +3,15 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -230,7 +233,21 @@ bool parseInteger(std::string_view text, Variant& out) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int64_t value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+    if (text.empty() || result.ptr != text.data() + text.size()) return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Digits beyond 64 bits: kept as the nearest double (an infinity past its range), so one odd value
+        // does not cost the whole file.
+        double wide = 0;
+        auto real = std::from_chars(text.data(), text.data() + text.size(), wide);
+        if (real.ec == std::errc::result_out_of_range) {
+            wide = text.front() == '-' ? -std::numeric_limits<double>::infinity()
+                                       : std::numeric_limits<double>::infinity();
+        }
+        log("PropertyList: <integer> %.40s is beyond 64 bits, read as %g", std::string(text).c_str(), wide);
+        out = Variant(wide);
+        return true;
+    }
+    if (result.ec != std::errc()) return false;
     if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
         out = Variant(static_cast<int>(value));
     } else {
@@ -259,6 +276,87 @@ bool parseReal(std::string_view text, Variant& out) {
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
     out = Variant(value);
+    return true;
+}
+
+bool startsWith(std::string_view text, size_t at, std::string_view prefix) {
+    return text.compare(at, prefix.size(), prefix) == 0;
+}
+
+// The length of the entity or character reference at text[at] ('&'), or 0 when it is not one XML
+// defines without a DTD.
+size_t referenceLength(std::string_view text, size_t at) {
+    for (std::string_view named : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+        if (startsWith(text, at, named)) return named.size();
+    }
+    size_t i = at + 1;
+    if (i >= text.size() || text[i] != '#') return 0;
+    ++i;
+    const bool hex = i < text.size() && text[i] == 'x';
+    if (hex) ++i;
+    const size_t digits = i;
+    while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i])) != 0
+                                   : std::isdigit(static_cast<unsigned char>(text[i])) != 0)) {
+        ++i;
+    }
+    return i > digits && i < text.size() && text[i] == ';' ? i + 1 - at : 0;
+}
+
+// Checks what the XML library lets through and mends what it would lose, before it reads the text:
+// - a reference to an entity no DTD of ours defines (or a bare '&') makes the text malformed;
+// - a <string> or <key> holding only blanks would be read as empty (the library drops blank-only text),
+//   so those blanks are rewritten as character references, with line ends normalised as XML does.
+// Comments, CDATA sections and processing instructions are passed over unchanged. `mended` is filled
+// only when something was rewritten.
+bool prepare(std::string_view text, std::string& mended, std::string& error) {
+    struct Skip {
+        std::string_view open, close;
+    };
+    static constexpr Skip kSkipped[] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    struct Blank {
+        std::string_view open, close;
+    };
+    static constexpr Blank kBlankable[] = {{"<string>", "</string>"}, {"<key>", "</key>"}};
+    size_t copied = 0;
+    size_t i = 0;
+    while ((i = text.find_first_of("<&", i)) != std::string_view::npos) {
+        if (text[i] == '&') {
+            const size_t length = referenceLength(text, i);
+            if (length == 0) {
+                error = "undefined entity or bare '&' near \"" + std::string(text.substr(i, 16)) + "\"";
+                return false;
+            }
+            i += length;
+            continue;
+        }
+        bool passed = false;
+        for (const Skip& skip : kSkipped) {
+            if (!startsWith(text, i, skip.open)) continue;
+            const size_t end = text.find(skip.close, i + skip.open.size());
+            i = end == std::string_view::npos ? text.size() : end + skip.close.size();
+            passed = true;
+            break;
+        }
+        if (passed) continue;
+        for (const Blank& blank : kBlankable) {
+            if (!startsWith(text, i, blank.open)) continue;
+            const size_t from = i + blank.open.size();
+            size_t to = from;
+            while (to < text.size() && isXmlSpace(text[to])) ++to;
+            if (to == from || !startsWith(text, to, blank.close)) break;
+            mended.append(text.substr(copied, from - copied));
+            for (size_t k = from; k < to; ++k) {
+                if (text[k] == '\r' && k + 1 < to && text[k + 1] == '\n') continue;  // CR LF is one line end
+                appendCharacterReference(mended,
+                                         static_cast<unsigned char>(text[k] == '\r' ? '\n' : text[k]));
+            }
+            copied = to;
+            i = to;
+            break;
+        }
+        if (i < text.size() && text[i] == '<') ++i;
+    }
+    if (copied > 0) mended.append(text.substr(copied));
     return true;
 }
 
@@ -362,6 +460,9 @@ bool PropertyList::read(std::string_view text, Variant& out, std::string& error)
         error = "larger than " + std::to_string(kMaxBytes) + " bytes";
         return false;
     }
+    std::string mended;
+    if (!prepare(text, mended, error)) return false;
+    if (!mended.empty()) text = mended;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         error = std::string("not XML: ") + document.ErrorName();

@@ -7,9 +7,10 @@
 // value), booleans as <true/> and <false/>, lists as <array>, maps as <dict> with keys sorted (integer
 // keys in decimal, sorted by value). A map member that is none is left out, so it reads back as absent;
 // a none inside a list is written as an empty string.
-// Read: <integer> gives an integer (a real when outside the 32-bit range), <real> a double, <date> and
-// <data> their text; anything else unexpected makes the whole text malformed. No DTD is read and no
-// entity but XML's five and character references is expanded.
+// Read: <integer> gives an integer (a real when outside the 32-bit range, the nearest real with a log line
+// when outside 64 bits), <real> a double, <date> and <data> their text, a <string> or <key> of blanks
+// those blanks; anything else unexpected makes the whole text malformed. No DTD is read, and a reference
+// to any entity but XML's five (or a character reference) makes the text malformed.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -24,6 +24,12 @@ struct Context {
     size_t totalTiles = 0;
     size_t objectCount = 0;
     size_t propertyCount = 0;
+    // What the enclosing <group> elements add to the layers and object groups inside them: offsets add up,
+    // opacities multiply, and a hidden group hides everything inside it.
+    Vec2 groupOffset;
+    float groupOpacity = 1.0f;
+    bool groupVisible = true;
+    int groupDepth = 0;
     std::string error;
 
     bool fail(std::string reason) {
@@ -201,10 +207,10 @@ bool readLayer(const XMLElement* e, Context& ctx) {
         return ctx.fail("layer \"" + layer.name + "\" has too many tiles");
     }
     ctx.totalTiles += tiles;
-    layer.visible = intAttrOr(e, "visible", 1) != 0;
-    layer.opacity =
-        static_cast<uint8_t>(std::lround(std::clamp(floatAttr(e, "opacity", 1.0f), 0.0f, 1.0f) * 255.0f));
-    layer.offset = {floatAttr(e, "offsetx"), floatAttr(e, "offsety")};
+    layer.visible = ctx.groupVisible && intAttrOr(e, "visible", 1) != 0;
+    const float opacity = std::clamp(floatAttr(e, "opacity", 1.0f), 0.0f, 1.0f) * ctx.groupOpacity;
+    layer.opacity = static_cast<uint8_t>(std::lround(opacity * 255.0f));
+    layer.offset = ctx.groupOffset + Vec2(floatAttr(e, "offsetx"), floatAttr(e, "offsety"));
     if (!readProperties(e, layer.properties, ctx)) return false;
     const XMLElement* data = e->FirstChildElement("data");
     if (!data) return ctx.fail("layer \"" + layer.name + "\" has no data");
@@ -217,7 +223,7 @@ bool readObjectGroup(const XMLElement* e, Context& ctx) {
     RefPtr<TMXObjectGroup> group(new TMXObjectGroup());
     group->release();  // the RefPtr holds the only reference
     group->setGroupName(attr(e, "name"));
-    group->setPositionOffset({floatAttr(e, "offsetx"), floatAttr(e, "offsety")});
+    group->setPositionOffset(ctx.groupOffset + Vec2(floatAttr(e, "offsetx"), floatAttr(e, "offsety")));
     VariantMap groupProperties;
     if (!readProperties(e, groupProperties, ctx)) return false;
     group->setProperties(std::move(groupProperties));
@@ -251,6 +257,46 @@ bool readObjectGroup(const XMLElement* e, Context& ctx) {
     return true;
 }
 
+bool readGroup(const XMLElement* e, Context& ctx);
+
+// The tilesets, layers, object groups and groups among the children of `parent`, in file order.
+bool readChildren(const XMLElement* parent, Context& ctx) {
+    struct Reader {
+        const char* element;
+        bool (*read)(const XMLElement*, Context&);
+    };
+    static const Reader kReaders[] = {
+        {"tileset", readTileset},
+        {"layer", readLayer},
+        {"objectgroup", readObjectGroup},
+        {"group", readGroup},
+    };
+    for (const XMLElement* child = parent->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        for (const Reader& reader : kReaders) {
+            if (std::strcmp(child->Name(), reader.element) == 0 && !reader.read(child, ctx)) return false;
+        }
+    }
+    return true;
+}
+
+// A <group> adds its offset, opacity and visibility to everything inside it, nested groups included.
+bool readGroup(const XMLElement* e, Context& ctx) {
+    if (ctx.groupDepth >= TMXReader::kMaxGroupDepth) return ctx.fail("groups nested too deeply");
+    const Vec2 offset = ctx.groupOffset;
+    const float opacity = ctx.groupOpacity;
+    const bool visible = ctx.groupVisible;
+    ctx.groupOffset = offset + Vec2(floatAttr(e, "offsetx"), floatAttr(e, "offsety"));
+    ctx.groupOpacity = opacity * std::clamp(floatAttr(e, "opacity", 1.0f), 0.0f, 1.0f);
+    ctx.groupVisible = visible && intAttrOr(e, "visible", 1) != 0;
+    ++ctx.groupDepth;
+    const bool ok = readChildren(e, ctx);
+    --ctx.groupDepth;
+    ctx.groupOffset = offset;
+    ctx.groupOpacity = opacity;
+    ctx.groupVisible = visible;
+    return ok;
+}
+
 bool readMap(const XMLElement* root, Context& ctx) {
     TMXMapInfo& map = *ctx.map;
     if (std::strcmp(root->Name(), "map") != 0) return ctx.fail("the root element is not <map>");
@@ -268,22 +314,7 @@ bool readMap(const XMLElement* root, Context& ctx) {
     }
     if (const char* orientation = root->Attribute("orientation")) map.orientation = orientation;
     if (!readProperties(root, map.properties, ctx)) return false;
-
-    struct Reader {
-        const char* element;
-        bool (*read)(const XMLElement*, Context&);
-    };
-    static const Reader kReaders[] = {
-        {"tileset", readTileset},
-        {"layer", readLayer},
-        {"objectgroup", readObjectGroup},
-    };
-    for (const XMLElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        for (const Reader& reader : kReaders) {
-            if (std::strcmp(child->Name(), reader.element) == 0 && !reader.read(child, ctx)) return false;
-        }
-    }
-    return true;
+    return readChildren(root, ctx);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Reads TMX map text (and the external .tsx tilesets it names) into a TMXMapInfo. Orthogonal maps with
 // tile layers encoded as XML, CSV, base64, base64+zlib or base64+gzip; tilesets embedded or external;
-// object groups. Everything is bounded: the text size, map and layer dimensions, the total tile count,
+// object groups, also inside (nested) <group> elements, whose offset, opacity and visibility apply to what
+// they hold. Everything is bounded: the text size, map and layer dimensions, the total tile count,
 // and the number of layers, tilesets, objects and properties, so hostile files fail cleanly.
 // Stateless; safe from any thread.
 #include <cstddef>
@@ -21,6 +22,7 @@ public:
     static constexpr size_t kMaxTilesPerLayer = size_t{1} << 22;
     static constexpr size_t kMaxTotalTiles = size_t{1} << 24;
     static constexpr size_t kMaxLayers = 256;
+    static constexpr int kMaxGroupDepth = 32;
     static constexpr size_t kMaxTilesets = 256;
     static constexpr size_t kMaxObjects = 100000;
     static constexpr size_t kMaxProperties = size_t{1} << 18;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/system/support/VariantPrinter.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -162,13 +163,17 @@ TEST(PropertyListTest, MalformedTextsAreRefusedWithAReason) {
         {"two root values", "<plist><array/><array/></plist>"},
         {"bad integer", "<plist><array><integer>12abc</integer></array></plist>"},
         {"empty integer", "<plist><array><integer></integer></array></plist>"},
-        {"integer out of 64 bits", "<plist><array><integer>99999999999999999999</integer></array></plist>"},
         {"bad real", "<plist><array><real>1.2.3</real></array></plist>"},
         {"member without key", "<plist><dict><string>x</string></dict></plist>"},
         {"key without value", "<plist><dict><key>a</key></dict></plist>"},
         {"unknown element", "<plist><array><blob>x</blob></array></plist>"},
         {"markup inside a string", "<plist><array><string>a<b/>c</string></array></plist>"},
         {"markup inside a key", "<plist><dict><key>a<b/></key><true/></dict></plist>"},
+        {"undefined entity", "<plist><string>a&nosuch;b</string></plist>"},
+        {"undefined entity in a key", "<plist><dict><key>&nbsp;</key><true/></dict></plist>"},
+        {"undefined entity in an attribute", "<plist version=\"&v;\"><true/></plist>"},
+        {"bare ampersand", "<plist><string>fish & chips</string></plist>"},
+        {"unterminated reference", "<plist><string>&#65</string></plist>"},
         {"too deep for the reader", nested(PropertyList::kMaxDepth + 1, "")},
         {"too deep for XML", nested(500, "<string>x</string>")},
     };
@@ -212,6 +217,63 @@ TEST(PropertyListTest, DocumentTypeEntitiesAreNeverExpanded) {
             EXPECT_EQ(value, Variant(reference));
         }
     }
+}
+
+TEST(PropertyListTest, BlankTextsAndForeignIntegersReadAsWritten) {
+    // As another writer puts them: blanks inline, no character references, integers past 64 bits.
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n"
+        "\t<key>space</key>\n\t<string>   </string>\n"
+        "\t<key>tab</key>\n\t<string>\t</string>\n"
+        "\t<key>newline</key>\n\t<string>\n</string>\n"
+        "\t<key>crlf</key>\n\t<string>\r\n \r</string>\n"
+        "\t<key> </key>\n\t<string>one blank</string>\n"
+        "\t<key>  </key>\n\t<string>two blanks</string>\n"
+        "\t<key>empty</key>\n\t<string></string>\n"
+        "\t<key>padded</key>\n\t<string> a </string>\n"
+        "\t<key>quoted</key>\n\t<string>&lt;&amp;&#32;&#x41;&quot;&apos;&gt;</string>\n"
+        "\t<key>cdata</key>\n\t<string><![CDATA[<string> </string> & ]]></string>\n"
+        "\t<key>huge</key>\n\t<integer>99999999999999999999</integer>\n"
+        "\t<key>hugeNegative</key>\n\t<integer>-99999999999999999999</integer>\n"
+        "\t<key>int64</key>\n\t<integer>9223372036854775807</integer>\n"
+        "\t<key>pastDouble</key>\n\t<integer>1" +
+        std::string(400, '0') +
+        "</integer>\n"
+        "</dict>\n</plist>\n";
+    testsupport::LogCapture log;
+    Variant value;
+    std::string error;
+    ASSERT_TRUE(PropertyList::read(text, value, error)) << error;
+    const VariantMap& map = value.asVariantMap();
+    const std::vector<std::pair<const char*, Variant>> expected = {
+        {"space", Variant("   ")},
+        {"tab", Variant("\t")},
+        {"newline", Variant("\n")},
+        {"crlf", Variant("\n \n")},
+        {" ", Variant("one blank")},
+        {"  ", Variant("two blanks")},
+        {"empty", Variant("")},
+        {"padded", Variant(" a ")},
+        {"quoted", Variant("<& A\"'>")},
+        {"cdata", Variant("<string> </string> & ")},
+        {"huge", Variant(1e20)},
+        {"hugeNegative", Variant(-1e20)},
+        {"int64", Variant(9223372036854775807.0)},
+        {"pastDouble", Variant(std::numeric_limits<double>::infinity())},
+    };
+    EXPECT_EQ(map.size(), expected.size());
+    for (const auto& [key, want] : expected) {
+        auto found = map.find(key);
+        ASSERT_NE(found, map.end()) << "\"" << key << "\"";
+        EXPECT_EQ(found->second, want) << "\"" << key << "\"";
+    }
+    // Each value beyond 64 bits is reported; the one in range is not.
+    EXPECT_EQ(log.count("beyond 64 bits"), 3);
+    EXPECT_TRUE(log.contains("99999999999999999999"));
+
+    // Our own output of blank texts reads back the same.
+    VariantMap blanks{{"a", Variant(" ")}, {"b", Variant("\t\n")}, {"\n", Variant("x")}};
+    EXPECT_EQ(roundTrip(Variant(blanks)), Variant(blanks));
 }
 
 }  // namespace

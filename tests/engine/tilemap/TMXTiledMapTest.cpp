@@ -210,6 +210,46 @@ TEST_F(TMXTiledMapTest, TileEditsAndOutOfRangeCoordinates) {
     EXPECT_EQ(takeLog().size(), 2 * std::size(outside));  // each ignored write says so
 }
 
+TEST_F(TMXTiledMapTest, LayersInsideGroupsTakeTheGroupsOffsetOpacityAndVisibility) {
+    RefPtr<TMXTiledMap> map = TMXTiledMap::create("mapData/grouped.tmx");
+    ASSERT_TRUE(map->isValid()) << map->getLoadError();
+    struct Case {
+        const char* layer;
+        std::vector<uint32_t> tiles;
+        Vec2 offset;  // map pixels, y down as in the file
+        uint8_t opacity;
+        bool visible;
+    } cases[] = {
+        {"top", {1, 2}, {0, 0}, 255, true},
+        {"inGroup", {3, 4}, {11, 22}, 64, true},    // offsets add up, opacities multiply
+        {"nested", {5, 6}, {110, 20}, 128, false},  // a hidden group hides what it holds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        TMXLayer* layer = map->getLayer(c.layer);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getTiles(), c.tiles);
+        EXPECT_EQ(layer->getPosition(), Vec2(c.offset.x, -c.offset.y));
+        EXPECT_EQ(layer->getOpacity(), c.opacity);
+        EXPECT_EQ(layer->isVisible(), c.visible);
+    }
+    engine::TMXObjectGroup* marks = map->getObjectGroup("marks");
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks->getPositionOffset(), Vec2(15, 20));
+    ASSERT_EQ(marks->getObjects().size(), 1u);
+    EXPECT_EQ(valueOf(marks->getObjects()[0].asVariantMap(), "name").asString(), "spot");
+    EXPECT_TRUE(takeLog().empty());
+
+    // Groups nested past the reader's bound refuse the map instead of losing what is inside.
+    std::string deep;
+    for (int i = 0; i <= engine::TMXReader::kMaxGroupDepth; ++i) deep += "<group>";
+    for (int i = 0; i <= engine::TMXReader::kMaxGroupDepth; ++i) deep += "</group>";
+    RefPtr<TMXTiledMap> refused = TMXTiledMap::createWithXML(
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">" + deep + "</map>", "mapData");
+    EXPECT_FALSE(refused->isValid());
+    EXPECT_EQ(takeLog().size(), 1u);
+}
+
 TEST_F(TMXTiledMapTest, MissingLayersAndGroupsAreNullWithALogLine) {
     RefPtr<TMXTiledMap> map = TMXTiledMap::create("mapData/floor_csv.tmx");
     takeLog();

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "support/LogCapture.h"
 #include "engine/system/FileUtils.h"
+#include "support/LogCapture.h"
 
 using engine::Variant;
 using engine::VariantList;
@@ -56,6 +57,37 @@ TEST(JsonConverterReadTest, MapsEveryJsonKindAndEveryNumberToADouble) {
     EXPECT_EQ(map["list"],
               Variant(VariantList{Variant(1.0), Variant("x"), Variant(VariantList{Variant(2.0)})}));
     EXPECT_EQ(map["obj"], Variant(VariantMap{{"inner", Variant(-2.5)}}));
+}
+
+TEST(JsonConverterReadTest, NumbersAreCorrectlyRounded) {
+    struct Case {
+        const char* text;
+        double value;  // the double nearest to the text
+    } cases[] = {
+        {"1.7976931348623158e308", 1.7976931348623157e308},  // rounds down to the largest double
+        {"-1.7976931348623158e308", -1.7976931348623157e308},
+        {"0.047923208584560110e-55", 4.792320858456011e-57},
+        {"0.95035340362620773355e-25", 9.503534036262077e-26},
+        {"0.24055642850578664240e295", 2.4055642850578665e+294},
+        {"0.6045324444167093620e269", 6.0453244441670933e+268},
+        {"0.121542888000997108e-8", 1.215428880009971e-09},
+        {"2.2250738585072011e-308", 2.2250738585072011e-308},
+        {"4.9e-324", 4.9406564584124654e-324},  // the smallest subnormal
+        {"1e-400", 0.0},                        // below every subnormal: zero, as before
+        {"-0", 0.0},
+        {"9007199254740993", 9007199254740992.0},  // 2^53 + 1: ties to even
+        {"123456789012345678901234567890", 1.2345678901234568e+29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        VariantMap map = json()->convertToValueMap((std::string(R"({"n":)") + c.text + "}").c_str());
+        ASSERT_EQ(map.size(), 1u);
+        EXPECT_EQ(map["n"].getType(), Variant::Type::DOUBLE);
+        EXPECT_EQ(map["n"].asDouble(), c.value);
+        EXPECT_FALSE(std::signbit(map["n"].asDouble()) && c.value == 0.0);
+        EXPECT_TRUE(log.lines().empty());
+    }
 }
 
 TEST(JsonConverterReadTest, FirstOfDuplicateNamesWinsAndTextsEndAtNul) {

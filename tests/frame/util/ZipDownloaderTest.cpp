@@ -12,10 +12,10 @@
 #include <mutex>
 #include <thread>
 
-#include "support/LogCapture.h"
 #include "ZipBuilder.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/system/FileUtils.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +120,31 @@ TEST_F(ZipDownloaderTest, UnpacksIntoTheWritableFolderAndRefusesEntriesThatLeave
     EXPECT_EQ(log.count("cannot write"), 2);  // the file utilities' line and ours
     EXPECT_EQ(log.count("fileName:pack/"), 2);
     EXPECT_FALSE(log.contains("Assertion failed"));
+}
+
+TEST_F(ZipDownloaderTest, MakesTheFoldersOfFilesWhoseFoldersHaveNoEntries) {
+    fs::create_directories(writable_ / "taken");
+    std::ofstream(writable_ / "plain") << "a file, not a folder";
+    ZipBuilder zip;
+    zip.add("deep/er/c.txt", "gamma");  // no entries for "deep/" or "deep/er/"
+    zip.add("taken/d.txt", "delta");    // the folder is there already
+    zip.add("plain/e.txt", "never");    // a file stands where the folder should be
+    zip.add("deep/er/../../../f.txt", "out");
+    const std::string archive = zip.build();
+
+    LogCapture log;
+    bool done = false;
+    ZipDownloader::getInstance()->unzip("folders.zip", archive.data(), archive.size(),
+                                        [&](const std::string&, const char*, size_t) { done = true; }, {});
+    ASSERT_TRUE(runFramesUntil([&] { return done; }));
+    EXPECT_EQ(readFile(writable_ / "deep/er/c.txt"), "gamma");
+    EXPECT_EQ(readFile(writable_ / "taken/d.txt"), "delta");
+    EXPECT_EQ(readFile(writable_ / "plain"), "a file, not a folder");
+    EXPECT_FALSE(fs::exists(root_ / "f.txt"));
+    EXPECT_EQ(ZipDownloader::getInstance()->getEntriesWritten(), 2);
+    ZipDownloader::destroyInstance();
+    EXPECT_EQ(log.count("cannot create the folder of"), 1);
+    EXPECT_EQ(log.count("refused entry"), 1);
 }
 
 TEST_F(ZipDownloaderTest, WritesOneFilePerFiveFramesAndCountsFilesOnly) {

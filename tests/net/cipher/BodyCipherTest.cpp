@@ -146,6 +146,45 @@ TEST(BodyCipherTest, StrictDecryptionRefusesWhatIsNotAPaddedBody) {
     }
 }
 
+TEST(BodyCipherTest, AStringMayBeCipheredOntoItself) {
+    const std::string key = "0123456789abcdef";
+    std::string body;
+    ASSERT_TRUE(BodyCipher::encrypt(key, std::string(37, 'r') + "end", body));  // 48 bytes
+    std::string plain;
+    ASSERT_TRUE(BodyCipher::decryptBlocks(key, body, plain));
+    std::string unpadded;
+    ASSERT_TRUE(BodyCipher::decryptAndUnpad(key, body, unpadded));
+    ASSERT_EQ(unpadded, std::string(37, 'r') + "end");
+
+    using Call = bool (*)(std::string_view, std::string_view, std::string&);
+    struct Case {
+        const char* name;
+        Call call;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"decrypt", BodyCipher::decryptBlocks, body, plain},
+        {"decrypt, keep padding", BodyCipher::decryptKeepPadding, body, plain},
+        {"decrypt and unpad", BodyCipher::decryptAndUnpad, body, unpadded},
+        {"encrypt blocks", BodyCipher::encryptBlocks, plain, body},
+        {"encrypt with padding", BodyCipher::encrypt, unpadded, body},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string whole = c.input;
+        EXPECT_TRUE(c.call(key, whole, whole));
+        EXPECT_EQ(whole, c.expected);
+        // The key read from the same string as the output.
+        std::string keyed = key;
+        EXPECT_TRUE(c.call(std::string_view(keyed), c.input, keyed));
+        EXPECT_EQ(keyed, c.expected);
+    }
+    // A view of the string's own tail: the first block of the body, decrypted onto a longer string.
+    std::string tail = "sixteen bytes...." + body;
+    ASSERT_TRUE(BodyCipher::decryptBlocks(key, std::string_view(tail).substr(17, 16), tail));
+    EXPECT_EQ(tail, plain.substr(0, 16));
+}
+
 TEST(BodyCipherTest, StripLeavesBadDataUntouched) {
     std::string data = std::string(15, 'a') + '\x05';
     EXPECT_FALSE(BodyCipher::stripPkcs7(data));
