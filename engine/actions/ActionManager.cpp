@@ -21,6 +21,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!element) {
         elements_.push_back(std::make_unique<Element>());
         element = elements_.back().get();
+        element->slot = elements_.size() - 1;
         element->target = target;
         element->paused = paused;
         byTarget_[target] = element;
@@ -40,7 +41,7 @@ void ActionManager::removeAction(Action* action) {
     for (Entry& entry : element->actions) {
         if (entry.action.get() == action && !entry.removed) {
             entry.removed = true;
-            needsPurge_ = true;
+            markDirty(element);
             action->stop();
             break;
         }
@@ -51,13 +52,13 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = find(target);
     if (!element) return;
+    markDirty(element);
     for (Entry& entry : element->actions) {
         if (!entry.removed) {
             entry.removed = true;
             entry.action->stop();
         }
     }
-    needsPurge_ = true;
     purge();
 }
 
@@ -67,7 +68,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     for (Entry& entry : element->actions) {
         if (!entry.removed && entry.action->getTag() == tag) {
             entry.removed = true;
-            needsPurge_ = true;
+            markDirty(element);
             entry.action->stop();
             break;
         }
@@ -81,7 +82,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     for (Entry& entry : element->actions) {
         if (!entry.removed && entry.action->getTag() == tag) {
             entry.removed = true;
-            needsPurge_ = true;
+            markDirty(element);
             entry.action->stop();
         }
     }
@@ -106,7 +107,9 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t count = 0;
-    for (const auto& element : elements_) count += getNumberOfRunningActionsInTarget(element->target.get());
+    for (const auto& element : elements_) {
+        if (element) count += getNumberOfRunningActionsInTarget(element->target.get());
+    }
     return count;
 }
 
@@ -128,7 +131,7 @@ void ActionManager::update(float dt) {
     size_t count = elements_.size();  // targets that get their first action now wait for the next frame
     for (size_t i = 0; i < count; ++i) {
         Element* element = elements_[i].get();
-        if (element->paused) continue;
+        if (!element || element->paused) continue;
         RefPtr<Node> target = element->target;
         // Index loop: actions added meanwhile are appended (and skipped by their tick).
         for (size_t a = 0; a < element->actions.size(); ++a) {
@@ -140,7 +143,7 @@ void ActionManager::update(float dt) {
             Entry& after = element->actions[a];  // the vector may have grown
             if (!after.removed && action->isDone()) {
                 after.removed = true;
-                needsPurge_ = true;
+                markDirty(element);
                 action->stop();
             }
         }
@@ -151,7 +154,10 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& element : elements_) {
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Element* element = elements_[i].get();
+        if (!element) continue;
+        markDirty(element);
         for (Entry& entry : element->actions) {
             if (!entry.removed) {
                 entry.removed = true;
@@ -159,30 +165,42 @@ void ActionManager::removeAllActions() {
             }
         }
     }
-    needsPurge_ = true;
     purge();
 }
 
+void ActionManager::markDirty(Element* element) {
+    if (element->dirty) return;
+    element->dirty = true;
+    dirty_.push_back(element);
+}
+
 void ActionManager::purge() {
-    if (!needsPurge_ || inUpdate_ || purging_) return;
+    if (dirty_.empty() || inUpdate_ || purging_) return;
     purging_ = true;
     // Releasing an action or a target runs destructors that may come back here: the structure is
     // settled before anything is released, and the loop repeats while releases remove more.
-    while (needsPurge_) {
-        needsPurge_ = false;
+    while (!dirty_.empty()) {
+        std::vector<Element*> batch;
+        batch.swap(dirty_);
         std::vector<RefPtr<Action>> releasing;
         std::vector<std::unique_ptr<Element>> emptied;
-        for (auto& element : elements_) {
+        for (Element* element : batch) {
+            element->dirty = false;
             for (Entry& entry : element->actions) {
                 if (entry.removed) releasing.push_back(std::move(entry.action));
             }
             std::erase_if(element->actions, [](const Entry& e) { return e.removed; });
             if (element->actions.empty()) {
                 byTarget_.erase(element->target.get());
-                emptied.push_back(std::move(element));
+                emptied.push_back(std::move(elements_[element->slot]));
+                ++emptySlots_;
             }
         }
-        std::erase_if(elements_, [](const auto& element) { return !element; });
+        if (emptySlots_ > elements_.size() / 2) {
+            std::erase_if(elements_, [](const auto& element) { return !element; });
+            for (size_t i = 0; i < elements_.size(); ++i) elements_[i]->slot = i;
+            emptySlots_ = 0;
+        }
         releasing.clear();
         emptied.clear();
     }

@@ -53,17 +53,26 @@ private:
     struct Element {
         RefPtr<Node> target;
         std::vector<Entry> actions;
+        size_t slot = 0;  // its index in elements_
         bool paused = false;
+        bool dirty = false;  // in dirty_: holds removed entries
     };
 
     Element* find(const Node* target) const;
+    // Notes that `element` holds removed entries, for the next purge.
+    void markDirty(Element* element);
+    // Drops the removed entries of the dirty targets only, so removing one target's actions costs that
+    // target's work, not a walk over every target.
     void purge();
 
+    // In the order targets got their first action; a target without actions leaves an empty slot until
+    // more than half the slots are empty.
     std::vector<std::unique_ptr<Element>> elements_;
+    size_t emptySlots_ = 0;
     std::unordered_map<const Node*, Element*> byTarget_;
+    std::vector<Element*> dirty_;
     uint64_t tick_ = 1;
     bool inUpdate_ = false;
-    bool needsPurge_ = false;
     bool purging_ = false;
 };
 

@@ -13,6 +13,7 @@ struct Scheduler::UpdateEntry {
     int priority;
     uint64_t addedTick;
     bool removed = false;
+    bool released = false;  // removed and its callback let go
 };
 
 struct Scheduler::Timer {
@@ -32,6 +33,8 @@ struct Scheduler::TimerTarget {
     const void* target;
     Ref* keepAlive;
     std::vector<std::unique_ptr<Timer>> timers;
+    bool touched = false;  // in touchedTargets_
+    bool empty = false;    // every timer gone: skipped until the list is compacted
 };
 
 Scheduler::Scheduler() = default;
@@ -65,7 +68,7 @@ void Scheduler::runTimers(float dt) {
     targets.reserve(timerTargets_.size());
     for (auto& target : timerTargets_) targets.push_back(target.get());
     for (TimerTarget* target : targets) {
-        if (isTargetPaused(target->target)) continue;
+        if (target->empty || isTargetPaused(target->target)) continue;
         RefPtr<Ref> guard(target->keepAlive);
         std::vector<Timer*> timers;
         timers.reserve(target->timers.size());
@@ -77,10 +80,7 @@ void Scheduler::runTimers(float dt) {
                 SchedulerFunc fn = timer->fn;
                 ++timer->timesExecuted;
                 bool last = timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat;
-                if (last) {
-                    timer->removed = true;
-                    needsPurge_ = true;
-                }
+                if (last) removeTimer(target, timer);
                 fn(arg);
                 return !last && !timer->removed && !isTargetPaused(target->target);
             };
@@ -120,6 +120,7 @@ void Scheduler::scheduleTimer(const SchedulerFunc& fn, const void* target, Ref* 
         }
         timerTargets_.push_back(std::make_unique<TimerTarget>(TimerTarget{target, keepAlive, {}}));
         entry = timerTargets_.back().get();
+        timerTargetIndex_[target] = entry;
     }
     for (auto& timer : entry->timers) {
         if (!timer->removed && timer->key == key) {
@@ -139,28 +140,43 @@ void Scheduler::scheduleTimer(const SchedulerFunc& fn, const void* target, Ref* 
 }
 
 Scheduler::TimerTarget* Scheduler::findTimerTarget(const void* target) const {
-    for (auto& entry : timerTargets_) {
-        if (entry->target == target) return entry.get();
+    auto it = timerTargetIndex_.find(target);
+    return it == timerTargetIndex_.end() ? nullptr : it->second;
+}
+
+Scheduler::UpdateEntry* Scheduler::findUpdate(const void* target) const {
+    auto it = updateIndex_.find(target);
+    return it == updateIndex_.end() ? nullptr : it->second;
+}
+
+void Scheduler::removeUpdate(UpdateEntry* entry) {
+    if (entry->removed) return;
+    entry->removed = true;
+    updateIndex_.erase(entry->target);
+    removedUpdates_.push_back(entry);
+}
+
+void Scheduler::removeTimer(TimerTarget* target, Timer* timer) {
+    if (timer->removed) return;
+    timer->removed = true;
+    if (!target->touched) {
+        target->touched = true;
+        touchedTargets_.push_back(target);
     }
-    return nullptr;
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
     TimerTarget* entry = findTimerTarget(target);
     if (!entry) return;
     for (auto& timer : entry->timers) {
-        if (!timer->removed && timer->key == key) {
-            timer->removed = true;
-            needsPurge_ = true;
-        }
+        if (timer->key == key) removeTimer(entry, timer.get());
     }
     if (!inTick_) purge();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     if (TimerTarget* entry = findTimerTarget(target)) {
-        for (auto& timer : entry->timers) timer->removed = true;
-        needsPurge_ = true;
+        for (auto& timer : entry->timers) removeTimer(entry, timer.get());
     }
     unscheduleUpdate(target);
     pausedTargets_.erase(target);
@@ -186,22 +202,18 @@ void Scheduler::scheduleUpdateFunc(const SchedulerFunc& fn, const void* target, 
     }
     auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
                                [](int p, const auto& entry) { return p < entry->priority; });
-    updates_.insert(at, std::make_unique<UpdateEntry>(UpdateEntry{target, keepAlive, fn, priority, tick_}));
+    at = updates_.insert(at,
+                         std::make_unique<UpdateEntry>(UpdateEntry{target, keepAlive, fn, priority, tick_}));
+    updateIndex_[target] = at->get();
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    for (auto& entry : updates_) {
-        if (entry->target == target && !entry->removed) {
-            entry->removed = true;
-            needsPurge_ = true;
-        }
-    }
+    if (UpdateEntry* entry = findUpdate(target)) removeUpdate(entry);
     if (!inTick_) purge();
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
-    return std::any_of(updates_.begin(), updates_.end(),
-                       [target](const auto& entry) { return entry->target == target && !entry->removed; });
+    return findUpdate(target) != nullptr;
 }
 
 void Scheduler::pauseTarget(const void* target) {
@@ -217,23 +229,48 @@ bool Scheduler::isTargetPaused(const void* target) const {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& entry : updates_) entry->removed = true;
+    for (auto& entry : updates_) removeUpdate(entry.get());
     for (auto& target : timerTargets_) {
-        for (auto& timer : target->timers) timer->removed = true;
+        for (auto& timer : target->timers) removeTimer(target.get(), timer.get());
     }
     pausedTargets_.clear();
-    needsPurge_ = true;
     if (!inTick_) purge();
 }
 
 void Scheduler::purge() {
-    if (!needsPurge_ || inTick_) return;
-    needsPurge_ = false;
-    std::erase_if(updates_, [](const auto& entry) { return entry->removed; });
-    for (auto& target : timerTargets_) {
-        std::erase_if(target->timers, [](const auto& timer) { return timer->removed; });
+    if (inTick_ || (removedUpdates_.empty() && touchedTargets_.empty())) return;
+    // Callbacks are let go of only after the lists are settled: a callback's captures may unschedule more.
+    std::vector<SchedulerFunc> releasing;
+    for (UpdateEntry* entry : removedUpdates_) {
+        releasing.push_back(std::move(entry->fn));
+        entry->released = true;
+        ++releasedUpdates_;
     }
-    std::erase_if(timerTargets_, [](const auto& target) { return target->timers.empty(); });
+    removedUpdates_.clear();
+    if (releasedUpdates_ > updates_.size() / 2) {
+        std::erase_if(updates_, [](const auto& entry) { return entry->released; });
+        releasedUpdates_ = 0;
+    }
+    std::vector<std::unique_ptr<Timer>> removedTimers;
+    for (TimerTarget* target : touchedTargets_) {
+        target->touched = false;
+        for (auto& timer : target->timers) {
+            if (timer->removed) removedTimers.push_back(std::move(timer));
+        }
+        std::erase_if(target->timers, [](const auto& timer) { return !timer; });
+        if (target->timers.empty() && !target->empty) {
+            target->empty = true;
+            timerTargetIndex_.erase(target->target);
+            ++emptyTimerTargets_;
+        }
+    }
+    touchedTargets_.clear();
+    if (emptyTimerTargets_ > timerTargets_.size() / 2) {
+        std::erase_if(timerTargets_, [](const auto& target) { return target->empty; });
+        emptyTimerTargets_ = 0;
+    }
+    removedTimers.clear();
+    releasing.clear();
 }
 
 }  // namespace engine

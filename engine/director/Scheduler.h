@@ -92,18 +92,28 @@ private:
     void scheduleTimer(const SchedulerFunc& fn, const void* target, Ref* keepAlive, float interval,
                        unsigned int repeat, float delay, bool paused, const std::string& key);
     TimerTarget* findTimerTarget(const void* target) const;
+    UpdateEntry* findUpdate(const void* target) const;
+    void removeUpdate(UpdateEntry* entry);
+    void removeTimer(TimerTarget* target, Timer* timer);
     void runUpdates(float dt);
     void runTimers(float dt);
+    // Releases what was removed since the last purge, touching only those entries; the lists themselves
+    // are compacted once more than half of them is removed, so unscheduling N targets costs O(N).
     void purge();
 
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by (priority, registration)
     std::vector<std::unique_ptr<TimerTarget>> timerTargets_;
+    std::unordered_map<const void*, UpdateEntry*> updateIndex_;       // the live update of each target
+    std::unordered_map<const void*, TimerTarget*> timerTargetIndex_;  // targets with a slot in timerTargets_
+    std::vector<UpdateEntry*> removedUpdates_;                        // removed, not yet released
+    std::vector<TimerTarget*> touchedTargets_;                        // hold removed timers
+    size_t releasedUpdates_ = 0;                                      // in updates_, awaiting compaction
+    size_t emptyTimerTargets_ = 0;                                    // in timerTargets_, likewise
     std::unordered_map<const void*, bool> pausedTargets_;
     std::function<void(float)> postTimersStep_;
     uint64_t nextSerial_ = 1;
     uint64_t tick_ = 0;
     bool inTick_ = false;
-    bool needsPurge_ = false;
     float timeScale_ = 1.0f;
 };
 

@@ -390,3 +390,25 @@ TEST_F(ActionTest, FollowIsSubclassableAndTheClampedFormStaysInsideTheWorld) {
     driver.step();
     EXPECT_EQ(world->getNumberOfRunningActions(), 0u);
 }
+
+TEST_F(ActionTest, StoppingManyTargetsKeepsTheOthersInTheirFirstActionOrder) {
+    std::vector<std::string> journal;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 8; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        nodes.push_back(n);
+        n->runAction(RepeatForever::create(
+            Sequence::create(CallFunc::create([&journal, i] { journal.push_back(std::to_string(i)); }),
+                             DelayTime::create(10.0f), nullptr)));
+    }
+    ActionManager* manager = Director::getInstance()->getActionManager();
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 8u);
+    for (int i : {0, 2, 3, 5}) nodes[i]->stopAllActions();
+    nodes[6]->removeFromParent();  // destroyed: its actions go with it
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 3u);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(nodes[0]), 0u);
+    nodes[0]->runAction(CallFunc::create([&journal] { journal.push_back("0 again"); }));
+    driver.step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"1", "4", "7", "0 again"}));
+}

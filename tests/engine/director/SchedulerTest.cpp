@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,4 +227,32 @@ TEST_F(SchedulerTest, MainThreadQueueRunsFirstInTheFrameForWorkPostedFromOtherTh
     EXPECT_TRUE(journal.empty());
     driver.step();
     EXPECT_EQ(journal, (std::vector<std::string>{"posted", "update"}));
+}
+
+TEST_F(SchedulerTest, UnschedulingManyTargetsKeepsTheOthersInOrderAndLetsGoAtOnce) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int owners[8] = {};
+    auto held = std::make_shared<int>(0);  // captured by every timer and update
+    for (int i = 0; i < 8; ++i) {
+        scheduler->schedule([this, i, held](float) { journal.push_back("t" + std::to_string(i)); },
+                            &owners[i], 0.0f, false, "t");
+        scheduler->scheduleUpdateFunc([this, i, held](float) { journal.push_back("u" + std::to_string(i)); },
+                                      &owners[i], nullptr, 0, false);
+    }
+    // Past half of them gone, so the lists are compacted as well.
+    for (int i : {0, 2, 3, 5, 6}) scheduler->unscheduleAllForTarget(&owners[i]);
+    EXPECT_EQ(held.use_count(), 1 + 2 * 3);  // the callbacks of removed targets are let go of right away
+    EXPECT_FALSE(scheduler->isScheduled("t", &owners[0]));
+    EXPECT_FALSE(scheduler->isUpdateScheduled(&owners[0]));
+    EXPECT_TRUE(scheduler->isUpdateScheduled(&owners[1]));
+    // A removed target scheduled again comes after the ones that stayed.
+    scheduler->schedule([this](float) { journal.push_back("t0 again"); }, &owners[0], 0.0f, false, "t");
+    scheduler->unschedule("t", &owners[4]);
+    driver.step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"u1", "u4", "u7", "t1", "t7", "t0 again"}));
+    for (int i : {1, 4, 7, 0}) scheduler->unscheduleAllForTarget(&owners[i]);
+    EXPECT_EQ(held.use_count(), 1);
+    journal.clear();
+    driver.step();
+    EXPECT_TRUE(journal.empty());
 }
