@@ -33,6 +33,29 @@ void collectDrawOrder(const Node* node, std::unordered_map<const Node*, DrawOrde
     for (; i < children.size(); ++i) collectDrawOrder(children[i], order, counter, wanted);
 }
 
+// The same walk, noting every node with its global z: two walks that note the same sequence give every
+// node the same visit counter and z, hence the same order.
+template <typename Drawn>
+void noteDrawOrder(const Node* node, std::vector<Drawn>& walk) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) noteDrawOrder(children[i], walk);
+    walk.push_back(Drawn{node, node->getGlobalZOrder()});
+    for (; i < children.size(); ++i) noteDrawOrder(children[i], walk);
+}
+
+// The roots the draw phase walks, in its order.
+template <typename Visit>
+void forEachDrawnRoot(Visit visit) {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!running) return;
+    if (auto* transition = dynamic_cast<TransitionScene*>(running)) {
+        if (transition->getOutScene()) visit(transition->getOutScene());
+        if (transition->getInScene()) visit(transition->getInScene());
+    }
+    visit(running);
+}
+
 }  // namespace
 
 EventDispatcher::EventDispatcher() = default;
@@ -72,6 +95,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->setRegistered(true);
     listener->setPaused(false);
     listener->setRegistrationSerial(nextSerial_++);
+    listenersChanged();
     if (Node* node = listener->getAssociatedNode()) nodeListeners_[node].push_back(listener);
     if (dispatchDepth_ > 0) {
         pending_.emplace_back(listener);
@@ -84,6 +108,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->isRegistered()) return;
     RefPtr<EventListener> keep(listener);  // released after the bookkeeping below
     listener->setRegistered(false);
+    listenersChanged();
     if (Node* node = listener->getAssociatedNode()) {
         auto it = nodeListeners_.find(node);
         if (it != nodeListeners_.end()) {
@@ -135,6 +160,7 @@ void EventDispatcher::removeAllEventListeners() {
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || listener->getAssociatedNode()) return;
     listener->setFixedPriority(fixedPriority == 0 ? 1 : fixedPriority);
+    listenersChanged();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
@@ -172,7 +198,34 @@ bool EventDispatcher::hasListenersFor(const Node* node) const {
     return nodeListeners_.count(node) != 0;
 }
 
+void EventDispatcher::checkTree() {
+    walk_.clear();
+    forEachDrawnRoot([this](const Node* root) { noteDrawOrder(root, walk_); });
+    if (walk_ == drawnTree_) return;
+    drawnTree_.swap(walk_);
+    ++treeGeneration_;
+}
+
 std::vector<EventListener*> EventDispatcher::sortedListeners(const std::string& listenerID) {
+    auto found = orderCache_.find(listenerID);
+    if (found != orderCache_.end() && found->second.listenerGeneration == listenerGeneration_) {
+        CachedOrder& cached = found->second;
+        if (!cached.usesTree) return cached.order;
+        checkTree();
+        if (cached.treeGeneration == treeGeneration_) return cached.order;
+    }
+    bool usesTree = false;
+    std::vector<EventListener*> order = buildOrder(listenerID, usesTree);
+    if (usesTree) checkTree();
+    CachedOrder& cached = orderCache_[listenerID];
+    cached.listenerGeneration = listenerGeneration_;
+    cached.treeGeneration = treeGeneration_;
+    cached.usesTree = usesTree;
+    cached.order = order;
+    return order;
+}
+
+std::vector<EventListener*> EventDispatcher::buildOrder(const std::string& listenerID, bool& usesTree) {
     std::vector<EventListener*> fixedLow;
     std::vector<EventListener*> sceneGraph;
     std::vector<EventListener*> fixedHigh;
@@ -196,18 +249,11 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(const std::string& 
     std::sort(fixedLow.begin(), fixedLow.end(), byFixed);
     std::sort(fixedHigh.begin(), fixedHigh.end(), byFixed);
 
+    usesTree = !sceneGraph.empty();
     if (!sceneGraph.empty()) {
         std::unordered_map<const Node*, DrawOrder> order;
         size_t counter = 0;
-        if (Scene* running = Director::getInstance()->getRunningScene()) {
-            if (auto* transition = dynamic_cast<TransitionScene*>(running)) {
-                if (transition->getOutScene())
-                    collectDrawOrder(transition->getOutScene(), order, counter, nodeListeners_);
-                if (transition->getInScene())
-                    collectDrawOrder(transition->getInScene(), order, counter, nodeListeners_);
-            }
-            collectDrawOrder(running, order, counter, nodeListeners_);
-        }
+        forEachDrawnRoot([&](const Node* root) { collectDrawOrder(root, order, counter, nodeListeners_); });
         // Nodes outside the running scene do not take part.
         std::erase_if(sceneGraph,
                       [&order](EventListener* l) { return !order.count(l->getAssociatedNode()); });
@@ -342,6 +388,8 @@ void EventDispatcher::applyPending() {
         std::erase_if(it->second, [](const auto& l) { return !l->isRegistered(); });
         it = it->second.empty() ? listeners_.erase(it) : std::next(it);
     }
+    // Removals already counted as changes when they were made; the listeners joining now change the order.
+    if (!pending_.empty()) listenersChanged();
     std::vector<RefPtr<EventListener>> adding;
     adding.swap(pending_);
     for (auto& listener : adding) {

@@ -66,8 +66,15 @@ public:
 
 private:
     void addListener(EventListener* listener);
-    // Listeners with this id, in dispatch order (see above), skipping removed ones.
+    // Listeners with this id, in dispatch order (see above), skipping removed ones. Built again only when
+    // the listeners or the drawn tree changed since the last time.
     std::vector<EventListener*> sortedListeners(const std::string& listenerID);
+    std::vector<EventListener*> buildOrder(const std::string& listenerID, bool& usesTree);
+    // Walks the drawn tree in draw order and compares it with the last walk: a different tree (nodes,
+    // their order or their global z) starts a new tree generation.
+    void checkTree();
+    // Any change to which listeners there are, or to their priorities, makes every cached order stale.
+    void listenersChanged() { ++listenerGeneration_; }
     bool isListenerActive(EventListener* listener, bool touchBegan) const;
     void dispatchTouchEvent(EventTouch* event);
     void dispatchToListeners(Event* event, const std::string& listenerID);
@@ -76,6 +83,22 @@ private:
     std::unordered_map<std::string, std::vector<RefPtr<EventListener>>> listeners_;
     std::vector<RefPtr<EventListener>> pending_;
     std::unordered_map<const Node*, std::vector<EventListener*>> nodeListeners_;
+    struct CachedOrder {
+        uint64_t listenerGeneration = 0;
+        uint64_t treeGeneration = 0;
+        bool usesTree = false;  // holds scene-graph listeners, so depends on the tree
+        std::vector<EventListener*> order;
+    };
+    std::unordered_map<std::string, CachedOrder> orderCache_;
+    struct Drawn {
+        const Node* node;
+        float globalZ;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> drawnTree_;  // the last walk, in draw order
+    std::vector<Drawn> walk_;       // scratch for the next walk
+    uint64_t listenerGeneration_ = 1;
+    uint64_t treeGeneration_ = 1;
     uint64_t nextSerial_ = 1;
     int dispatchDepth_ = 0;
     bool enabled_ = true;

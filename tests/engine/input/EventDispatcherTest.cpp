@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
@@ -84,6 +86,7 @@ protected:
     engine::testing::Driver driver;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     Scene* scene = nullptr;
+    RefPtr<Node> detachedTop;
 };
 
 }  // namespace
@@ -144,6 +147,56 @@ TEST_F(EventDispatcherTest, SceneGraphOrderIsTopMostDrawnFirstWithGlobalZOverrid
         if (line.ends_with("began")) began.push_back(line);
     }
     EXPECT_EQ(began.at(1), "bar began");
+}
+
+TEST_F(EventDispatcherTest, OrderFollowsEveryTreeChangeBetweenTouches) {
+    Rect everywhere(0, 0, 750, 1334);
+    Node* a = widget(scene, "a", everywhere, false);
+    Node* b = widget(scene, "b", everywhere, false);
+    Layer* top = Layer::create();
+    scene->addChild(top, 10);
+    EventListenerTouchOneByOne* first = fixed("fixed", -5, false);
+    auto beganOrder = [this] {
+        std::vector<std::string> began;
+        for (const std::string& line : tapAndTake(Vec2(10, 10))) {
+            if (line.ends_with(" began")) began.push_back(line.substr(0, line.size() - 6));
+        }
+        return began;
+    };
+    using Order = std::vector<std::string>;
+    EXPECT_EQ(beganOrder(), (Order{"fixed", "b", "a"}));
+    EXPECT_EQ(beganOrder(), (Order{"fixed", "b", "a"}));  // nothing changed: the same order again
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        Order expected;
+    } steps[] = {
+        {"local z raised", [&] { a->setLocalZOrder(5); }, {"fixed", "a", "b"}},
+        {"reordered back", [&] { scene->reorderChild(a, -1); }, {"fixed", "b", "a"}},
+        {"moved under another parent",
+         [&] {
+             RefPtr<Node> keep(b);
+             b->removeFromParent();
+             top->addChild(b);
+             scene->reorderChild(top, -2);
+         },
+         {"fixed", "a", "b"}},
+        {"global z", [&] { b->setGlobalZOrder(1); }, {"fixed", "b", "a"}},
+        {"fixed priority", [&] { dispatcher->setPriority(first, 4); }, {"b", "a", "fixed"}},
+        {"node left the tree",
+         [&] {
+             RefPtr<Node> keep(top);
+             top->removeFromParent();
+             detachedTop = keep;
+         },
+         {"a", "fixed"}},
+        {"node back in the tree", [&] { scene->addChild(detachedTop.get(), 20); }, {"b", "a", "fixed"}},
+    };
+    for (Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(beganOrder(), step.expected);
+    }
 }
 
 TEST_F(EventDispatcherTest, ATouchNotClaimedAtBeganGetsNothingLater) {
