@@ -1,6 +1,7 @@
 #pragma once
 // Diagnostic log: one line per call to stderr, to an optional file and to an optional capture hook
-// (tests read exact lines through it). Safe from any thread.
+// (tests read exact lines through it). Safe from any thread. With none of the three taking lines (quiet,
+// no file, no hook) a call returns before formatting anything.
 #include <functional>
 #include <string>
 
