@@ -8,7 +8,9 @@ exits 1 when a committed file differs (or is missing).
 
 Every project holds the parts "ray_01" to "ray_09" (the attachment points of the layout rows), the parts
 its shape and its cell list need, and one animation per name of its name lists. Animations run at 60
-frames per second; their lengths and user data come from the project's shape (SHAPES).
+frames per second; their lengths and user data come from the project's shape (SHAPES). The attachment
+points sit at the animation's origin, except where ATTACHMENT_POINTS spreads a screen's several copies of
+one layout over the screen (tools/layout_fixtures reads them from here to fit its layouts).
 """
 
 import argparse
@@ -45,6 +47,17 @@ FRUIT_ROWS = 16
 FLOOR_ROWS = 16       # row 0 and one row per stage from stage 0
 FLOOR_COUNTS = [10, 3, 5, 5, 7, 7, 10, 10, 3, 4, 5, 6, 7, 8, 9, 10]
 BLOCK_TYPES = 67      # chip ids 0 to 66 have lists; a larger id reads as {0}
+
+
+# Attachment points away from the origin, by project: part -> (x, y) in every animation of the project.
+ATTACHMENT_POINTS = {
+    # The dungeon's control row: the skill button and the four command buttons along the bottom edge,
+    # the progress bar above them.
+    "ingame_temp_01": {"ray_02": (-300, -560), "ray_03": (-150, -560), "ray_04": (0, -560),
+                       "ray_05": (150, -560), "ray_06": (300, -560), "ray_07": (0, -440)},
+    # The world map's four place buttons in a row.
+    "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
+}
 
 
 def entry(list_name, label, file, count=4, shape="plain", kind=ONE_PER_ROW, cell="none", type=0, parts=()):
@@ -384,6 +397,7 @@ def cell_maps_and_parts(cell):
 
 def project_text(rows_of_file, names_by_row):
     shape = rows_of_file[0]["shape"]
+    attachments = ATTACHMENT_POINTS.get(rows_of_file[0]["file"], {})
     maps, dressed = {}, {}
     extra = []
     for row in rows_of_file:
@@ -409,6 +423,8 @@ def project_text(rows_of_file, names_by_row):
                 continue
             seen.add(name)
             frames, user_data, keys = SHAPES[shape](index)
+            for part, (x, y) in attachments.items():
+                keys = dict(keys, **{part: {"position": [{"frame": 0, "x": x, "y": y}]}})
             animation = {"name": name, "frameCount": frames, "fps": FPS}
             if keys:
                 animation["keys"] = keys

@@ -5,10 +5,16 @@
 
 Inputs are the game's own tables: the widget paths (tools/widget_paths/phone_widget_paths.txt) give each
 file the union of the paths of every layout row that loads it, and the phone layout table
-(Classes/ui/tables/PhoneLayoutTable.cpp) gives each file the size of its rows. Every node is typed by
-its name's prefix and laid out on a grid inside its parent, so every widget lies within its layout and
-no two widgets of one parent overlap. The output depends on nothing else, so the files can be checked
-against a fresh run.
+(Classes/ui/tables/PhoneLayoutTable.cpp) gives each file the size of its rows and the point its rows
+put it on. Every node is typed by its name's prefix and laid out on a grid inside its parent, so every
+widget lies within its layout and no two widgets of one parent overlap.
+
+Each file's anchor places its box on the phone screen: the screen is built at (0, 0) on a 750 x 1334
+view, its rows placed by their parent rule on the attachment points of the animation fixtures
+(tools/anim_fixtures: at the animation's origin unless ATTACHMENT_POINTS moves them), and the box centred on the point the row gives is moved by the least distance that
+brings it inside the view (a full-screen background covers the view, a footer lands on the bottom edge).
+Where a screen's design pins a box elsewhere (the header on the top edge), PINNED says so. The output
+depends on nothing else, so the files can be checked against a fresh run.
 """
 
 import argparse
@@ -21,6 +27,9 @@ sys.dont_write_bytecode = True  # the source tree stays clean
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools", "widget_paths"))
 import widget_paths  # noqa: E402
+
+sys.path.insert(0, os.path.join(ROOT, "tools", "anim_fixtures"))
+import make_anim_fixtures  # noqa: E402
 
 DEFAULT_OUTPUT = os.path.join(ROOT, "assets", "csb")
 LAYOUT_TABLE = os.path.join(ROOT, "Classes", "ui", "tables", "PhoneLayoutTable.cpp")
@@ -60,6 +69,24 @@ _LAYOUT_ROW = re.compile(
 )
 
 
+_ANY_ROW = re.compile(
+    r'\{(\d+), (\d+), (StateAnime|StateLayout), (-?\d+), "([^"]*)", -?\d+, (-?\d+), "([^"]*)", (-?\d+), '
+    r"(-?\d+), (-?\d+), (-?\d+), (?:true|false)\}"
+)
+
+VIEW_W, VIEW_H = 750, 1334
+# Screens whose row 0 is centred on the view (filled by row_points); the others are widget groups and
+# buttons that their owners place.
+CENTRED_SCREENS = set()
+
+# Boxes a screen's design pins to an edge instead of the nearest place in view: file -> (left, bottom).
+# The header bar tops the screen; the scene headline hangs under it.
+PINNED = {
+    "csb/header_base_info.csb": (0, VIEW_H - 128),
+    "csb/scene_title_info.csb": (0, VIEW_H - 128 - 128),
+}
+
+
 class GeneratorError(Exception):
     pass
 
@@ -76,6 +103,94 @@ def layout_sizes():
     with open(LAYOUT_TABLE, encoding="utf-8") as source:
         rows = _LAYOUT_ROW.findall(source.read())
     return {(int(s), int(r)): (f, int(w), int(h)) for s, r, f, w, h in rows}
+
+
+def attachment_point(anime_id, part):
+    """Where a part of an animation sits relative to the animation's origin, in the animation fixtures."""
+    catalogue = make_anim_fixtures.CATALOGUE
+    if not 0 <= anime_id < len(catalogue):
+        return (0, 0)
+    return make_anim_fixtures.ATTACHMENT_POINTS.get(catalogue[anime_id]["file"], {}).get(part, (0, 0))
+
+
+def row_points():
+    """(screen, row) -> (file, x, y): the point every layout row's root is put on, on a screen built at (0, 0)
+    on a 750 x 1334 view (as the screen builder places rows: centred, absolute, or on a part at (row 0's
+    width / 2 - x, y) for a layout and (x, y) for an animation)."""
+    with open(LAYOUT_TABLE, encoding="utf-8") as source:
+        rows = _ANY_ROW.findall(source.read())
+    screens = {}
+    for s, r, kind, anime, name, parent, part, w, h, x, y in rows:
+        screens.setdefault(int(s), {})[int(r)] = (kind, int(anime), name, int(parent), part, int(w), int(x),
+                                                  int(y))
+    points = {}
+    CENTRED_SCREENS.clear()
+    CENTRED_SCREENS.update(s for s, entry in screens.items() if entry[0][3] == -1)
+    for screen, entry in screens.items():
+        width0 = entry[0][5]
+        at = {}  # animation rows: (x, y, anime id)
+        for row in sorted(entry):
+            kind, anime, name, parent, part, _, x, y = entry[row]
+            if kind == "StateLayout" and parent >= 0:
+                x = int(width0 / 2) - x  # truncating toward zero, as the builder does
+            if parent == -1:
+                point = (x + VIEW_W // 2, y + VIEW_H // 2)
+            elif parent < 0 or parent not in at:
+                point = (x, y)
+            else:
+                px, py, parent_anime = at[parent]
+                ax, ay = attachment_point(parent_anime, part)
+                point = (px + ax + x, py + ay + y)
+            if kind == "StateAnime":
+                at[row] = (point[0], point[1], anime)
+            else:
+                points[(screen, row)] = (name, point[0], point[1])
+    return points
+
+
+def fitted_anchor(file, width, height, x, y):
+    """The anchor that puts a width x height box with its anchor on (x, y) where the file belongs."""
+    if file in PINNED:
+        left, bottom = PINNED[file]
+    else:
+        left = min(max(x - width / 2, 0), max(VIEW_W - width, 0))
+        bottom = min(max(y - height / 2, 0), max(VIEW_H - height, 0))
+    return [_round((x - left) / width if width else 0), _round((y - bottom) / height if height else 0)]
+
+
+def _round(value):
+    value = round(value, 4)
+    return int(value) if value == int(value) else value
+
+
+def _in_view(anchor, width, height, x, y):
+    left, bottom = x - anchor[0] * width, y - anchor[1] * height
+    return -0.5 <= left and left + width <= VIEW_W + 0.5 and -0.5 <= bottom and bottom + height <= VIEW_H + 0.5
+
+
+def layout_anchors(sizes, centred=CENTRED_SCREENS):
+    """file -> anchor of its root: the first of its rows' fitted anchors that keeps every row of the file in
+    view (one file may hang on points a few pixels apart), else one that keeps the rows of the centred
+    screens in view: a widget group's owner places it, so its screen at (0, 0) may lie off the view."""
+    wanted = {}
+    points = row_points()
+    for key, (file, x, y) in sorted(points.items(), key=lambda item: (item[0][0] not in centred, item[0])):
+        _, width, height = sizes[key]
+        wanted.setdefault(file, []).append((key, width, height, x, y))
+    anchors = {}
+    for file, rows in wanted.items():
+        choices = [fitted_anchor(file, w, h, x, y) for _, w, h, x, y in rows]
+        on_screen = [r for r in rows if r[0][0] in centred] or rows
+        for group in (rows, on_screen):
+            fits = [a for a in choices if file in PINNED or all(_in_view(a, w, h, x, y) for _, w, h, x, y in group)]
+            if fits:
+                anchors[file] = fits[0]
+                break
+        else:
+            (s1, r1), (s2, r2) = rows[0][0], rows[-1][0]
+            raise GeneratorError("%s: no one anchor keeps screen %d row %d and screen %d row %d in view"
+                                 % (file, s1, r1, s2, r2))
+    return anchors
 
 
 class Node:
@@ -168,6 +283,26 @@ def lay_out(children, width, height):
     return out
 
 
+# Layouts whose holders take whole screens wider than a grid cell (the quantity chooser's 612-wide slider
+# row and its two buttons): each holder gets a band of the full width, stacked from the bottom, under the
+# grid of the other children, so no screen put in a holder reaches over another.
+BANDED = {"pop_04_a", "pop_04_b", "pop_04_c", "pop_04_d"}
+BAND_HEIGHT = 96
+
+
+def lay_out_banded(children, width, height):
+    holders = [node for node in children if node.name.startswith("Widget_")]
+    others = [node for node in children if node not in holders]
+    bands = BAND_HEIGHT * len(holders)
+    out = {}
+    for i, node in enumerate(holders):
+        out[node.name] = place(node, width, BAND_HEIGHT, 0, i * BAND_HEIGHT)
+    for desc in lay_out(others, width, height - bands):
+        desc["position"] = [desc["position"][0], desc["position"][1] + bands]
+        out[desc["name"]] = desc
+    return [out[node.name] for node in children]
+
+
 def write_node(desc, indent, out):
     head = ", ".join('"%s": %s' % (key, _value(desc[key]))
                      for key in ("type", "name", "position", "size", "touchEnabled") if key in desc)
@@ -195,15 +330,17 @@ def _value(value):
     return "[%s]" % ", ".join(str(v) for v in value)
 
 
-def render(file, width, height, panel):
+def render(file, width, height, panel, anchor=(0, 0)):
     stem = os.path.splitext(os.path.basename(file))[0]
     root = {"type": "Node", "name": stem, "size": [width, height]}
+    arrange = lay_out_banded if stem in BANDED else lay_out
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
-                  "children": lay_out(panel.children, width, height)}
+                  "children": arrange(panel.children, width, height)}
     if stem in BLOCKING_BACKGROUNDS:
         root_panel["touchEnabled"] = True
-    out = ["{", '  "version": 1,', '  "root": {"type": "Node", "name": "%s", "size": %s, "children": ['
-           % (root["name"], _value(root["size"]))]
+    placed = "" if list(anchor) == [0, 0] else ', "anchor": %s' % _value(list(anchor))
+    out = ["{", '  "version": 1,', '  "root": {"type": "Node", "name": "%s", "size": %s%s, "children": ['
+           % (root["name"], _value(root["size"]), placed)]
     write_node(root_panel, "    ", out)
     out += ["  ]}", "}"]
     return "\n".join(out) + "\n"
@@ -215,6 +352,7 @@ def main():
     args = parser.parse_args()
     try:
         trees = layout_trees()
+        anchors = layout_anchors(layout_sizes())
     except (OSError, widget_paths.SourceError, GeneratorError) as error:
         sys.exit("generate.py: %s" % error)
     os.makedirs(args.output, exist_ok=True)
@@ -223,7 +361,7 @@ def main():
         name = os.path.basename(file)
         names.add(name)
         with open(os.path.join(args.output, name), "w", encoding="utf-8", newline="\n") as output:
-            output.write(render(file, width, height, panel))
+            output.write(render(file, width, height, panel, anchors.get(file, (0, 0))))
     # Files of layouts no row loads any more would otherwise linger.
     for stale in glob.glob(os.path.join(args.output, "*.csb")):
         if os.path.basename(stale) not in names:
