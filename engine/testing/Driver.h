@@ -3,11 +3,16 @@
 // frames of 1/60 s on a virtual clock, injects touches at design coordinates, finds nodes and reads
 // what the screen shows. One driver at a time; it resets the engine when created and when destroyed,
 // so each test starts clean. Main thread only.
+//
+// Touches behave like fingers on the device: a touch that begins outside the frame is never delivered,
+// and a finger that is down and slides past the frame's edge stays on that edge. The node taps fail the
+// running test (through the failure hook) instead of tapping when no finger could reach the node.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -76,8 +81,16 @@ public:
     void cancel(int id = 0);
     // Press and release at the same place (two frames).
     void tap(const Vec2& location, int id = 0);
-    // Taps at the centre of the node's bounding box in world space.
-    void tapNode(const Node* node, int id = 0);
+    // Taps (or presses) at the centre of the node's box in world space, as a finger would: when the node
+    // or an ancestor is hidden, the node is not on the running scene, the centre lies outside the frame
+    // (or outside a clipping ancestor), or a touch-enabled widget drawn above the node covers the centre,
+    // nothing is touched and the failure hook reports the node, its rectangle and the node on top, at the
+    // caller's place. Returns whether it touched.
+    bool tapNode(const Node* node, int id = 0, std::source_location where = std::source_location::current());
+    bool pressNode(const Node* node, int id = 0,
+                   std::source_location where = std::source_location::current());
+    // Why a finger at the node's centre would not reach it; empty when it would.
+    std::string whyUnreachable(const Node* node) const;
     // Several fingers in one event.
     void pressAll(const std::vector<TouchPoint>& points);
     void moveAll(const std::vector<TouchPoint>& points);
@@ -85,6 +98,23 @@ public:
     void cancelAll(const std::vector<TouchPoint>& points);
     // The drag from `from` to `to` in `steps` moves, one frame each, between a press and a release.
     void drag(const Vec2& from, const Vec2& to, int steps = 4, int id = 0);
+
+    // --- Failures ------------------------------------------------------------------------------------
+    // Receives the steps no finger could take. Tests install one that fails the running test; without a
+    // hook the message goes to stderr and the program aborts, so no run goes on past a tap that did not
+    // happen. The hook outlives drivers (it is process-wide).
+    using FailureHook = std::function<void(const std::string& message, const char* file, int line)>;
+    static void setFailureHook(FailureHook hook);
+
+    // --- Geometry ---------------------------------------------------------------------------------------
+    // The frame (the device's screen) in design coordinates; ZERO before there is a view.
+    static Rect getFrameRect();
+    // The node's content rectangle in world (design) coordinates: the box around its four corners.
+    static Rect worldRect(const Node* node);
+    // The centre of that rectangle: where the node taps land.
+    static Vec2 centreOf(const Node* node);
+    // "Type \"name\"" for every node from the scene's child down to the node, joined by "/".
+    static std::string pathOf(const Node* node);
 
     // --- Finding and reading --------------------------------------------------------------------------
     // The running scene (during a transition: the transition's incoming scene).
@@ -118,6 +148,11 @@ public:
 
 private:
     void installView();
+    void fail(const std::string& message, const std::source_location& where) const;
+    // Points of a touch phase as the device reports them: outside the frame a began is dropped and the
+    // other phases stay on the frame's edge.
+    std::vector<TouchPoint> onFrame(EventTouch::EventCode phase, const std::vector<TouchPoint>& points) const;
+    void queueAndStep(EventTouch::EventCode phase, const std::vector<TouchPoint>& points);
     void visitAll(const Node* root, const std::function<void(Node*)>& visitor) const;
     const Node* rootOr(const Node* root) const;
 

@@ -1,24 +1,30 @@
 #include "engine/testing/Driver.h"
+#include "support/DriverFailures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
+#include <functional>
+#include <vector>
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/Application.h"
+#include "engine/ui/Button.h"
 
 using namespace engine;
 using engine::testing::Driver;
@@ -191,3 +197,137 @@ TEST(DriverTest, FrameSizeOptionShapesTheViewTheApplicationFits) {
     EXPECT_EQ(view->getFrameSize(), Size(1080, 1920));
     EXPECT_NEAR(Director::getInstance()->getVisibleSize().height, 1333.333f, 1e-2);
 }
+
+namespace {
+
+// A touch-enabled widget that counts the taps that end on it.
+ui::Button* countingButton(const std::string& name, const Rect& box, int& taps) {
+    ui::Button* button = ui::Button::create();
+    button->setName(name);
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(box.size);
+    button->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    button->setPosition(box.origin);
+    button->addTouchEventListener([&taps](Ref*, ui::Widget::TouchEventType type) {
+        if (type == ui::Widget::TouchEventType::ENDED) ++taps;
+    });
+    return button;
+}
+
+// Collects what the driver reports for steps no finger could take; the tests' own hook comes back after.
+class FingerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Driver::setFailureHook([this](const std::string& message, const char* file, int line) {
+            failures.push_back(message);
+            lines.push_back(line);
+        });
+        driver.runScene(scene = Scene::create());
+        layer = Layer::create();
+        scene->addChild(layer);
+        driver.step();
+    }
+    void TearDown() override {
+        Driver::setFailureHook([](const std::string& message, const char* file, int line) {
+            ADD_FAILURE_AT(file, line) << message;
+        });
+    }
+
+    Driver driver;
+    Scene* scene = nullptr;
+    Layer* layer = nullptr;
+    std::vector<std::string> failures;
+    std::vector<int> lines;
+};
+
+TEST_F(FingerTest, ATouchBegunOutsideTheFrameIsNeverDeliveredAndAFingerDownStaysOnTheEdge) {
+    std::vector<Vec2> began, moved, ended;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) {
+        began.push_back(t->getLocation());
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event*) { moved.push_back(t->getLocation()); };
+    listener->onTouchEnded = [&](Touch* t, Event*) { ended.push_back(t->getLocation()); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    EXPECT_EQ(Driver::getFrameRect(), Rect(0, 0, 750, 1334));
+    for (const Vec2& outside : {Vec2(-1, 600), Vec2(751, 600), Vec2(300, -0.5f), Vec2(300, 1335)}) {
+        driver.tap(outside);
+    }
+    EXPECT_TRUE(began.empty());
+    EXPECT_TRUE(ended.empty());
+
+    driver.press(Vec2(740, 600));
+    driver.move(Vec2(900, 1500));
+    driver.release(Vec2(-30, 700));
+    ASSERT_EQ(began.size(), 1u);
+    ASSERT_EQ(moved.size(), 1u);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(moved[0], Vec2(750, 1334));
+    EXPECT_EQ(ended[0], Vec2(0, 700));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(FingerTest, TapNodeTapsOnlyWhatAFingerReachesAndNamesWhatStopsIt) {
+    int taps = 0, coverTaps = 0;
+    ui::Button* target = countingButton("Target", Rect(100, 100, 200, 100), taps);
+    layer->addChild(target);
+    driver.step();
+    EXPECT_TRUE(driver.tapNode(target));
+    EXPECT_EQ(taps, 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        std::string expected;  // a part of the message
+    };
+    RefPtr<ui::Button> cover(countingButton("Cover", Rect(150, 120, 200, 60), coverTaps));
+    const Case cases[] = {
+        {"hidden", [&] { target->setVisible(false); }, [&] { target->setVisible(true); }, "is hidden"},
+        {"hidden ancestor", [&] { layer->setVisible(false); }, [&] { layer->setVisible(true); },
+         "lies under the hidden Layer"},
+        {"off the frame", [&] { target->setPosition(700, 100); }, [&] { target->setPosition(100, 100); },
+         "its centre (800, 150) lies outside the frame (0, 0)-(750, 1334)"},
+        {"covered", [&] { layer->addChild(cover.get()); }, [&] { cover->removeFromParent(); },
+         "covered by the touch-enabled Layer/Button \"Cover\" (150, 120)-(350, 180)"},
+        {"off the scene", [&] { target->retain(), target->removeFromParent(); },
+         [&] { layer->addChild(target), target->release(); }, "is not on the running scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failures.clear();
+        c.arrange();
+        driver.step();
+        const int line = __LINE__ + 1;
+        EXPECT_FALSE(driver.tapNode(target));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_NE(failures[0].find("tapNode: no finger reaches"), std::string::npos) << failures[0];
+        EXPECT_NE(failures[0].find("Button \"Target\""), std::string::npos) << failures[0];
+        EXPECT_NE(failures[0].find(c.expected), std::string::npos) << failures[0];
+        EXPECT_EQ(lines.back(), line) << "reported at the caller's line";
+        c.undo();
+        driver.step();
+    }
+    EXPECT_EQ(taps, 1) << "no tap went out for a node out of reach";
+    EXPECT_EQ(coverTaps, 0);
+
+    // A cover that takes no touches, or one drawn below, lets the tap through.
+    cover->setTouchEnabled(false);
+    layer->addChild(cover.get());
+    driver.step();
+    EXPECT_TRUE(driver.tapNode(target));
+    cover->removeFromParent();
+    cover->setTouchEnabled(true);
+    layer->addChild(cover.get(), -1);
+    driver.step();
+    EXPECT_TRUE(driver.tapNode(target));
+    EXPECT_EQ(taps, 3);
+    EXPECT_EQ(coverTaps, 0);
+    failures.clear();
+    EXPECT_TRUE(driver.pressNode(target));
+    EXPECT_TRUE(failures.empty());
+}
+
+}  // namespace

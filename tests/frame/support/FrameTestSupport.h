@@ -20,6 +20,7 @@
 #include "engine/testing/Driver.h"
 #include "platform/fake/FakePlatform.h"
 #include "startup/platform/SessionHooks.h"
+#include "support/DriverFailures.h"
 
 namespace frametest {
 

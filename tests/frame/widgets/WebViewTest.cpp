@@ -57,9 +57,6 @@ protected:
         return web->getWebView()->getInnerView()->getLoads();
     }
     static engine::Node* button(BaseUI* ui) { return ui->getWidget(PartButton, 0); }
-    // The fixture layouts place the close button over the check box; out of the way, the check box's own
-    // touches reach it.
-    static void moveCloseButtonAway(WebViewLayer* web) { web->getCloseBar()->setVisible(false); }
     int effectsPlayed(const std::string& file) const {
         int n = 0;
         for (const auto& call : audioCalls()) {
@@ -135,7 +132,6 @@ TEST_F(WebViewTest, TheWindowLoadsItsPageOnlyAtTheOpenPose) {
 TEST_F(WebViewTest, TheCheckBoxTogglesAndReportsEachToggle) {
     WebViewLayer* web = window(true);
     ASSERT_TRUE(untilLoaded(web));
-    moveCloseButtonAway(web);
     engine::Node* box = button(web->getCheckBox());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisibleInTree());
@@ -155,13 +151,13 @@ TEST_F(WebViewTest, TheCheckBoxTogglesAndReportsEachToggle) {
 TEST_F(WebViewTest, WithoutTheFlagTheCheckBoxAndItsLabelAreHidden) {
     WebViewLayer* web = window(false);
     ASSERT_TRUE(untilLoaded(web));
-    moveCloseButtonAway(web);
     EXPECT_FALSE(web->getFrame()->getWidget(PartNode, 3)->isVisible());
     EXPECT_FALSE(web->getFrame()->getWidget(PartText, 1)->isVisible());
     engine::Node* box = button(web->getCheckBox());
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isVisibleInTree());
-    driver_->tapNode(box);
+    EXPECT_NE(driver_->whyUnreachable(box), "");
+    driver_->tap(engine::testing::Driver::centreOf(box));  // a finger where the hidden box would be
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(web->isChecked());
 }

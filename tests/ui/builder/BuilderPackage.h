@@ -13,6 +13,7 @@
 #include "anime/AnimeManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Driver.h"
+#include "support/DriverFailures.h"
 #include "support/LogCapture.h"
 #include "ui/BaseUI.h"
 #include "ui/UiManager.h"

@@ -19,6 +19,7 @@
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
 #include "engine/ui/Text.h"
+#include "support/DriverFailures.h"
 #include "support/LogCapture.h"
 #include "ui/UiManager.h"
 #include "ui/WidgetIndexDump.h"

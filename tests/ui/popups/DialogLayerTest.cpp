@@ -147,7 +147,7 @@ TEST_F(DialogLayerTest, WhileOneButtonIsHeldTheOthersDoNothingAndACancelReleases
     press(button(first));
     EXPECT_EQ(animeOf(first, 0), 1);
     // A second finger on the other button neither animates it nor runs anything.
-    driver().press(centre(button(second)), 1);
+    driver().pressNode(button(second), 1);
     driver().release(centre(button(second)), 1);
     EXPECT_EQ(runs, 0);
     EXPECT_NE(animeOf(second, 0), 3);

@@ -100,19 +100,33 @@ TEST_F(ModalLayerTest, TheListenerClaimsTheTouchesThatReachItWhileThePopupsOwnBu
     changeScene(5, 0);
     auto* scene = currentAs<ScreenEffectLayer>();
     ASSERT_NE(scene, nullptr);
+    auto effects = [scene] { return scene->getEffectLayer()->getChildrenCount(); };
     driver().tap(Vec2(100.0f, 600.0f));
-    EXPECT_EQ(scene->getEffectLayer()->getChildrenCount(), 1u) << "the tap effect without a popup";
+    EXPECT_EQ(effects(), 1u) << "the tap effect without a popup";
 
+    // A popup with nothing of its own on the screen: only its listener stands between a touch and the
+    // scene below.
+    engine::RefPtr<ModalLayer> bare = engine::createAutoreleased<ModalLayer>();
+    bare->modalProcess();
+    scene->addChildUi(bare.get());
+    driver().tap(Vec2(100.0f, 600.0f));
+    EXPECT_EQ(effects(), 1u) << "the popup's listener took the touch";
+    bare->removeFromParent();
+    bare.reset();
+    driver().step();
+    driver().tap(Vec2(100.0f, 600.0f));
+    EXPECT_EQ(effects(), 2u) << "the listener went with its popup";
+
+    // The dialog installs the same listener, under its own buttons.
     int presses = 0;
     engine::RefPtr<DialogLayer> dialog = engine::createAutoreleased<DialogLayer>();
     dialog->setData("題名", {"一"}, {"OK"}, {[&](engine::Ref*) { ++presses; }});
     scene->addChildUi(dialog.get());
     driver().step(14);
-    const size_t effects = scene->getEffectLayer()->getChildrenCount();
-    driver().tap(Vec2(100.0f, 600.0f));
-    EXPECT_EQ(scene->getEffectLayer()->getChildrenCount(), effects) << "the popup's listener took the touch";
+    const size_t before = effects();
     tapButton(dialog->getButtons().at(0));
     EXPECT_EQ(presses, 1);
+    EXPECT_EQ(effects(), before) << "the button's touch went no further";
 }
 
 TEST_F(ModalLayerTest, AScreensButtonUnderThePopupsTouchableBackgroundIsNotReached) {
@@ -132,7 +146,7 @@ TEST_F(ModalLayerTest, AScreensButtonUnderThePopupsTouchableBackgroundIsNotReach
     tapButton(screenButton);
     EXPECT_EQ(presses, 1);
     current()->addChildUi(popup.get());
-    tapButton(screenButton);
+    tapCoveredButton(screenButton);
     EXPECT_EQ(presses, 1);
 }
 

@@ -205,7 +205,7 @@ TEST_F(PopUpLayerTest, WhileOneButtonIsHeldTheOthersNeitherAnimateNorRun) {
         3, {[&](engine::Ref*) { ++runs; }, [&](engine::Ref*) { ++runs; }, [&](engine::Ref*) { ++runs; }});
     driver().step(kOpenFrames);
     press(buttonWidget(popup.get(), 0));
-    driver().press(centre(buttonWidget(popup.get(), 2)), 1);
+    driver().pressNode(buttonWidget(popup.get(), 2), 1);
     driver().release(centre(buttonWidget(popup.get(), 2)), 1);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(animeOf(popup->getButton(2), 0), 0) << "never pressed";

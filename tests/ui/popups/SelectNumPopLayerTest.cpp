@@ -78,14 +78,7 @@ protected:
         tapButton(chooser->getPopUpLayer()->getButton(1));
     }
 
-    // The fixture's window lays its holders out as a grid, so the close and buy buttons cover the plus
-    // button at the right end of the 612-wide slider row: they step aside for the tap.
-    void tapPlus(const SelectNumPopLayer* chooser) {
-        BaseUI* covers[] = {chooser->getCloseButton(), chooser->getBuyButton()};
-        for (BaseUI* cover : covers) cover->setVisible(false);
-        tapButton(chooser->getPlusButton());
-        for (BaseUI* cover : covers) cover->setVisible(true);
-    }
+    void tapPlus(const SelectNumPopLayer* chooser) { tapButton(chooser->getPlusButton()); }
 
     int ends_ = 0;
 };
@@ -241,8 +234,12 @@ TEST_F(SelectNumPopLayerTest, TheConfirmationOfASecondTradeDoesNothingWhileTheCo
     confirm(chooser.get());
     ASSERT_TRUE(chooser->getIsEnd());
     DialogLayer* dialog = chooser->getDialogLayer();
-    tapButton(chooser->getBuyButton());
-    confirm(chooser.get());
+    // The completion dialog covers the chooser: its buy button is not reached, no confirmation opens.
+    driver().step(kOpenFrames);
+    PopUpLayer* confirmation = chooser->getPopUpLayer();
+    tapCoveredButton(chooser->getBuyButton());
+    driver().step(kOpenFrames);
+    EXPECT_EQ(chooser->getPopUpLayer(), confirmation) << "no confirmation opens";
     EXPECT_EQ(chooser->getDialogLayer(), dialog) << "no second completion dialog";
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(commands(), Strings{"SellItem"});

@@ -117,7 +117,7 @@ TEST_F(RecoveryPopUpTest, TheHeadersStaminaButtonOpensTheRecoveryPopupOnce) {
     EXPECT_EQ(cellOf(popup->getButton(0), 0, "button_01"), "button_22");
     EXPECT_EQ(cellOf(popup->getButton(1), 0, "button_01"), "button_20");
 
-    tapButton(bar(), WorldHeaderFooter::kStaminaButton);
+    tapCoveredButton(bar(), WorldHeaderFooter::kStaminaButton);
     EXPECT_EQ(onUi<PopUpLayer>().size(), 1u) << "a second tap does nothing while it is open";
     tapPopUp(popup, 0);
     driver().step(kCloseFrames);
@@ -144,7 +144,7 @@ TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheResultAndTheItemAndTheResultPo
     EXPECT_TRUE(scene_->getIsItemSelectOpen());
     ASSERT_EQ(chooser->getItems().size(), 2u) << "both stamina items, in the player's order";
     EXPECT_EQ(chooser->getItems()[0].itemId, kStaminaDrink);
-    tapButton(popup->getButton(1));
+    tapCoveredButton(popup->getButton(1));
     EXPECT_EQ(onUi<UseItemSelectLayer>().size(), 1u) << "one chooser at a time";
 
     // The chooser's rows are not built yet: the pick is the one its row button makes.
@@ -190,11 +190,12 @@ TEST_F(RecoveryPopUpTest, PayingWithADiamondGoesThroughTheConfirmationAndTakesOn
     EXPECT_EQ(texts(confirmation), "ダイヤ使用|ダイヤを1個使います|よろしいですか");
     EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 2), "5");
     EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 3), "4");
-    tapButton(popup->getButton(2));
+    tapCoveredButton(popup->getButton(2));
     EXPECT_EQ(scene_->getDiamondUsePopUp(), confirmation) << "one diamond popup at a time";
 
     tapPopUp(confirmation, 1);
-    tapButton(confirmation->getButton(0));  // the popup is closing: a second press does nothing
+    // The popup is closing under the result popup: a second press there does nothing.
+    tapCoveredButton(confirmation->getButton(0));
     PopUpLayer* result = scene_->getUseEndPopUp();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(texts(result), "回復|ダイヤ1個を使いました|スタミナ満タン");
@@ -248,7 +249,7 @@ TEST_F(RecoveryPopUpTest,
     EXPECT_EQ(scene_->refreshes, refreshes + 1);
     EXPECT_TRUE(scene_->getIsHeaderPopUpOpen()) << "the recovery popup is still open";
     driver().step(kCloseFrames);
-    tapButton(bar(), WorldHeaderFooter::kStaminaButton);
+    tapCoveredButton(bar(), WorldHeaderFooter::kStaminaButton);
     EXPECT_EQ(onUi<PopUpLayer>().size(), 1u) << "no second recovery popup over the first";
 
     tapButton(popup->getButton(0));

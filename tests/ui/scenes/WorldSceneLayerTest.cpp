@@ -46,18 +46,8 @@ protected:
         return found;
     }
     static BaseUI* bar(WorldSceneLayer* scene) { return scene->headerFooter->getHeaderFooterUi(); }
-    // The fixture layouts put the header's diamond button over the headline's home button, and the header
-    // lies above: the bar steps aside for the headline's touches.
-    void tapHeadLine(WorldSceneLayer* scene, int i) {
-        if (scene->headerFooter) bar(scene)->setVisible(false);
-        tapButton(scene->getHeadLine(), i);
-        if (scene->headerFooter) bar(scene)->setVisible(true);
-    }
-    void slideOffHeadLine(WorldSceneLayer* scene, int i) {
-        if (scene->headerFooter) bar(scene)->setVisible(false);
-        slideOff(button(scene->getHeadLine(), i));
-        if (scene->headerFooter) bar(scene)->setVisible(true);
-    }
+    void tapHeadLine(WorldSceneLayer* scene, int i) { tapButton(scene->getHeadLine(), i); }
+    void slideOffHeadLine(WorldSceneLayer* scene, int i) { slideOff(button(scene->getHeadLine(), i)); }
 };
 
 TEST_F(WorldSceneLayerTest, TheFrameHasItsLayersAndRefreshesOneSecondAfterTheSceneStarts) {
@@ -219,14 +209,11 @@ TEST_F(WorldSceneLayerTest, TheHeaderDiamondButtonOpensTheShopAndItsCloseFreesTh
     ASSERT_EQ(onUi<ShopDiamondLayer>(scene).size(), 1u);
     EXPECT_TRUE(scene->getIsHeaderPopUpOpen());
     ShopDiamondLayer* shop = onUi<ShopDiamondLayer>(scene)[0];
-    // The open shop keeps touches from the header; with it hidden (still open), the header's own guard
-    // shows: the stamina button does nothing while the shop is open (its animation and sound still play).
-    shop->setVisible(false);
+    // The open shop covers the header: a tap on the stamina button reaches the shop, not the header.
     clearSounds();
-    tapButton(bar(scene), WorldHeaderFooter::kStaminaButton);
-    EXPECT_EQ(playCount(56), 1);
+    tapCoveredButton(bar(scene), WorldHeaderFooter::kStaminaButton);
+    EXPECT_EQ(playCount(56), 0);
     EXPECT_TRUE(onUi<PopUpLayer>(scene).empty());
-    shop->setVisible(true);
 
     driver().step(14);
     tapButton(shop->getCloseButton());

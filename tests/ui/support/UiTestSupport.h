@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "server/LoopbackServer.h"
 #include "startup/platform/SessionHooks.h"
+#include "support/DriverFailures.h"
 #include "ui/BaseUI.h"
 #include "ui/MultiResolutionLayer.h"
 #include "ui/UiManager.h"
@@ -322,19 +324,37 @@ protected:
         const engine::Rect box = node->getBoundingBox();
         return node->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
     }
-    void tap(const engine::Node* node) {
+    // As a finger: a node no finger could reach fails the test at the caller's line.
+    void tap(const engine::Node* node, std::source_location where = std::source_location::current()) {
         ASSERT_NE(node, nullptr);
-        driver_->tapNode(node);
+        driver_->tapNode(node, 0, where);
     }
-    void tapButton(const BaseUI* ui, int i = 0) { tap(button(ui, i)); }
-    void press(const engine::Node* node) {
+    void tapButton(const BaseUI* ui, int i = 0,
+                   std::source_location where = std::source_location::current()) {
+        tap(button(ui, i), where);
+    }
+    // A finger on the spot where a node lies that something else covers (or that is hidden): whatever lies
+    // on top there takes the touch. Fails when a finger could reach the node after all.
+    void tapCovered(const engine::Node* node, std::source_location where = std::source_location::current()) {
         ASSERT_NE(node, nullptr);
-        driver_->press(centre(node));
+        if (driver_->whyUnreachable(node).empty()) {
+            ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+                << "expected " << engine::testing::Driver::pathOf(node) << " to be out of a finger's reach";
+        }
+        driver_->tap(engine::testing::Driver::centreOf(node));
+    }
+    void tapCoveredButton(const BaseUI* ui, int i = 0,
+                          std::source_location where = std::source_location::current()) {
+        tapCovered(button(ui, i), where);
+    }
+    void press(const engine::Node* node, std::source_location where = std::source_location::current()) {
+        ASSERT_NE(node, nullptr);
+        driver_->pressNode(node, 0, where);
     }
     // Presses, slides far off the node and lets go there: a cancel for widgets.
-    void slideOff(const engine::Node* node) {
+    void slideOff(const engine::Node* node, std::source_location where = std::source_location::current()) {
         ASSERT_NE(node, nullptr);
-        driver_->press(centre(node));
+        if (!driver_->pressNode(node, 0, where)) return;
         driver_->move(Vec2(5.0f, 5.0f));
         driver_->release(Vec2(5.0f, 5.0f));
     }

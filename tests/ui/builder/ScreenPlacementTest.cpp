@@ -1,0 +1,206 @@
+// Every phone screen built alone on a 750 x 1334 phone view from the compiled-in tables and the generated
+// layouts, as its owner builds it (centred screens on the view, widget groups and buttons at (0, 0)), after
+// its open pose: every touch-enabled widget lies on the view, and no two of one screen take the same spot
+// unless one is the screen's full-screen background panel (which takes the touches the screen's own
+// widgets leave) or contains the other. Layout rows hung on one part of one animation row are the
+// screen's alternative windows (the quantity chooser's four panels, a popup's two pages): their owner
+// shows one at a time, so they may share the spot.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "anim/AnimTestPackage.h"
+#include "anime/AnimeManager.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Driver.h"
+#include "engine/ui/Widget.h"
+#include "support/DriverFailures.h"
+#include "support/LogCapture.h"
+#include "ui/BaseUI.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+using engine::Rect;
+using engine::testing::Driver;
+
+constexpr Rect kView{0.0f, 0.0f, 750.0f, 1334.0f};
+constexpr float kSlack = 0.5f;  // a half pixel of rounding in the layouts' anchors
+constexpr int kOpenPoseFrames = 13;
+
+struct Touchable {
+    int row = -1;
+    std::string path;
+    Rect rect;
+    const engine::Node* node = nullptr;
+};
+
+std::string text(const Rect& r) {
+    char out[128];
+    std::snprintf(out, sizeof out, "(%g, %g)-(%g, %g)", static_cast<double>(r.getMinX()),
+                  static_cast<double>(r.getMinY()), static_cast<double>(r.getMaxX()),
+                  static_cast<double>(r.getMaxY()));
+    return out;
+}
+
+std::string where(int screen, const Touchable& t) {
+    return "screen " + std::to_string(screen) + " row " + std::to_string(t.row) + " " + t.path + " " +
+           text(t.rect);
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
+           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.getMinX() + kSlack < b.getMaxX() && b.getMinX() + kSlack < a.getMaxX() &&
+           a.getMinY() + kSlack < b.getMaxY() && b.getMinY() + kSlack < a.getMaxY();
+}
+
+bool covers(const Rect& a, const Rect& b) {
+    return inside(b, a) && inside(a, b);
+}
+
+bool contains(const engine::Node* outer, const engine::Node* inner) {
+    for (const engine::Node* n = inner->getParent(); n; n = n->getParent()) {
+        if (n == outer) return true;
+    }
+    return false;
+}
+
+// Two rows hung on the same part of the same animation row.
+bool alternatives(const UI_Screen& entry, int a, int b) {
+    if (a < 0 || b < 0 || a == b) return false;
+    const UI_State& ra = entry.states[static_cast<size_t>(a)];
+    const UI_State& rb = entry.states[static_cast<size_t>(b)];
+    return ra.parent >= 0 && ra.parent == rb.parent && ra.partName == rb.partName;
+}
+
+bool takesTouches(const engine::Node* node) {
+    auto* widget = dynamic_cast<const engine::ui::Widget*>(node);
+    return widget && widget->isTouchEnabled() && widget->isEnabled() && widget->isVisibleInTree();
+}
+
+class ScreenPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::LogCapture quiet;
+        AnimeManager::getInstance()->init();
+        UiManager::getInstance()->init();
+        scene_ = engine::Scene::create();
+        driver_.runScene(scene_);
+        driver_.step();
+    }
+
+    // The touch-enabled widgets of a built screen, each with the row and path it was filed under; one no
+    // path names (a background of a row without paths) goes by its place in the tree, row -1.
+    static std::vector<Touchable> touchables(const BaseUI* ui, const UI_Screen& entry) {
+        std::vector<Touchable> found;
+        std::set<const engine::Node*> named;
+        for (const BaseUI::FiledWidget& slot : ui->getFiledWidgets()) {
+            const engine::Node* widget = ui->getWidget(slot.kind, slot.index);
+            if (!widget || !named.insert(widget).second || !takesTouches(widget)) continue;
+            const UI_Part& part =
+                entry.states[static_cast<size_t>(slot.row)].widgets[static_cast<size_t>(slot.record)];
+            std::string path;
+            for (const std::string& name : part.path) path += (path.empty() ? "" : "/") + name;
+            found.push_back({slot.row, path, Driver::worldRect(widget), widget});
+        }
+        std::vector<const engine::Node*> pending(ui->getChildren().begin(), ui->getChildren().end());
+        while (!pending.empty()) {
+            const engine::Node* node = pending.back();
+            pending.pop_back();
+            if (takesTouches(node) && !named.count(node))
+                found.push_back({-1, Driver::pathOf(node), Driver::worldRect(node), node});
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        return found;
+    }
+
+    // Where a screen breaks the rules, one line per fault.
+    std::vector<std::string> faults(int id, size_t& checked) {
+        BaseUI* ui = BaseUI::create();
+        ui->setData(id, 0);
+        scene_->addChild(ui);
+        driver_.step(kOpenPoseFrames);
+        const UI_Screen entry = UiManager::getInstance()->getUiInfo(id, 0);
+        const std::vector<Touchable> found = touchables(ui, entry);
+        checked += found.size();
+        std::vector<std::string> lines;
+        for (const Touchable& t : found) {
+            if (!inside(t.rect, kView)) lines.push_back(where(id, t) + " lies off the view " + text(kView));
+        }
+        for (size_t i = 0; i < found.size(); ++i) {
+            for (size_t j = i + 1; j < found.size(); ++j) {
+                const Touchable& a = found[i];
+                const Touchable& b = found[j];
+                if (covers(a.rect, kView) || covers(b.rect, kView)) continue;  // a full-screen background
+                if (contains(a.node, b.node) || contains(b.node, a.node)) continue;
+                if (alternatives(entry, a.row, b.row)) continue;
+                if (overlaps(a.rect, b.rect)) lines.push_back(where(id, a) + " overlaps " + where(id, b));
+            }
+        }
+        ui->removeFromParent();
+        driver_.step();
+        return lines;
+    }
+
+    animtest::AssetsPackage package_;
+    Driver driver_;
+    engine::Scene* scene_ = nullptr;
+};
+
+TEST_F(ScreenPlacementTest, EveryPhoneScreensTouchEnabledWidgetsLieOnTheViewAndApart) {
+    ASSERT_EQ(Driver::getFrameRect(), kView);
+    std::vector<std::string> all;
+    size_t checked = 0;
+    for (int id = 0; id < UiManager::kPhoneScreenCount; ++id) {
+        std::vector<std::string> lines = faults(id, checked);
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    EXPECT_GT(checked, 150u) << "touch-enabled widgets checked";
+    std::string report;
+    for (const std::string& line : all) report += "\n  " + line;
+    EXPECT_TRUE(all.empty()) << all.size() << " faults:" << report;
+}
+
+TEST_F(ScreenPlacementTest, TheFooterHeaderAndPopupWindowsLandWhereTheirRowsPutThem) {
+    // Where the screens' own code expects them: the footer's buttons along the bottom edge, the header's
+    // along the top edge, the dialog's window across the middle of the view.
+    struct Case {
+        int screen;
+        int row;
+        float minY;
+        float maxY;
+    };
+    const Case cases[] = {
+        {0, 2, 0.0f, 136.0f},       // footer bar
+        {0, 16, 1206.0f, 1334.0f},  // header bar
+        {1, 4, 1078.0f, 1206.0f},   // headline, under the header
+        {10, 4, 488.0f, 846.0f},    // the dialog's window, centred
+    };
+    for (const Case& c : cases) {
+        BaseUI* ui = BaseUI::create();
+        ui->setData(c.screen, 0);
+        scene_->addChild(ui);
+        const UI_Screen entry = UiManager::getInstance()->getUiInfo(c.screen, 0);
+        int seen = 0;
+        for (const BaseUI::FiledWidget& slot : ui->getFiledWidgets()) {
+            const engine::Node* widget = ui->getWidget(slot.kind, slot.index);
+            if (slot.row != c.row || !widget) continue;
+            const Rect r = Driver::worldRect(widget);
+            EXPECT_TRUE(r.getMinY() >= c.minY - kSlack && r.getMaxY() <= c.maxY + kSlack)
+                << "screen " << c.screen << " row " << c.row << " " << widget->getName() << " " << text(r);
+            ++seen;
+        }
+        EXPECT_GT(seen, 0) << "screen " << c.screen << " row " << c.row;
+        ui->removeFromParent();
+    }
+}
+
+}  // namespace
