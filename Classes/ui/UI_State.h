@@ -16,7 +16,7 @@ enum UI_StateType : int32_t {
 struct UI_State {
     int32_t type = StateAnime;
     int32_t animeId = 0;    // animation rows only; 0 in layout rows
-    std::string name{};      // animation rows: a label nothing reads; layout rows: the layout file's path
+    std::string name{};     // animation rows: a label nothing reads; layout rows: the layout file's path
     int32_t reserved = -1;  // read by nothing
     // -1: relative to the centre of the visible area; -2: at (x, y) in the screen node;
     // n >= 0: on part partName of the animation of the earlier row n.
@@ -30,7 +30,7 @@ struct UI_State {
     // the row has widgets, "Panel_01" and the row's deeper text, bitmap-font, image and slider widgets
     // take no touches.
     bool touchable = false;
-    std::vector<UI_Part> widgets{}; // layout rows only
+    std::vector<UI_Part> widgets{};  // layout rows only
 
     bool operator==(const UI_State&) const = default;
 };

@@ -7,6 +7,8 @@
 #include "engine/base/Log.h"
 #include "ui/tables/PhoneLayoutTable.h"
 #include "ui/tables/PhoneWidgetPathTable.h"
+#include "ui/tables/StbLayoutTable.h"
+#include "ui/tables/StbWidgetPathTable.h"
 
 namespace {
 
@@ -65,6 +67,14 @@ void UiManager::setCsbPartsInfoNative() {
 // The button screens' layout rows get their widget paths from the main table like all others.
 void UiManager::setButtonCsbPartsInfoNative() {}
 
+void UiManager::setUiParamSTB() {
+    StbLayoutTable::writeScreens(*this);
+}
+
+void UiManager::setCsbPartsInfoSTB() {
+    StbWidgetPathTable::fill(*this);
+}
+
 void UiManager::setUiInfo(int id, int stb, std::vector<UI_State> states) {
     int position = positionOf(id, stb);
     if (position < 0) {
@@ -79,28 +89,35 @@ void UiManager::setUiInfo(int id, int stb, std::vector<UI_State> states) {
 }
 
 bool UiManager::setWidgets(int id, int row, std::vector<UI_Part> widgets) {
-    UI_State* state = phoneLayoutRow(id, row, "set");
+    return setWidgets(id, 0, row, std::move(widgets));
+}
+
+bool UiManager::setWidgets(int id, int stb, int row, std::vector<UI_Part> widgets) {
+    UI_State* state = layoutRow(id, stb, row, "set");
     if (!state) return false;
     state->widgets = std::move(widgets);
     return true;
 }
 
 bool UiManager::appendWidget(int id, int row, UI_Part part) {
-    UI_State* state = phoneLayoutRow(id, row, "append to");
+    UI_State* state = layoutRow(id, 0, row, "append to");
     if (!state) return false;
     state->widgets.push_back(std::move(part));
     return true;
 }
 
-UI_State* UiManager::phoneLayoutRow(int id, int row, const char* what) {
-    int position = positionOf(id, 0);
+UI_State* UiManager::layoutRow(int id, int stb, int row, const char* what) {
+    const char* set = stb == 0 ? "phone" : "set-top-box";
+    int position = positionOf(id, stb);
     if (position < 0 || row < 0 || row >= screens_[position].partCount) {
-        engine::log("UiManager: cannot %s the widgets of screen %d row %d: no such row", what, id, row);
+        engine::log("UiManager: cannot %s the widgets of %s screen %d row %d: no such row", what, set, id,
+                    row);
         return nullptr;
     }
     UI_State& state = screens_[position].states[row];
     if (state.type != StateLayout) {
-        engine::log("UiManager: cannot %s the widgets of screen %d row %d: not a layout row", what, id, row);
+        engine::log("UiManager: cannot %s the widgets of %s screen %d row %d: not a layout row", what, set,
+                    id, row);
         return nullptr;
     }
     return &state;

@@ -32,16 +32,23 @@ public:
     void setCsbPartsInfoNative();
     void setButtonCsbPartsInfoNative();
 
+    // The set-top-box layout rows (entries 145 to 218, widget lists empty), then their widget paths. The
+    // start-up loads neither; both may run again and give the same entries.
+    void setUiParamSTB();
+    void setCsbPartsInfoSTB();
+
     // Writers for the compiled-in tables. setUiInfo writes an entry whole: id, the rows, and partCount
-    // as the number of rows. The widget writers address a layout row of a phone entry by screen id and
-    // row number; an id, row or row type that does not fit writes nothing, logs and returns false.
+    // as the number of rows. The widget writers address a layout row of a phone entry (or, with stb, of
+    // either set) by screen id and row number; an id, row or row type that does not fit writes nothing,
+    // logs and returns false.
     void setUiInfo(int id, int stb, std::vector<UI_State> states);
     bool setWidgets(int id, int row, std::vector<UI_Part> widgets);
+    bool setWidgets(int id, int stb, int row, std::vector<UI_Part> widgets);
     bool appendWidget(int id, int row, UI_Part part);
 
 private:
     UiManager() = default;
-    UI_State* phoneLayoutRow(int id, int row, const char* what);
+    UI_State* layoutRow(int id, int stb, int row, const char* what);
 
     std::array<UI_Screen, kEntryCount> screens_{};
 };
