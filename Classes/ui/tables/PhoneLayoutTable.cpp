@@ -7,26 +7,11 @@
 
 #include "engine/base/Log.h"
 #include "ui/UiManager.h"
+#include "ui/tables/LayoutRows.h"
 
 namespace {
 
-// One row as compiled in. Rows of a screen are consecutive and numbered from 0; widget lists start
-// empty and are filled by the widget path table afterwards.
-struct Row {
-    int screen;
-    int row;
-    UI_StateType type;
-    int animeId;
-    const char* name;
-    int reserved;
-    int parent;
-    const char* partName;
-    int width;
-    int height;
-    int x;
-    int y;
-    bool touchable;
-};
+using layout_rows::Row;
 
 // Sizes and positions are whole design pixels. An attached layout row sits at (row 0's width / 2 - x, y)
 // on its part; x is chosen so that a layout file used on several screens keeps one offset from its part
@@ -496,48 +481,16 @@ constexpr Row kRows[] = {
 };
 // clang-format on
 
-UI_State stateOf(const Row& row) {
-    UI_State state;
-    state.type = row.type;
-    state.animeId = row.animeId;
-    state.name = row.name;
-    state.reserved = row.reserved;
-    state.parent = row.parent;
-    state.partName = row.partName;
-    state.width = row.width;
-    state.height = row.height;
-    state.x = row.x;
-    state.y = row.y;
-    state.touchable = row.touchable;
-    return state;
-}
-
-// Writes each run of rows with the same screen id as one whole entry.
-void writeRuns(UiManager& store, std::span<const Row> rows) {
-    size_t i = 0;
-    while (i < rows.size()) {
-        const int screen = rows[i].screen;
-        std::vector<UI_State> states;
-        for (; i < rows.size() && rows[i].screen == screen; ++i) {
-            if (rows[i].row != static_cast<int>(states.size())) {
-                engine::log("PhoneLayoutTable: screen %d row %d is out of order", screen, rows[i].row);
-            }
-            states.push_back(stateOf(rows[i]));
-        }
-        store.setUiInfo(screen, 0, std::move(states));
-    }
-}
-
 }  // namespace
 
 static_assert(std::size(kButtonRows) + std::size(kRows) == PhoneLayoutTable::kRowCount);
 
 void PhoneLayoutTable::writeButtonScreens(UiManager& store) {
-    writeRuns(store, kButtonRows);
+    layout_rows::writeRuns(store, 0, kButtonRows, "PhoneLayoutTable");
 }
 
 void PhoneLayoutTable::writeScreens(UiManager& store) {
-    writeRuns(store, kRows);
+    layout_rows::writeRuns(store, 0, kRows, "PhoneLayoutTable");
 }
 
 void PhoneLayoutTable::dump(std::ostream& out) {
