@@ -134,6 +134,14 @@ void GameRules::growFruit(Account& account, const MasterData& master) {
     }
 }
 
+int GameRules::magicLevel(const MasterData& master, int animalId, int count) {
+    if (animalId < 1) return 0;
+    const rapidjson::Value* row = master.row(kAnimalTable, static_cast<size_t>(animalId));
+    if (row == nullptr) return 0;
+    if (count >= MasterData::intColumn(row, "level2", INT32_MAX)) return 2;
+    return count >= MasterData::intColumn(row, "level1", INT32_MAX) ? 1 : 0;
+}
+
 int GameRules::fruitGold(const MasterData& master, int fruitId) {
     if (fruitId < 1) return 0;
     return std::max(0, MasterData::intColumn(master.row(kFruitTable, static_cast<size_t>(fruitId - 1)),

@@ -22,6 +22,12 @@ public:
     static constexpr const char* kFruitLotteryTable = "fruit_lottery";
     static constexpr const char* kDiamondTable = "diamond";
     static constexpr const char* kBingoStampTable = "bingo_stamp";
+    static constexpr const char* kRecoverDiamondTable = "recover_diamond";
+    static constexpr const char* kRecoverTable = "recover";
+
+    // Item type of the recovery items, and the "type" of the recovery that restores stamina.
+    static constexpr int kRecoveryItemType = 15;
+    static constexpr int kStaminaRecovery = 1;
 
     static constexpr int kMaxLevel = 150;
     static constexpr int kMaxItemCount = 999;
@@ -62,6 +68,9 @@ public:
                            int growth);
     // One more fruit on every plant that bears less than its "fruit_max_num".
     static void growFruit(Account& account, const MasterData& master);
+    // The magic level of an animal kind held count times: 0 below its "level1", 1 below its "level2",
+    // else 2 (0 for a kind the table does not hold).
+    static int magicLevel(const MasterData& master, int animalId, int count);
     // Gold of one fruit id ("harvest_gold" of row id - 1 of the fruit table).
     static int fruitGold(const MasterData& master, int fruitId);
 

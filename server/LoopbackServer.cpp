@@ -57,6 +57,10 @@ bool LoopbackServer::start(std::string* error) {
     http_ = std::make_unique<httplib::Server>();
     http_->set_payload_max_length(kMaxRequestBytes);
     http_->set_keep_alive_timeout(1);
+    http_->set_read_timeout(std::chrono::milliseconds(kReadTimeoutMs));
+    http_->set_write_timeout(std::chrono::milliseconds(kWriteTimeoutMs));
+    // The library's own default follows the machine's core count, which a handful of slow clients fill.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // Not the library's default SO_REUSEPORT: a second server asking for a port in use must fail, not
     // share it.
     http_->set_socket_options([](socket_t sock) {
@@ -121,7 +125,8 @@ void LoopbackServer::route() {
         if (const auto fault = api_->faults().take(req.path)) {
             if (fault->delayMs > 0) pause(fault->delayMs);
             if (fault->dropConnection) {
-                res.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink&) { return false; });
+                res.set_chunked_content_provider("application/json",
+                                                 [](size_t, httplib::DataSink&) { return false; });
                 return;
             }
             if (fault->httpStatus != 200) {
@@ -134,8 +139,9 @@ void LoopbackServer::route() {
                 return;
             }
             if (fault->resultCode != 0) {
-                res.set_content("{\"result\":\"Failure\",\"status\":\"" + std::to_string(fault->resultCode) + "\"}",
-                                "application/json");
+                res.set_content(
+                    "{\"result\":\"Failure\",\"status\":\"" + std::to_string(fault->resultCode) + "\"}",
+                    "application/json");
                 return;
             }
         }

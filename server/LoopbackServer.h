@@ -38,6 +38,13 @@ struct LoopbackServerOptions {
 class LoopbackServer {
 public:
     static constexpr size_t kMaxRequestBytes = GameApi::kMaxBodyBytes;
+    // Connections served at once. Each one holds a worker until its request is read, so a client that
+    // sends slowly takes one worker and never the server.
+    static constexpr size_t kWorkers = 32;
+    // A connection that stays silent this long while a request is read, or does not take the reply, is
+    // closed and frees its worker.
+    static constexpr int kReadTimeoutMs = 1000;
+    static constexpr int kWriteTimeoutMs = 2000;
 
     explicit LoopbackServer(LoopbackServerOptions options);
     ~LoopbackServer();

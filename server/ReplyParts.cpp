@@ -53,6 +53,8 @@ Value userInfo(const PartContext& c) {
     json::set(out, "friend_count", c.command.store.friendCount(u.userId), a);
     json::set(out, "friend_animal_id", u.friendAnimalId, a);
     json::set(out, "tutorial_step", u.tutorialStep, a);
+    // The world loading scene fetches the login bonus only while today's is still to be taken.
+    json::set(out, "first_login", u.lastBonusDay != GameRules::dayOf(c.command.now), a);
     json::set(out, "max_present_count", static_cast<int>(u.mails.size()), a);
     json::set(out, "is_harvest", hasFruit(u), a);
     json::set(out, "master_data_version", c.command.master.version(), a);
@@ -105,7 +107,8 @@ Value shopInfo(const PartContext& c) {
     Value out = json::array();
     if (const rapidjson::Value* items = c.command.master.table(GameRules::kItemTable)) {
         for (const auto& item : items->GetArray()) {
-            if (MasterData::intColumn(&item, "buy_flag", 0) != 0) continue;  // 0: on sale, as the client reads it
+            if (MasterData::intColumn(&item, "buy_flag", 0) != 0)
+                continue;  // 0: on sale, as the client reads it
             const int id = MasterData::intColumn(&item, "id", 0);
             Value row = json::object();
             json::set(row, "shop_id", id, c.a);
@@ -246,9 +249,17 @@ Value userConfigInfo(const PartContext& c) {
     return out;
 }
 
+// A friend, a request either way or a blocked user: the lists read the user as "user_name" and
+// "user_level"; the row's "id" is what the relation commands take.
 Value relationRow(int id, const Account* other, Allocator& a) {
-    Value row = other != nullptr ? publicUserRow(*other, a) : json::object();
+    Value row = json::object();
     json::set(row, "id", id, a);
+    if (other == nullptr) return row;
+    json::set(row, "user_id", other->userId, a);
+    json::set(row, "user_name", other->name, a);
+    json::set(row, "user_level", other->level, a);
+    json::set(row, "friend_animal_id", other->friendAnimalId, a);
+    json::set(row, "friend_animal_count", other->animalCount(other->friendAnimalId), a);
     return row;
 }
 
@@ -484,15 +495,19 @@ void addReplyParts(CommandContext& context, const std::vector<ReplyPart>& parts)
     }
 }
 
-json::Value publicUserRow(const Account& user, json::Allocator& a) {
+json::Value publicUserRow(const Account& user, const MasterData& master, json::Allocator& a) {
     Value row = json::object();
+    const int count = user.animalCount(user.friendAnimalId);
     json::set(row, "user_id", user.userId, a);
     json::set(row, "name", user.name, a);
     json::set(row, "giant_name", user.giantName, a);
     json::set(row, "level", user.level, a);
+    // The search card names the partner animal "animal_id", the support chooser "friend_animal_id".
+    json::set(row, "animal_id", user.friendAnimalId, a);
     json::set(row, "friend_animal_id", user.friendAnimalId, a);
-    json::set(row, "friend_animal_count", user.animalCount(user.friendAnimalId), a);
-    json::set(row, "animal_count", user.animalCount(user.friendAnimalId), a);
+    json::set(row, "friend_animal_count", count, a);
+    json::set(row, "animal_count", count, a);
+    json::set(row, "animal_level", GameRules::magicLevel(master, user.friendAnimalId, count), a);
     return row;
 }
 

@@ -50,7 +50,7 @@ enum class ReplyPart {
 std::string_view replyPartKey(ReplyPart part);
 // Adds the parts for the context's subject (or its account); nothing without an account.
 void addReplyParts(CommandContext& context, const std::vector<ReplyPart>& parts);
-// A user as other players see it (friend lists, searches, random users).
-json::Value publicUserRow(const Account& user, json::Allocator& a);
+// A user as other players see it in a search or among the random users.
+json::Value publicUserRow(const Account& user, const MasterData& master, json::Allocator& a);
 
 }  // namespace loopback

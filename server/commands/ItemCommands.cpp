@@ -11,17 +11,53 @@ namespace {
 
 constexpr int kCostumeType = 10;
 constexpr int kGuardianAvatarType = 11;
-constexpr int kRecoveryType = 15;
 constexpr int kBoostType = 7;
 constexpr size_t kMaxReceiptBytes = 64 * 1024;
 constexpr size_t kMaxHistory = 1000;  // purchases kept in the history
 
-// Diamonds each paid use costs: continue, recovery, life-limit upgrade.
-struct StoneUse {
-    int useType;
-    int cost;
-};
-const StoneUse kStoneUses[] = {{1, 5}, {2, 5}, {4, 5}};
+constexpr int kContinueUse = 1;
+constexpr int kRecoveryUse = 2;
+constexpr int kLifeUpgradeUse = 4;
+// The shop and the dungeon setting screen price the life-limit upgrade themselves; no table holds it.
+constexpr int kLifeUpgradeStones = 5;
+// What the recovery popup offers a refill for.
+constexpr int kOfferedRefillStones = 1;
+
+// The "use_num" of a diamond recovery row, or -1 when the tables do not price it.
+int priceOfRow(const MasterData& master, int row) {
+    if (row < 0) return -1;
+    return MasterData::intColumn(master.row(GameRules::kRecoverDiamondTable, static_cast<size_t>(row)),
+                                 "use_num", -1);
+}
+
+// What a paid use costs, read the way the client prices its offers: the continue takes the recovery of
+// diamond row 0 and the price of the row with that number; the stamina refill is the diamond row whose
+// recovery restores stamina, or the one diamond the recovery popup asks when no row prices it. -1 when
+// the master data does not price the use.
+int stoneCost(const MasterData& master, int useType) {
+    switch (useType) {
+        case kContinueUse: {
+            const rapidjson::Value* first = master.row(GameRules::kRecoverDiamondTable, 0);
+            return first == nullptr ? -1
+                                    : priceOfRow(master, MasterData::intColumn(first, "recovery_id", -1));
+        }
+        case kRecoveryUse:
+            for (size_t n = 0; n < master.rowCount(GameRules::kRecoverDiamondTable); ++n) {
+                const int recovery =
+                    MasterData::intColumn(master.row(GameRules::kRecoverDiamondTable, n), "recovery_id", -1);
+                const rapidjson::Value* restores =
+                    recovery >= 0 ? master.row(GameRules::kRecoverTable, static_cast<size_t>(recovery))
+                                  : nullptr;
+                if (MasterData::intColumn(restores, "type", -1) == GameRules::kStaminaRecovery)
+                    return priceOfRow(master, static_cast<int>(n));
+            }
+            return kOfferedRefillStones;
+        case kLifeUpgradeUse:
+            return kLifeUpgradeStones;
+        default:
+            return -1;
+    }
+}
 
 void payStones(Account& a, int cost) {
     const int fromFree = std::min(a.freeStone, cost);
@@ -48,7 +84,8 @@ int buyItem(CommandContext& c) {
             {{"shop_id", &itemId, INT32_MIN, INT32_MAX}, {"buy_count", &count, 1, GameRules::kMaxItemCount}}))
         return kBadField;
     const rapidjson::Value* item = itemOf(c, itemId);
-    if (item == nullptr || MasterData::intColumn(item, "buy_flag", 0) != 0) return kNotPossible;  // 0: on sale
+    if (item == nullptr || MasterData::intColumn(item, "buy_flag", 0) != 0)
+        return kNotPossible;  // 0: on sale
     Account& a = *c.account;
     const int64_t cost = static_cast<int64_t>(std::max(0, MasterData::intColumn(item, "price", 0))) * count;
     if (a.coin < cost) return kGoldShort;
@@ -93,12 +130,11 @@ int useItem(CommandContext& c) {
 int useStone(CommandContext& c) {
     int useType = 0;
     if (!c.data.getInt("use_type", useType)) return kBadField;
-    const auto use = std::find_if(std::begin(kStoneUses), std::end(kStoneUses),
-                                  [&](const StoneUse& u) { return u.useType == useType; });
-    if (use == std::end(kStoneUses)) return kNotPossible;
+    const int cost = stoneCost(c.master, useType);
+    if (cost < 0) return kNotPossible;
     Account& a = *c.account;
-    if (a.stones() < use->cost) return kDiamondShort;
-    payStones(a, use->cost);
+    if (a.stones() < cost) return kDiamondShort;
+    payStones(a, cost);
     return kOk;
 }
 
@@ -145,7 +181,8 @@ int getAdItem(CommandContext& c) {
     if (const rapidjson::Value* items = c.master.table(GameRules::kItemTable)) {
         for (const auto& item : items->GetArray()) {
             const int type = MasterData::intColumn(&item, "type", -1);
-            if (type == kRecoveryType) recoveries.push_back(MasterData::intColumn(&item, "id", 0));
+            if (type == GameRules::kRecoveryItemType)
+                recoveries.push_back(MasterData::intColumn(&item, "id", 0));
             if (type == kBoostType) boosts.push_back(MasterData::intColumn(&item, "id", 0));
         }
     }

@@ -64,7 +64,7 @@ std::vector<int> treasureItems(const MasterData& master, int rare) {
     if (const rapidjson::Value* items = master.table(GameRules::kItemTable)) {
         for (const auto& item : items->GetArray()) {
             const int type = MasterData::intColumn(&item, "type", -1);
-            if (type != 7 && type != 15) continue;
+            if (type != 7 && type != GameRules::kRecoveryItemType) continue;
             const int id = MasterData::intColumn(&item, "id", 0);
             any.push_back(id);
             if (MasterData::intColumn(&item, "rare", -1) == rare) exact.push_back(id);
@@ -275,19 +275,19 @@ int getBonusItem(CommandContext& c) {
     return kOk;
 }
 
+// The client reports every recovery it offers as recovery 1: the stamina popup is the only one it opens,
+// and its diamond road carries no sign of the kind. The reply's "user_info" then shows the stamina that
+// the client has already written locally (its maximum). The payment is the UseStone or UseItem sent
+// with it; both are in flight together, so neither may wait for the other.
 int sendStaminaResult(CommandContext& c) {
+    constexpr int kStamina = 1;
     int recovery = 0;
     int type = 0;
     if (!c.data.getInts({{"recovery", &recovery, INT32_MIN, INT32_MAX}, {"type", &type, 0, 1}}))
         return kBadField;
+    if (recovery != kStamina) return kNotPossible;
     Account& a = *c.account;
-    if (recovery == 1) {
-        a.stamina = std::max(a.stamina, a.maxStamina);
-    } else if (recovery == 2) {
-        a.mana = std::max(a.mana, a.maxMana);
-    } else {
-        return kNotPossible;
-    }
+    a.stamina = std::max(a.stamina, a.maxStamina);
     return kOk;
 }
 

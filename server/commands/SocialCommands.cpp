@@ -167,7 +167,7 @@ int searchUser(CommandContext& c) {
     const Account* found = c.store.find(target);
     // Nobody under that id: an empty record.
     c.put("search_user_info", found != nullptr && target != c.account->userId
-                                  ? publicUserRow(*found, c.alloc())
+                                  ? publicUserRow(*found, c.master, c.alloc())
                                   : json::object());
     return kOk;
 }
@@ -181,7 +181,7 @@ int getRandomUser(CommandContext& c) {
     for (const Account* other : c.store.accounts()) {
         if (static_cast<int>(users.Size()) >= wanted) break;
         if (other->userId == me.userId || isBlacklisted(me, other->userId)) continue;
-        json::Value row = publicUserRow(*other, c.alloc());
+        json::Value row = publicUserRow(*other, c.master, c.alloc());
         json::set(row, "is_friend", c.store.areFriends(me.userId, other->userId), c.alloc());
         users.PushBack(std::move(row), c.alloc());
     }

@@ -440,9 +440,10 @@ def diamond_rows():
 
 
 def recovery_rows():
-    # "recover_diamond" row k buys recovery k of "recover": the continue (row 0) and two refills.
-    recover_diamond = [{"id": 0, "recovery_id": 0, "use_num": 5}, {"id": 1, "recovery_id": 1, "use_num": 3},
-                       {"id": 2, "recovery_id": 2, "use_num": 3}]
+    # "recover_diamond" row k buys recovery k of "recover": the continue (row 0) and two refills. The
+    # refills cost the one diamond that the client's recovery popup offers them for.
+    recover_diamond = [{"id": 0, "recovery_id": 0, "use_num": 5}, {"id": 1, "recovery_id": 1, "use_num": 1},
+                       {"id": 2, "recovery_id": 2, "use_num": 1}]
     recover = [
         {"id": 0, "type": 2, "life": 10, "stamina": 0, "dungeon_mana": 50, "world_mana": 0},
         {"id": 1, "type": 1, "life": 0, "stamina": 50, "dungeon_mana": 0, "world_mana": 0},

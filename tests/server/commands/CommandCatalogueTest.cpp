@@ -1,5 +1,5 @@
-// Every command of the game API: the table holds the 80 wire commands, and a scenario sends each with
-// valid fields over loopback HTTP and checks its result code and the reply keys the game reads.
+// Every command of the game API: the table holds the 80 wire commands, and a scripted session sends each
+// with valid fields over loopback HTTP and checks its reply against the members the client reads from it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "server/CommandTable.h"
 #include "server/ResultCode.h"
+#include "server/commands/ReplyMembers.h"
 #include "server/support/WireClient.h"
 
 namespace loopback::testing {
@@ -140,10 +141,63 @@ protected:
     static int userId(WireClient& c) { return c.call("GetPlayerStatus").intAt("user_info", "user_id"); }
 };
 
-TEST_F(CommandCatalogueTest, EveryCommandAnswersWithTheKeysTheGameReads) {
+TEST(ReplyMemberTableTest, HoldsOneRowPerCommand) {
+    std::set<std::string> rows;
+    for (const CommandReads& row : replyMemberTable()) {
+        EXPECT_TRUE(rows.insert(row.command).second) << "two rows for " << row.command;
+        EXPECT_NE(CommandTable::find(row.command), nullptr) << row.command << " is no command";
+        for (const ReplyMember& m : row.members) {
+            EXPECT_NE(std::string(m.reader), "") << row.command << " " << m.path << " names no reader";
+            EXPECT_FALSE(m.path.empty()) << row.command;
+        }
+    }
+    for (const CommandEntry& entry : CommandTable::all())
+        EXPECT_EQ(rows.count(entry.name), 1u) << entry.name << " has no row of the members its readers read";
+}
+
+// The checker itself: a member that is missing or of another type fails and names its reader; rows are
+// checked one by one; an empty list is not counted as seen.
+TEST(ReplyMemberTableTest, CheckerFindsMissingAndMistypedMembers) {
+    struct Case {
+        const char* name;
+        const char* result;
+        ReplyMember member;
+        size_t failures;
+        size_t seen;
+    };
+    const Case cases[] = {
+        {"present",
+         R"({"user_info":{"first_login":true}})",
+         {"user_info.first_login", Kind::Bool, "r"},
+         0,
+         1},
+        {"missing", R"({"user_info":{}})", {"user_info.first_login", Kind::Bool, "r"}, 1, 0},
+        {"mistyped", R"({"user_info":{"first_login":1}})", {"user_info.first_login", Kind::Bool, "r"}, 1, 0},
+        {"parent missing", R"({})", {"user_info.first_login", Kind::Bool, "r"}, 1, 0},
+        {"every row", R"({"f":[{"user_name":"a"},{"name":"b"}]})", {"f[].user_name", Kind::Text, "r"}, 1, 1},
+        {"empty list", R"({"f":[]})", {"f[].user_name", Kind::Text, "r"}, 0, 0},
+        {"list that is a map", R"({"f":{}})", {"f[].user_name", Kind::Text, "r"}, 1, 0},
+        {"map values", R"({"m":{"7":{"id":7},"8":{"id":"8"}}})", {"m{}.id", Kind::Int, "r"}, 1, 1},
+        {"whole list", R"({"f":[]})", {"f", Kind::List, "r"}, 0, 1},
+        {"text for a number", R"({"n":"5"})", {"n", Kind::Int, "r"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document result;
+        result.Parse(c.result);
+        std::vector<std::string> failures;
+        EXPECT_EQ(checkMember(result, c.member, failures), c.seen);
+        EXPECT_EQ(failures.size(), c.failures);
+        for (const std::string& f : failures) EXPECT_NE(f.find("(read by r)"), std::string::npos) << f;
+    }
+}
+
+// Five players: each friend list must still hold a row after an accept, a removal or a withdrawal, so
+// that its rows are checked on every command that returns it.
+TEST_F(CommandCatalogueTest, EveryCommandCarriesTheMembersItsReadersRead) {
     ASSERT_TRUE(client().createAccount("token-C").ok());
     std::vector<std::unique_ptr<WireClient>> others;
-    for (const char* token : {"token-B", "token-C2", "token-D"}) {
+    for (const char* token : {"token-B", "token-C2", "token-D", "token-E"}) {
         others.push_back(std::make_unique<WireClient>(server().port(), kTestKey));
         ASSERT_TRUE(others.back()->createAccount(token, token).ok());
     }
@@ -151,9 +205,21 @@ TEST_F(CommandCatalogueTest, EveryCommandAnswersWithTheKeysTheGameReads) {
     vars["b"] = std::to_string(userId(*others[0]));
     vars["c"] = std::to_string(userId(*others[1]));
     vars["d"] = std::to_string(userId(*others[2]));
-    ASSERT_TRUE(others[1]->call("SendFriendRequest", fill(R"({"user_id":{me}})")).ok());
-    ASSERT_TRUE(others[2]->call("SendFriendRequest", fill(R"({"user_id":{me}})")).ok());
+    vars["e"] = std::to_string(userId(*others[3]));
+    // Partner animals, so that search and random-user rows have an animal to show.
+    for (auto& other : others) {
+        WireReply found = other->call(
+            "GetQuestResult",
+            R"({"stage":1,"floor":0,"exp":0,"gold":0,"treasure_box":"","animal_capsule":"1","plant_capsule":"","stb":0})");
+        ASSERT_TRUE(found.ok()) << found.text;
+        const int animal = (*found.member("get_animal_info"))[0]["type"].GetInt();
+        ASSERT_TRUE(other->call("SetFriendAnimal", R"({"animal_id":)" + std::to_string(animal) + "}").ok());
+    }
+    for (size_t n = 0; n < 3; ++n)
+        ASSERT_TRUE(others[n]->call("SendFriendRequest", fill(R"({"user_id":{me}})")).ok()) << n;
+    ASSERT_TRUE(client().call("SendFriendRequest", fill(R"({"user_id":{e}})")).ok());
     WireReply friends = client().call("GetFriendList");
+    vars["fromB"] = std::to_string(rowId(friends, "friend_requested_info", "user_id", std::stoi(vars["b"])));
     vars["fromC"] = std::to_string(rowId(friends, "friend_requested_info", "user_id", std::stoi(vars["c"])));
     vars["fromD"] = std::to_string(rowId(friends, "friend_requested_info", "user_id", std::stoi(vars["d"])));
     // Two rabbits, two foxes, an apple tree and a vine in town 1, and gold to spend.
@@ -165,178 +231,145 @@ TEST_F(CommandCatalogueTest, EveryCommandAnswersWithTheKeysTheGameReads) {
     vars["foxRow"] = std::to_string(rowId(run, "world_animal_info", "animal_id", 2));
     vars["appleRow"] = std::to_string(rowId(run, "world_plant_info", "plant_id", 1));
     vars["vineRow"] = std::to_string(rowId(run, "world_plant_info", "plant_id", 2));
+    // A message beside the welcome present, so that the box is not empty once the present is taken; and
+    // four login days behind, so that today's login completes a round of the total-login bonus.
+    const int me = std::stoi(vars["me"]);
+    server().withAccounts([&](AccountStore& store) {
+        Account* account = store.find(me);
+        Mail note;
+        note.id = store.newRowId();
+        note.title = "おしらせ";
+        note.message = "メンテナンスのお知らせ";
+        account->mails.push_back(note);
+        account->loginDays = 4;
+        return 0;
+    });
 
     struct Step {
         const char* command;
         const char* data;
-        std::vector<const char*> keys;
         bool session = true;
         std::function<void(const WireReply&)> capture = nullptr;
     };
     const char* bingoResult =
-        R"({"stage":1,"exp":5,"gold":5,"stb":0,"treasure_box":"","animal_capsule":"","plant_capsule":"","event_id":1,"lv":0,)"
+        R"({"stage":1,"exp":5,"gold":5,"stb":0,"treasure_box":"1","animal_capsule":"1","plant_capsule":"1","event_id":1,"lv":0,)"
         R"("dungeon":1,"mana":0,"magic":0,"damage":0,"recover":0,"block":0,"hard_block":0,"fire_block":0,)"
         R"("thunder_block":0,"ice_block":0,"sp_block":0,"_gold_secret_block":0})";
-    const std::vector<const char*> loginKeys = {
-        "info", "user_info", "user_stage_info", "word_tutorial_info", "user_config_info", "town_clear_info"};
-    const std::vector<const char*> runKeys = {"quest_clear_info",  "get_animal_info",  "get_plant_info",
-                                              "get_treasure_info", "user_info",        "user_stage_info",
-                                              "user_item_info",    "user_animal_info", "user_plant_info",
-                                              "world_animal_info", "world_plant_info"};
-    const std::vector<const char*> harvestKeys = {"harvest_history_info", "harvest_check_info",
-                                                  "harvest_result_info", "user_info", "world_plant_info"};
-    const std::vector<const char*> bingoKeys = {"bingo_info", "bingo_panel_info", "bingo_prize_info"};
+    const char* growFruit =
+        R"({"stage":1,"floor":0,"exp":0,"gold":0,"treasure_box":"","animal_capsule":"","plant_capsule":"","stb":0})";
     auto takeSession = [&](const WireReply& r) {
         client().session = (*r.member("info"))["session_id"].GetString();
     };
     const Step steps[] = {
-        {"CheckReview", "", {"review"}, false},
-        {"Login", R"({"system_info":{"token":"token-C"}})", loginKeys, false, takeSession},
+        {"SetWordTutorial", R"({"tutorial_id":3})"},
+        {"SetTownClear", R"({"stage":1})"},
+        {"CheckReview", "", false},
+        {"Login", R"({"system_info":{"token":"token-C"}})", false, takeSession},
         {"CreateUser",
          R"({"user_name":"dev","giant_name":"g","user_gender":1,"year":2000,"month":5,"system_info":{"device_unique_identifier":"device-1"}})",
-         loginKeys, false},
-        {"LoginTarvessaId", R"({"system_info":{"tarvessa_id":"{me}"}})", loginKeys, false, takeSession},
-        {"LoginWebId", R"({"web_id":"web-1"})", {"info"}},
-        {"GetPlayerStatus", "", {"user_info"}},
-        {"ChangeUserName", R"({"user_name":"zu2"})", {"user_info"}},
-        {"ChangeGiantName", R"({"giant_name":""})", {"user_info"}},
-        {"SetBirthday", R"({"year":2000,"month":1})", {"user_info"}},
-        {"CheckNgWord", R"({"word":"hello"})", {"filter_word", "replaced"}},
-        {"GetMasterData", R"({"master_data_name":"item"})", {"item"}},
-        {"GetSystemConfig", "", {"system_config"}},
-        {"GetUserConfig", "", {"user_config_info"}},
-        {"SetUserConfig",
-         R"({"param_bgm":1,"param_sound":2,"param_operation_help":3})",
-         {"user_config_info"}},
-        {"StartQuest",
-         R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})",
-         {"user_info", "user_stage_info"}},
-        {"SendContinueResult", R"({"stage":1,"floor":0,"continue":1,"type":0})", {"user_info"}},
-        {"GiveUpQuest", R"({"stage":1,"floor":0,"exp":5,"gold":0})", {"quest_clear_info", "user_info"}},
+         false},
+        {"LoginTarvessaId", R"({"system_info":{"tarvessa_id":"{me}"}})", false, takeSession},
+        {"LoginWebId", R"({"web_id":"web-1"})"},
+        {"GetPlayerStatus", ""},
+        {"ChangeUserName", R"({"user_name":"zu2"})"},
+        {"ChangeGiantName", R"({"giant_name":""})"},
+        {"SetBirthday", R"({"year":2000,"month":1})"},
+        {"CheckNgWord", R"({"word":"hello"})"},
+        {"GetMasterData", R"({"master_data_name":"item"})"},
+        {"GetSystemConfig", ""},
+        {"GetUserConfig", ""},
+        {"SetUserConfig", R"({"param_bgm":1,"param_sound":2,"param_operation_help":3})"},
+        {"GetLoginBonus", ""},
+        {"GetTotalLoginBonus", ""},
+        {"CheckHarvest", ""},
+        {"GetHarvestResult", R"({"stage":1})"},
+        {"GetQuestResult", growFruit},
+        {"GetHarvestHistory", ""},
+        {"StartQuest", R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})"},
+        {"SendContinueResult", R"({"stage":1,"floor":0,"continue":1,"type":0})"},
+        {"GiveUpQuest", R"({"stage":1,"floor":0,"exp":5,"gold":0})"},
         {"GetQuestResult",
-         R"({"stage":1,"floor":1,"exp":10,"gold":10,"treasure_box":"1","animal_capsule":"1","plant_capsule":"1","stb":1})",
-         runKeys},
-        {"GetBonusItem", R"({"bonus_item_id":2})", {"user_item_info"}},
-        {"SendStaminaResult", R"({"recovery":1,"type":0})", {"user_info"}},
-        {"ExtensionStamina", R"({"add_stamina_num":5,"use_stone_num":1})", {"user_info"}},
-        {"GetEvent", "", {"event_info"}},
-        {"GetAndCheckBingo", R"({"event_id":1})", bingoKeys},
-        {"ResetBingo", R"({"event_id":1,"lv":0})", bingoKeys},
-        {"StartQuestBingo",
-         R"({"event_id":1,"stage":1,"dungeon":1,"assistant_user_id":0,"pattern_no":0})",
-         {"user_info"}},
-        {"GetQuestResultBingo", bingoResult, {"quest_clear_info", "bingo_panel_info", "user_info"}},
-        {"StartQuestBingo",
-         R"({"event_id":1,"stage":1,"dungeon":1,"assistant_user_id":0,"pattern_no":0})",
-         {"user_info"}},
-        {"GiveUpQuestBingo", R"({"stage":1,"exp":0,"gold":0})", {"quest_clear_info", "user_info"}},
-        {"GetItemList", "", {"user_item_info", "shop_info"}},
-        {"BuyItem", R"({"shop_id":2,"buy_count":2})", {"user_info", "user_item_info"}},
-        {"SellItem",
-         R"({"user_item_id":2,"sell_count":1})",
-         {"user_info", "user_item_info", "sell_item_info"}},
-        {"UseItem", R"({"user_item_id":2})", {"user_info", "user_item_info"}},
-        {"BuyStone",
-         R"({"shop_id":1001,"purchase_info":"receipt-1","signature":"sig","debug_flag":0})",
-         {"user_info", "purchase_info"}},
-        {"UseStone", R"({"use_type":1})", {"user_info"}},
-        {"GetPurchaseItem", R"({"device_type":2})", {"purchase_item"}},
-        {"GetPurchaseHistory", "", {"purchase_info"}},
-        {"GetAdItem", "", {"ad_lottery_info", "user_item_info"}},
-        {"GetCustomizeUser", "", {"customize_user_info", "user_costume_info"}},
-        {"BuyItem", R"({"shop_id":80002,"buy_count":1})", {"user_item_info"}},
-        {"ChangeCustomizeUser", R"({"avatar_id":80002,"user_gender":1})", {"customize_user_info"}},
-        {"GetCustomizeGiant", "", {"customize_giant_info", "user_armor_info"}},
-        {"ChangeCustomizeGiant", R"({"user_armor_id":0,"pattern_no":2})", {"customize_giant_info"}},
-        {"GetUserWorld",
-         R"({"town_id":0})",
-         {"user_stage_info", "world_animal_info", "world_plant_info", "town_clear_info"}},
-        {"GetUserWorld",
-         R"({"target_id":{b},"town_id":0})",
-         {"user_stage_info", "world_animal_info", "world_plant_info"}},
-        {"GetUserAnimalPlant",
-         R"({"type":0})",
-         {"user_animal_info", "user_plant_info", "animal_library_info", "plant_library_info"}},
-        {"GetLibraryList", R"({"type":1})", {"animal_library_info", "plant_library_info"}},
-        {"SendProtectAnimal", R"({"pattern_no":0,"slot_no":1,"user_animal_id":1})", {"customize_giant_info"}},
-        {"SetFriendAnimal", R"({"animal_id":1})", {"user_info"}},
-        {"SetTownClear", R"({"stage":1})", {"town_clear_info"}},
-        {"CheckHarvest", "", {"harvest_check_info", "user_info"}},
-        {"GetHarvestHistory", "", harvestKeys},
-        {"GetHarvestResult", R"({"stage":1})", harvestKeys},
-        {"MoveAnimal", R"({"user_animal_id":{rabbitRow},"dat_stage":2})", {"world_animal_info"}},
+         R"({"stage":1,"floor":1,"exp":10,"gold":10,"treasure_box":"1","animal_capsule":"1","plant_capsule":"1","stb":1})"},
+        {"GetBonusItem", R"({"bonus_item_id":2})"},
+        {"BuyItem", R"({"shop_id":12,"buy_count":1})"},
+        {"SendStaminaResult", R"({"recovery":1,"type":0})"},
+        {"UseItem", R"({"user_item_id":12})"},
+        {"ExtensionStamina", R"({"add_stamina_num":5,"use_stone_num":1})"},
+        {"GetEvent", ""},
+        {"GetAndCheckBingo", R"({"event_id":1})"},
+        {"ResetBingo", R"({"event_id":1,"lv":0})"},
+        {"StartQuestBingo", R"({"event_id":1,"stage":1,"dungeon":1,"assistant_user_id":0,"pattern_no":0})"},
+        {"GetQuestResultBingo", bingoResult},
+        {"StartQuestBingo", R"({"event_id":1,"stage":1,"dungeon":1,"assistant_user_id":0,"pattern_no":0})"},
+        {"GiveUpQuestBingo", R"({"stage":1,"exp":0,"gold":0})"},
+        {"GetItemList", ""},
+        {"BuyItem", R"({"shop_id":2,"buy_count":2})"},
+        {"SellItem", R"({"user_item_id":2,"sell_count":1})"},
+        {"UseItem", R"({"user_item_id":2})"},
+        {"BuyStone", R"({"shop_id":1001,"purchase_info":"receipt-1","signature":"sig","debug_flag":0})"},
+        {"UseStone", R"({"use_type":1})"},
+        {"GetPurchaseItem", R"({"device_type":2})"},
+        {"GetPurchaseHistory", ""},
+        {"GetAdItem", ""},
+        {"GetCustomizeUser", ""},
+        {"BuyItem", R"({"shop_id":80002,"buy_count":1})"},
+        {"ChangeCustomizeUser", R"({"avatar_id":80002,"user_gender":1})"},
+        {"GetCustomizeGiant", ""},
+        {"ChangeCustomizeGiant", R"({"user_armor_id":0,"pattern_no":2})"},
+        {"GetUserWorld", R"({"town_id":0})"},
+        {"GetUserWorld", R"({"target_id":{b},"town_id":0})"},
+        {"GetUserAnimalPlant", R"({"type":0})"},
+        {"GetLibraryList", R"({"type":1})"},
+        {"SendProtectAnimal", R"({"pattern_no":0,"slot_no":1,"user_animal_id":1})"},
+        {"SetFriendAnimal", R"({"animal_id":1})"},
+        {"MoveAnimal", R"({"user_animal_id":{rabbitRow},"dat_stage":2})"},
         {"MoveBlock",
-         R"({"src_town_id":1,"src_block_id":-1,"dst_town_id":2,"dst_block_id":3,"object_id":{appleRow},"object_type":2})",
-         {"world_animal_info", "world_plant_info"}},
-        {"MovePlant", R"({"user_plant_id":{appleRow},"dat_stage":1,"dat_block":4})", {"world_plant_info"}},
-        {"InWarehousePlant", R"({"user_plant_id":{appleRow}})", {"warehouse_plant_info"}},
-        {"OutWarehousePlant",
-         R"({"plant_id":1,"stage":1,"block":5,"growth":0})",
-         {"warehouse_plant_info", "world_plant_info"}},
-        {"InWarehousePlant", R"({"user_plant_id":{vineRow}})", {"warehouse_plant_info"}},
-        {"ReleasePlantFromWarehouse",
-         R"({"plant_id":2,"growth":0,"num":1})",
-         {"warehouse_plant_info", "user_plant_info"}},
-        {"InWarehouseAnimal",
-         R"({"user_animal_id":{foxRow},"count":2})",
-         {"warehouse_animal_info", "world_animal_info"}},
-        {"OutWarehouseAnimal",
-         R"({"animal_id":2,"count":1,"stage":3})",
-         {"warehouse_animal_info", "world_animal_info"}},
-        {"ReleaseAnimalFromWarehouse",
-         R"({"animal_id":2,"num":1})",
-         {"warehouse_animal_info", "user_animal_info"}},
-        {"GetWarehouseList", "", {"warehouse_animal_info", "warehouse_plant_info"}},
-        {"ReleaseAnimal", R"({"animal_id":1,"num":1,"stage":2})", {"user_animal_info", "world_animal_info"}},
-        {"ReleasePlant", R"({"plant_id":1,"stage":1,"block":5,"position":0})", {"user_plant_info"}},
-        {"ReplacePlant",
-         R"({"plant_id":2,"stage":1,"block":6,"position":1})",
-         {"user_plant_info", "world_plant_info"}},
-        {"GetFriendList", "", {"friend_info", "friend_request_info", "friend_requested_info", "user_info"}},
-        {"AcceptFriendRequest",
-         R"({"id":{fromC}})",
-         {"friend_info", "friend_requested_info", "user_info"},
-         true,
+         R"({"src_town_id":1,"src_block_id":-1,"dst_town_id":2,"dst_block_id":3,"object_id":{appleRow},"object_type":2})"},
+        {"MovePlant", R"({"user_plant_id":{appleRow},"dat_stage":1,"dat_block":4})"},
+        {"InWarehousePlant", R"({"user_plant_id":{appleRow}})"},
+        {"OutWarehousePlant", R"({"plant_id":1,"stage":1,"block":5,"growth":0})"},
+        {"InWarehousePlant", R"({"user_plant_id":{vineRow}})"},
+        {"ReleasePlantFromWarehouse", R"({"plant_id":2,"growth":0,"num":1})"},
+        {"InWarehouseAnimal", R"({"user_animal_id":{foxRow},"count":2})"},
+        {"OutWarehouseAnimal", R"({"animal_id":2,"count":1,"stage":3})"},
+        {"ReleaseAnimalFromWarehouse", R"({"animal_id":2,"num":1})"},
+        {"GetWarehouseList", ""},
+        {"ReleaseAnimal", R"({"animal_id":1,"num":1,"stage":2})"},
+        {"ReplacePlant", R"({"plant_id":2,"stage":1,"block":6,"position":1})"},
+        {"ReleasePlant", R"({"plant_id":1,"stage":1,"block":5,"position":0})"},
+        {"AcceptFriendRequest", R"({"id":{fromB}})"},
+        {"GetFriendList", ""},
+        {"RejectFriendRequest", R"({"id":{fromD}})"},
+        {"AcceptFriendRequest", R"({"id":{fromC}})", true,
          [&](const WireReply& r) {
-             vars["friendship"] = std::to_string((*r.member("friend_info"))[0]["id"].GetInt());
+             vars["withC"] = std::to_string(rowId(r, "friend_info", "user_id", std::stoi(vars["c"])));
          }},
-        {"RejectFriendRequest", R"({"id":{fromD}})", {"friend_requested_info"}},
-        {"SendFriendRequest",
-         R"({"user_id":{b}})",
-         {"friend_request_info"},
-         true,
+        {"RemoveFriend", R"({"id":{withC}})"},
+        {"SendFriendRequest", R"({"user_id":{c}})"},
+        {"SendFriendRequest", R"({"user_id":{d}})", true,
          [&](const WireReply& r) {
-             vars["toB"] = std::to_string((*r.member("friend_request_info"))[0]["id"].GetInt());
+             vars["toD"] = std::to_string(rowId(r, "friend_request_info", "user_id", std::stoi(vars["d"])));
          }},
-        {"DeniedFriendRequest", R"({"id":{toB}})", {"friend_request_info"}},
-        {"RemoveFriend", R"({"id":{friendship}})", {"friend_info", "user_info"}},
-        {"SearchUser", R"({"user_id":{b}})", {"search_user_info"}},
-        {"GetRandomUser", R"({"user_num":10})", {"user_list"}},
-        {"AddBlackList",
-         R"({"oppoenent_user_id":{d}})",
-         {"blacklist_info", "friend_info"},
-         true,
+        {"DeniedFriendRequest", R"({"id":{toD}})"},
+        {"SearchUser", R"({"user_id":{b}})"},
+        {"GetRandomUser", R"({"user_num":10})"},
+        {"AddBlackList", R"({"oppoenent_user_id":{d}})", true,
          [&](const WireReply& r) {
              vars["blocked"] = std::to_string((*r.member("blacklist_info"))[0]["id"].GetInt());
          }},
-        {"RemoveBlackList", R"({"id":{blocked}})", {"blacklist_info"}},
-        {"GetPresentBoxList",
-         R"({"page":1,"category":0})",
-         {"mail_info", "user_info"},
-         true,
+        {"RemoveBlackList", R"({"id":{blocked}})"},
+        {"GetPresentBoxList", R"({"page":1,"category":0})", true,
          [&](const WireReply& r) { vars["mail"] = r.member("mail_info")->MemberBegin()->name.GetString(); }},
-        {"GetMailBoxList", R"({"page":1})", {"mail_info", "user_info"}},
-        {"SetReadMail", R"({"mail_id":{mail}})", {"mail_info"}},
-        {"OpenMail",
-         R"({"mail_id":0,"page":1,"category":0,"is_all":1,"stage":1,"stb":0})",
-         {"mail_info", "user_info", "user_item_info"}},
-        {"GetLoginBonus", "", {"bonus_info", "next_bonus_info", "user_info"}},
-        {"GetTotalLoginBonus", "", {"bonus_info", "next_bonus_info", "user_info"}},
-        {"SendTutorial", R"({"tutorial_step":12})", {"user_info"}},
-        {"SetWordTutorial", R"({"tutorial_id":3})", {"word_tutorial_info"}},
+        {"GetMailBoxList", R"({"page":1})"},
+        {"SetReadMail", R"({"mail_id":{mail}})"},
+        {"OpenMail", R"({"mail_id":0,"page":1,"category":0,"is_all":1,"stage":1,"stb":0})"},
+        {"SendTutorial", R"({"tutorial_step":12})"},
     };
 
-    std::set<std::string> sent;
+    std::map<std::string, const CommandReads*> table;
+    for (const CommandReads& row : replyMemberTable()) table[row.command] = &row;
+    // Per command and member: how many replies showed it (rows of an empty list show nothing).
+    std::map<std::string, std::map<std::string, size_t>> seen;
     for (const Step& step : steps) {
         const std::string data = fill(step.data);
         SCOPED_TRACE(std::string(step.command) + " " + data);
@@ -344,17 +377,25 @@ TEST_F(CommandCatalogueTest, EveryCommandAnswersWithTheKeysTheGameReads) {
                                        : client().callWithoutSession(step.command, data);
         ASSERT_TRUE(reply.ok()) << reply.text;
         EXPECT_EQ(reply.apiCode, CommandTable::find(step.command)->apiCode);
-        for (const char* key : step.keys) EXPECT_NE(reply.member(key), nullptr) << "missing " << key;
+        ASSERT_EQ(table.count(step.command), 1u);
+        std::vector<std::string> failures;
+        std::map<std::string, size_t>& shown = seen[step.command];
+        for (const ReplyMember& m : table[step.command]->members)
+            shown[m.path] += checkMember(reply.result(), m, failures);
+        for (const std::string& failure : failures) ADD_FAILURE() << failure;
         if (step.capture) step.capture(reply);
-        sent.insert(step.command);
     }
-    for (const char* name : kWireCommands)
-        EXPECT_EQ(sent.count(name), 1u) << name << " is not in the scenario";
+    for (const CommandReads& row : replyMemberTable()) {
+        SCOPED_TRACE(row.command);
+        EXPECT_EQ(seen.count(row.command), 1u) << "not in the session";
+        for (const ReplyMember& m : row.members)
+            EXPECT_GT(seen[row.command][m.path], 0u) << m.path << " (read by " << m.reader << ") never shown";
+    }
 
     // A visited world shows that user's towns, not the visitor's profile.
     WireReply visit = client().call("GetUserWorld", fill(R"({"target_id":{b},"town_id":0})"));
     EXPECT_EQ(visit.member("user_info"), nullptr);
-    EXPECT_EQ(visit.member("world_animal_info")->Size(), 0u);
+    EXPECT_EQ(visit.member("world_animal_info")->Size(), 1u);
 }
 
 TEST_F(CommandCatalogueTest, SessionCommandsRefuseARequestWithoutSession) {

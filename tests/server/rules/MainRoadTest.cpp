@@ -3,6 +3,8 @@
 // diamonds, presents, harvest, friends and login bonuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -228,9 +230,13 @@ TEST_F(MainRoadTest, ItemCountIsCapped) {
 }
 
 TEST_F(MainRoadTest, DiamondsSpentAndBought) {
+    // The new account's 5 free diamonds pay the continue (4 in the test tables) and one refill (1).
     WireReply used = client().call("UseStone", R"({"use_type":1})");
     ASSERT_TRUE(used.ok());
-    EXPECT_EQ(used.intAt("user_info", "free_stone"), 0);
+    EXPECT_EQ(used.intAt("user_info", "free_stone"), 1);
+    WireReply refill = client().call("UseStone", R"({"use_type":2})");
+    ASSERT_TRUE(refill.ok()) << "one diamond pays the refill the client offers for one";
+    EXPECT_EQ(refill.intAt("user_info", "free_stone"), 0);
     EXPECT_EQ(client().call("UseStone", R"({"use_type":2})").resultCode, kDiamondShort);
     EXPECT_EQ(client().call("UseStone", R"({"use_type":3})").resultCode, kNotPossible);
 
@@ -253,6 +259,87 @@ TEST_F(MainRoadTest, DiamondsSpentAndBought) {
     // Paid diamonds are spent after the free ones.
     ASSERT_TRUE(client().call("UseStone", R"({"use_type":4})").ok());
     EXPECT_EQ(user("payment_stone"), 65);
+}
+
+// Diamond prices follow the recovery tables: the continue is the price of the row that diamond row 0
+// names, the refill the row whose recovery restores stamina. Without a price the continue is not sold and
+// the refill costs the one diamond the recovery popup asks.
+TEST_F(MainRoadTest, DiamondPricesComeFromTheRecoveryTables) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* recoverDiamond;  // null: the table is left out
+        int continueCost;            // -1: refused
+        int refillCost;
+    };
+    const Case cases[] = {
+        {"continue names row 2",
+         R"([{"recovery_id":2,"use_num":9},{"recovery_id":1,"use_num":3},{"recovery_id":0,"use_num":2}])", 2,
+         3},
+        {"refill is the stamina row, wherever it sits",
+         R"([{"recovery_id":0,"use_num":1},{"recovery_id":2,"use_num":7},{"recovery_id":1,"use_num":4}])", 1,
+         4},
+        {"no stamina row", R"([{"recovery_id":0,"use_num":3}])", 3, 1},
+        {"no table", nullptr, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path assets = fs::path(::testing::TempDir()) / ("i15-prices-" + std::to_string(&c - cases));
+        fs::remove_all(assets);
+        fs::create_directories(assets);
+        fs::copy(fs::path(testMasterAssets()) / "master", assets / "master");
+        fs::remove(assets / "master" / "recover_diamond.json");
+        if (c.recoverDiamond != nullptr)
+            std::ofstream(assets / "master" / "recover_diamond.json") << c.recoverDiamond;
+        LoopbackServerOptions options = testOptions();
+        options.assetsDir = assets.string();
+        startServer(options);
+        ASSERT_TRUE(client().createAccount("token-P").ok());
+        for (const auto& [use, cost] : {std::pair{1, c.continueCost}, std::pair{2, c.refillCost}}) {
+            SCOPED_TRACE(use);
+            // 5 free diamonds, then 10 paid, so every price fits and the loss is exact.
+            ASSERT_TRUE(client()
+                            .call("BuyStone", R"({"shop_id":1,"receipt":"r-)" + std::string(c.name) +
+                                                  std::to_string(use) + R"(","debug_flag":0})")
+                            .ok());
+            const int before = user("free_stone") + user("payment_stone");
+            WireReply paid = client().call("UseStone", R"({"use_type":)" + std::to_string(use) + "}");
+            EXPECT_EQ(paid.resultCode, cost < 0 ? kNotPossible : kOk);
+            EXPECT_EQ(before - user("free_stone") - user("payment_stone"), std::max(cost, 0));
+        }
+        fs::remove_all(assets);
+    }
+}
+
+// The client reports both of its refills as recovery 1, after an item (type 0) or after diamonds (type
+// 1): the reply shows stamina at its limit, as the client has written it locally, and mana as it was.
+// Recovery 2 is no report the client sends.
+TEST_F(MainRoadTest, StaminaRecoveryShowsTheFullGauge) {
+    const int maxStamina = user("max_stamina");
+    const int mana = user("mana");
+    struct Case {
+        const char* report;
+        int expected;
+    };
+    const Case cases[] = {
+        {R"({"recovery":1,"type":0})", kOk},          {R"({"recovery":1,"type":1})", kOk},
+        {R"({"recovery":2,"type":1})", kNotPossible}, {R"({"recovery":3,"type":0})", kNotPossible},
+        {R"({"recovery":1,"type":2})", kBadField},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_TRUE(client().call("StartQuest", quest(1, 0)).ok());
+        ASSERT_LT(user("stamina"), maxStamina);
+        WireReply reply = client().call("SendStaminaResult", c.report);
+        EXPECT_EQ(reply.resultCode, c.expected);
+        EXPECT_EQ(user("stamina"), c.expected == kOk ? maxStamina : maxStamina - 5);
+        if (c.expected == kOk) {
+            EXPECT_EQ(reply.intAt("user_info", "stamina"), maxStamina);
+        } else {
+            ASSERT_TRUE(client().call("SendStaminaResult", R"({"recovery":1,"type":1})").ok());
+        }
+        EXPECT_EQ(user("mana"), mana);
+    }
 }
 
 TEST_F(MainRoadTest, WelcomePresentIsReceivedOnce) {
@@ -322,8 +409,25 @@ TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
     EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(thirdId) + "}").resultCode,
               kFriendFull);
 
+    // The lists show the other user by "user_name" and "user_level", with the partner animal.
+    ASSERT_TRUE(client().call("GetQuestResult", result(1, 0, 120, 0, "", "1")).ok());
+    ASSERT_TRUE(client().call("SetFriendAnimal", R"({"animal_id":1})").ok());
+    const WireReply friendList = other.call("GetFriendList");
+    const rapidjson::Value& friendRow = (*friendList.member("friend_info"))[0];
+    EXPECT_STREQ(friendRow["user_name"].GetString(), "zu");
+    EXPECT_EQ(friendRow["user_level"].GetInt(), 2);
+    EXPECT_EQ(friendRow["friend_animal_id"].GetInt(), 1);
+    EXPECT_EQ(friendRow["friend_animal_count"].GetInt(), 1);
+    ASSERT_TRUE(third.call("SendFriendRequest", R"({"user_id":)" + std::to_string(otherId) + "}").ok());
+    const WireReply sentList = third.call("GetFriendList");
+    const rapidjson::Value& sentRow = (*sentList.member("friend_request_info"))[0];
+    EXPECT_STREQ(sentRow["user_name"].GetString(), "other");
+    EXPECT_EQ(sentRow["user_level"].GetInt(), 1);
+
     WireReply search = third.call("SearchUser", R"({"user_id":)" + std::to_string(me) + "}");
     EXPECT_STREQ((*search.member("search_user_info"))["name"].GetString(), "zu");
+    EXPECT_EQ((*search.member("search_user_info"))["level"].GetInt(), 2);
+    EXPECT_EQ((*search.member("search_user_info"))["animal_id"].GetInt(), 1);
     EXPECT_EQ(third.call("SearchUser", R"({"user_id":1})").member("search_user_info")->MemberCount(), 0u);
 }
 
@@ -331,7 +435,10 @@ TEST_F(MainRoadTest, DailyLoginBonusOncePerDay) {
     const int64_t day = 19000;
     server().setFixedTime(day * 86400 + 3600);
     const int coin = user("coin");
+    // The world loading scene asks for the bonus only while "first_login" says today's is still due.
+    EXPECT_TRUE((*status().member("user_info"))["first_login"].GetBool());
     WireReply first = client().call("GetLoginBonus");
+    EXPECT_FALSE((*first.member("user_info"))["first_login"].GetBool());
     ASSERT_TRUE(first.ok());
     ASSERT_EQ(first.member("bonus_info")->Size(), 1u);
     EXPECT_EQ((*first.member("bonus_info"))[0]["money_count"].GetInt(), 500);
@@ -344,6 +451,7 @@ TEST_F(MainRoadTest, DailyLoginBonusOncePerDay) {
     EXPECT_EQ((*again.member("next_bonus_info"))[0]["free_gem_count"].GetInt(), 1);
 
     server().setFixedTime((day + 1) * 86400);
+    EXPECT_TRUE((*status().member("user_info"))["first_login"].GetBool()) << "a new day";
     WireReply next = client().call("GetLoginBonus");
     ASSERT_EQ(next.member("bonus_info")->Size(), 1u);
     EXPECT_EQ((*next.member("bonus_info"))[0]["day"].GetInt(), 2);
