@@ -25,9 +25,6 @@ public:
     BaseUI* getFrame() const { return frame; }
     BaseUI* getCloseButton() const { return closeButton; }
 
-    // Assigned by the opener; empty when unassigned.
-    Callback closeCallback;
-
 private:
     BaseUI* frame = nullptr;
     BaseUI* closeButton = nullptr;

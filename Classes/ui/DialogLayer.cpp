@@ -43,9 +43,7 @@ void DialogLayer::setData(std::string title, std::vector<std::string> texts,
 
     frame = BaseUI::create();
     frame->setData(kFrameScreen, 0);
-    frame->setAnime(kWindowRow, 1, 1);
-    frame->setTriggerCallback(kWindowRow, 0, [this](engine::Ref*) { onOpenPose(); });
-    frame->setPlayEndCallback(kWindowRow, [this](engine::Ref*) { onFinish(); });
+    playWindowOpen(frame, kWindowRow);
     addChild(frame);
     frame->setIsNodeVisible(std::vector<bool>{false, true});
 
@@ -123,28 +121,10 @@ void DialogLayer::onButtonEnded(int i) {
     Kob_SoundManager::PlaySound(kButtonSoundBase + cellOf(i));
 }
 
-void DialogLayer::onOpenPose() {
-    // A close begun before the window opened must not be undone by the open pose.
-    if (isClosing) return;
-    frame->setAnimeStep(kWindowRow, 0);
-    openSound();
-}
-
 void DialogLayer::closeDialog() {
     isClosing = true;
     for (BaseUI* button : buttons) button->setIsButtonTouch(0, false);
     playWindowClose(frame, kWindowRow, kCloseRetrySeconds);
-}
-
-void DialogLayer::onFinish() {
-    if (isFinished) return;
-    isFinished = true;
-    engine::RefPtr<DialogLayer> keep(this);
-    if (closeCallback) {
-        Callback callback = closeCallback;
-        callback(this);
-    }
-    removeFromParentAndCleanup(true);
 }
 
 void DialogLayer::setBackGround(int background) {

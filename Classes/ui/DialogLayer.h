@@ -50,22 +50,17 @@ public:
     void leftCallback(engine::Ref* sender);
     void rightCallback(engine::Ref* sender);
 
-    bool getIsClosing() const { return isClosing; }
     BaseUI* getFrame() const { return frame; }
     const std::vector<BaseUI*>& getButtons() const { return buttons; }
 
     Callback leftButtonCallback;
     Callback rightButtonCallback;
-    // Assigned by the owner after setData; runs once, with the dialog, when the closing animation ends.
-    Callback closeCallback;
 
 private:
     void buildButton(int i, int n);
     void onButtonBegan(int i);
     void onButtonCancelled(int i);
     void onButtonEnded(int i);
-    void onOpenPose();
-    void onFinish();
     int cellOf(int i) const;
     int cellOffset() const;
 
@@ -76,6 +71,4 @@ private:
     std::vector<BaseUI*> buttons;
     std::vector<int> buttonCells;
     std::vector<Callback> buttonCallbacks;
-    bool isClosing = false;
-    bool isFinished = false;
 };

@@ -79,6 +79,27 @@ void ModalLayer::closeSound() {
     Kob_SoundManager::PlaySound(kCloseSound);
 }
 
+void ModalLayer::playWindowOpen(BaseUI* frame, int windowRow) {
+    frame->setAnime(windowRow, 1, 1);
+    frame->setTriggerCallback(windowRow, 0, [this, frame, windowRow](engine::Ref*) {
+        if (isClosing) return;
+        frame->setAnimeStep(windowRow, 0);
+        openSound();
+    });
+    frame->setPlayEndCallback(windowRow, [this](engine::Ref*) { finishWindow(); });
+}
+
+void ModalLayer::finishWindow() {
+    if (isFinished) return;
+    isFinished = true;
+    engine::RefPtr<ModalLayer> keep(this);
+    if (closeCallback) {
+        Callback callback = closeCallback;
+        callback(this);
+    }
+    removeFromParentAndCleanup(true);
+}
+
 void ModalLayer::playWindowClose(BaseUI* frame, int windowRow, float retrySeconds) {
     if (frame) {
         frame->setAnimeStep(windowRow, 1);

@@ -50,8 +50,19 @@ public:
 
     engine::EventListenerTouchOneByOne* getModalListener() const { return modalListener.get(); }
     BaseUI* getBackGroundUi() const { return backGroundUi; }
+    bool getIsClosing() const { return isClosing; }
+
+    // Assigned by the owner of a windowed popup; runs once, with the popup, when its closing animation
+    // ends (finishWindow).
+    Callback closeCallback;
 
 protected:
+    // Plays a built window's opening half on windowRow. Its first trigger is the open pose (step 0 and
+    // the open sound, unless a close has begun by then); the end of its closing half finishes the popup.
+    void playWindowOpen(BaseUI* frame, int windowRow);
+    // Once: runs closeCallback (the popup stays alive through it, whoever lets go of it there), then
+    // removes the popup.
+    void finishWindow();
     // Plays a window's closing half (step 1 on its window row) and asks again after retrySeconds, in case
     // the open pose had not been reached yet; then the close sound.
     void playWindowClose(BaseUI* frame, int windowRow, float retrySeconds);
@@ -59,4 +70,7 @@ protected:
     engine::RefPtr<engine::EventListenerTouchOneByOne> modalListener;
     BaseUI* backGroundUi = nullptr;
     bool isActive = false;
+    // Set when a close begins; the open pose no longer holds the window then.
+    bool isClosing = false;
+    bool isFinished = false;
 };

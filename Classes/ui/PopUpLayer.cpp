@@ -121,9 +121,7 @@ void PopUpLayer::setData(int type, const std::vector<std::string>& texts, const 
 
     frame = BaseUI::create();
     frame->setData(kFrameScreen, 0);
-    frame->setAnime(kWindowRow, 1, 1);
-    frame->setTriggerCallback(kWindowRow, 0, [this](engine::Ref*) { onOpenPose(); });
-    frame->setPlayEndCallback(kWindowRow, [this](engine::Ref*) { onFinish(); });
+    playWindowOpen(frame, kWindowRow);
     addChild(frame);
     isSecondPanel = 0;
 
@@ -261,13 +259,6 @@ void PopUpLayer::setButtonEnable(int index, bool enable) {
     button->setIsButtonTouch(0, enable);
 }
 
-void PopUpLayer::onOpenPose() {
-    // A close begun before the window opened must not be undone by the open pose.
-    if (isClosing) return;
-    frame->setAnimeStep(kWindowRow, 0);
-    openSound();
-}
-
 void PopUpLayer::closePopUp() {
     isClosing = true;
     for (BaseUI* button : buttons) {
@@ -275,15 +266,4 @@ void PopUpLayer::closePopUp() {
     }
     if (!frame) return;
     playWindowClose(frame, kWindowRow, kCloseRetrySeconds);
-}
-
-void PopUpLayer::onFinish() {
-    if (isFinished) return;
-    isFinished = true;
-    engine::RefPtr<PopUpLayer> keep(this);
-    if (closeCallback) {
-        Callback callback = closeCallback;
-        callback(this);
-    }
-    removeFromParentAndCleanup(true);
 }

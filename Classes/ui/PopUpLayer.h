@@ -48,14 +48,10 @@ public:
     // closeCallback and removes the popup. Once closing, the window's open pose no longer holds it.
     void closePopUp();
 
-    bool getIsClosing() const { return isClosing; }
     bool getIsSecondPanel() const { return isSecondPanel != 0; }
     BaseUI* getFrame() const { return frame; }
     BaseUI* getButton(int i) const { return i >= 0 && i < kMaxButtons ? buttons[i] : nullptr; }
     int getButtonCount() const { return buttonCount; }
-
-    // Assigned by the owner after setData; runs once, with the popup, when the closing animation ends.
-    Callback closeCallback;
 
 private:
     void fillFirstPanel(int layout, const std::vector<std::string>& texts, const std::vector<int>& iconIds,
@@ -70,8 +66,6 @@ private:
     void onButtonBegan(int i, bool single);
     void onButtonCancelled(int i, bool single);
     void onButtonEnded(int i, bool single);
-    void onOpenPose();
-    void onFinish();
     int cellOf(int i) const;
 
     bool isButtonHeld = false;
@@ -83,6 +77,4 @@ private:
     int buttonCount = 0;
     std::vector<int> buttonCells;
     int isSecondPanel = 0;
-    bool isClosing = false;
-    bool isFinished = false;
 };

@@ -86,18 +86,9 @@ bool SelectNumPopLayer::init() {
     _decideCallback = nullptr;
     _baseUi = BaseUI::create();
     _baseUi->setData(kFrameScreen, 0);
-    _baseUi->setAnime(kFrameRow, 1, 1);
-    _baseUi->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) { onOpenPose(); });
-    _baseUi->setPlayEndCallback(kFrameRow, [this](engine::Ref*) { removeFromParentAndCleanup(true); });
+    playWindowOpen(_baseUi, kFrameRow);
     addChild(_baseUi);
     return true;
-}
-
-void SelectNumPopLayer::onOpenPose() {
-    // A close begun before the window opened must not be undone by the open pose.
-    if (_isClosing) return;
-    _baseUi->setAnimeStep(kFrameRow, 0);
-    openSound();
 }
 
 void SelectNumPopLayer::setParam(int itemId, int mode, int num, int max) {
@@ -266,7 +257,7 @@ void SelectNumPopLayer::buttonPlus(engine::Ref*) {
 }
 
 void SelectNumPopLayer::closePop() {
-    _isClosing = true;
+    isClosing = true;
     _baseUi->setAnimeStep(kFrameRow, 1);
     closeSound();
 }

@@ -74,7 +74,6 @@ public:
     int getNowMoney() const { return _nowMoney; }
     int getPrice() const { return _price; }
     bool getIsEnd() const { return _isEnd; }
-    bool getIsClosing() const { return _isClosing; }
 
     // Read by the owners.
     int _sliderNum = 0;
@@ -102,7 +101,6 @@ private:
     PopUpLayer* openConfirmation(int type, int row, const std::vector<std::string>& texts,
                                  const std::vector<int>& iconIds, const std::vector<int>& numbers,
                                  const std::function<void(PopUpLayer*)>& confirmed);
-    void onOpenPose();
 
     int _itemId = 0;
     int _mode = 0;
@@ -131,5 +129,4 @@ private:
     engine::RefPtr<PopUpLayer> _popUpLayer;
     engine::RefPtr<DialogLayer> _dialogLayer;
     bool _isEnd = false;
-    bool _isClosing = false;
 };

@@ -18,9 +18,7 @@ void SortPopUpLayer::setData(const std::string& title, const std::vector<int>& i
     sortType = 0;
     frame = BaseUI::create();
     frame->setData(kFrameScreen, 0);
-    frame->setAnime(kWindowRow, 1, 1);
-    frame->setTriggerCallback(kWindowRow, 0, [this](engine::Ref*) { onOpenPose(); });
-    frame->setPlayEndCallback(kWindowRow, [this](engine::Ref*) { onFinish(); });
+    playWindowOpen(frame, kWindowRow);
     addChild(frame);
     frame->setText(0, title);
 
@@ -88,21 +86,8 @@ void SortPopUpLayer::changeSelectButton() {
     }
 }
 
-void SortPopUpLayer::onOpenPose() {
-    // A close begun before the window opened must not be undone by the open pose.
-    if (isClosing) return;
-    frame->setAnimeStep(kWindowRow, 0);
-    openSound();
-}
-
 void SortPopUpLayer::closePopUp() {
     isClosing = true;
     if (frame) frame->setAnimeStep(kWindowRow, 1);
     closeSound();
-}
-
-void SortPopUpLayer::onFinish() {
-    if (isFinished) return;
-    isFinished = true;
-    removeFromParentAndCleanup(true);
 }

@@ -39,7 +39,6 @@ public:
     // Once closing, the window's open pose no longer holds it.
     void closePopUp();
 
-    bool getIsClosing() const { return isClosing; }
     BaseUI* getFrame() const { return frame; }
     BaseUI* getDecideButton() const { return decideButton; }
     const std::vector<BaseUI*>& getOptionButtons() const { return optionButtons; }
@@ -49,15 +48,10 @@ public:
     int sortType = 0;
 
 private:
-    void onOpenPose();
-    void onFinish();
-
     BaseUI* frame = nullptr;
     BaseUI* decideButton = nullptr;
     std::vector<int> sortIds;
     // Children of frame's anchors; frame owns them.
     std::vector<BaseUI*> optionButtons;
     Callback selectCallback;
-    bool isClosing = false;
-    bool isFinished = false;
 };
