@@ -482,8 +482,9 @@ VariantList MasterDataManager::getMasterDungeonData(const std::string& name) {
     for (size_t i = 0; i < masterDungeonDataNames.size(); ++i) {
         if (masterDungeonDataNames[i] == name) return masterDungeonData[i];
     }
+    // Another stage's table would build a floor from the wrong rules; an empty one builds nothing.
     engine::log("-- Dungeon Master Data Not Found --");
-    return masterDungeonData.front();
+    return {};
 }
 
 void MasterDataManager::updateMasterData() {

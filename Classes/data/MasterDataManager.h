@@ -69,7 +69,7 @@ public:
     void setMasterDungeonData(int position, const std::string& name, const engine::VariantMap& result);
     void setMasterEventData(int position, const std::string& name, const engine::VariantMap& result);
 
-    // A copy of the dungeon table of that exact name; the first one (stage1_item) when there is none.
+    // A copy of the dungeon table of that exact name; an empty table (logged) when there is none.
     engine::VariantList getMasterDungeonData(const std::string& name);
 
     // Replaces the master, world and anime tables by the members of the same names of the accumulated result.

@@ -123,13 +123,15 @@ def lottery(count, pairs, **extra):
     return row
 
 
-# Tile ids of the chip tileset the dungeon floors use (mapData/chip_00): plain blocks, hard blocks, the
-# road of a maze and the item chips.
-BLOCK_TILES = [1, 2, 3, 4, 5, 6]
-HARD_TILES = [7, 8]
-ROAD_TILES = [20, 21]
-ITEM_TILES = {"treasure_box": 30, "plant_capsule": 31, "animal_capsule": 32, "fountain": 33, "pickaxe": 34}
-MONSTER_TILES = [40, 41, 42]
+# Tile ids of the chip tileset the dungeon floors use (mapData/chip_00.tsx, written by
+# tools/map_fixtures/generate.py, whose table TILES holds each id's chip record): plain, gold, mana,
+# secret and attribute blocks; hard, effect, falling and still blocks; the maze road (mud road and
+# fountain); the item chips; the monsters that secret blocks release.
+BLOCK_TILES = [2, 3, 4, 5, 6, 7, 10, 36, 37, 38, 39]
+HARD_TILES = [8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 28, 29, 35]
+ROAD_TILES = [21, 20]
+ITEM_TILES = {"treasure_box": 22, "plant_capsule": 23, "animal_capsule": 24, "item": 25, "mana_item": 27}
+MONSTER_TILES = [40, 43, 45]
 REGION_TYPES = 3
 
 
@@ -141,8 +143,8 @@ def stage_tables(n):
                    for f in range(floors_rows)]
     # Row k is item kind k (row 0 unused): the chip laid for it.
     out["item_type"] = [{"gid": 0}] + [{"gid": g} for g in ITEM_TILES.values()]
-    out["random"] = [lottery(30, blocks[: 4 + t], block=60 + 10 * t) for t in range(REGION_TYPES)]
-    out["maze_block"] = [lottery(30, blocks[: 3 + t], block=90) for t in range(REGION_TYPES)]
+    out["random"] = [lottery(30, blocks[: 11 + 6 * t], block=60 + 10 * t) for t in range(REGION_TYPES)]
+    out["maze_block"] = [lottery(30, blocks[: 6 + 4 * t], block=90) for t in range(REGION_TYPES)]
     out["maze_path"] = [lottery(30, [(80, ROAD_TILES[0]), (20, ROAD_TILES[1])], block=30 + 10 * t)
                         for t in range(REGION_TYPES)]
     out["pattern"] = [dict([("pattern%d" % k, 20) for k in range(1, 6)] +
@@ -340,13 +342,14 @@ def map_chip_rows():
         block = 1 <= chip <= 10
         row = {"id": chip, "fin_file_name": "fin_%02d" % chip if block else ""}
         for d in range(1, 6):
-            row["crack%d_file_name" % d] = "crack_%d.png" % min(d, 3) if block else ""
+            row["crack%d_file_name" % d] = "crack_%d" % min(d, 3) if block else ""
         rows.append(row)
     return rows
 
 
-RARE_ROWS = [{"id": r, "abbreviation": "a" * (r + 1), "treasure_box": "chip_treasurebox_%d.png" % r,
-              "animal_capsule": "chip_animalcapsule_%d.png" % r, "plant_capsule": "chip_plantcapsule_%d.png" % r}
+# The rarity file names are sprite-frame names of the floors' sheets, without ".png".
+RARE_ROWS = [{"id": r, "abbreviation": "a" * (r + 1), "treasure_box": "chip_treasurebox_%d" % r,
+              "animal_capsule": "chip_animalcapsule_%d" % r, "plant_capsule": "chip_plantcapsule_%d" % r}
              for r in range(5)]
 
 

@@ -74,11 +74,12 @@ TEST_F(MasterDataManagerTest, InitSizesTheFiveListsEmptyAndResetsTheFlagsAndCoun
     EXPECT_EQ(master()->masterWorldDataNames[4], "anime_world_vuzo");
 }
 
-TEST_F(MasterDataManagerTest, DungeonTablesAreFoundByExactNameAndAnUnknownNameGivesTheFirst) {
+TEST_F(MasterDataManagerTest, DungeonTablesAreFoundByExactNameAndAnUnknownNameGivesAnEmptyTable) {
     for (int i = 0; i < MasterDataManager::kDungeonTableCount; ++i)
         master()->setMasterDungeonData(i, VariantList{Variant(VariantMap{{"pos", Variant(i)}})});
+    // -1 for an empty table.
     const auto positionOf = [](const VariantList& t) {
-        return engine::valueOf(t[0].asVariantMap(), "pos").asInt();
+        return t.empty() ? -1 : engine::valueOf(t[0].asVariantMap(), "pos").asInt();
     };
     struct Case {
         const char* name;
@@ -87,7 +88,7 @@ TEST_F(MasterDataManagerTest, DungeonTablesAreFoundByExactNameAndAnUnknownNameGi
     };
     const Case cases[] = {
         {"stage1_item", 0, true},   {"stage3_maze_path", 22, true}, {"stage10_treasure_box_rare", 89, true},
-        {"stage11_item", 0, false}, {"stage3_maze_pat", 0, false},  {"", 0, false}};
+        {"stage11_item", -1, false}, {"stage3_maze_pat", -1, false}, {"", -1, false}};
     for (const Case& c : cases) {
         testsupport::LogCapture log;
         EXPECT_EQ(positionOf(master()->getMasterDungeonData(c.name)), c.position) << c.name;

@@ -1,0 +1,97 @@
+// Builds a dungeon floor from arbitrary bytes: the text before a "\n--tables--\n" line is the floor's
+// tile map, the text after it a JSON object of stage tables ("random", "maze_path", "maze_block",
+// "pattern", "item", "item_type", "treasure_box_rare", "animal_capsule_rare", "plant_capsule_rare") and
+// master tables ("secret_block", "secret_block_type", "dungeon_mana", "dungeon_gold",
+// "dungeon_monster", "rare", "map_chip_detail"); a "\n--pattern--\n" line starts the pattern map
+// "mapData/p.tmx" that pattern rows may name. Then it runs the build, border pieces and path searches.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "Util/JsonConverter.h"
+#include "data/MasterDataManager.h"
+#include "data/StageManager.h"
+#include "dungeon/map/MapMaker.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/system/FileUtils.h"
+
+namespace {
+
+const std::filesystem::path& packageRoot() {
+    static const std::filesystem::path root = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvessa-fuzz-floor-XXXXXX").string();
+        std::filesystem::path made = mkdtemp(pattern.data());
+        std::filesystem::create_directories(made / "mapData");
+        engine::FileUtils::getInstance()->setPackageRoot(made.string());
+        return made;
+    }();
+    return root;
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (engine::setLogQuiet(true), true);
+    (void)quiet;
+    const std::filesystem::path& root = packageRoot();
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t tablesAt = input.find("\n--tables--\n");
+    std::string_view map = input.substr(0, tablesAt);
+    std::string_view rest =
+        tablesAt == std::string_view::npos ? std::string_view() : input.substr(tablesAt + 12);
+    const size_t patternAt = rest.find("\n--pattern--\n");
+    std::string tables(rest.substr(0, patternAt));
+    std::string_view pattern =
+        patternAt == std::string_view::npos ? std::string_view() : rest.substr(patternAt + 13);
+    writeFile(root / "mapData" / "floor.tmx", map);
+    writeFile(root / "mapData" / "p.tmx", pattern);
+
+    MasterDataManager* master = MasterDataManager::getInstance();
+    master->init();
+    const engine::VariantMap given = JsonConverter::getInstance()->convertToValueMap(tables.c_str());
+    const auto tableOf = [&given](const char* name) { return engine::valueOf(given, name).asVariantList(); };
+    for (const char* suffix : {"pattern", "random", "maze_block", "maze_path", "item", "item_type",
+                               "treasure_box_rare", "animal_capsule_rare", "plant_capsule_rare"}) {
+        const std::string name = std::string("stage1_") + suffix;
+        for (size_t i = 0; i < master->masterDungeonDataNames.size(); ++i)
+            if (master->masterDungeonDataNames[i] == name)
+                master->setMasterDungeonData(static_cast<int>(i), tableOf(suffix));
+    }
+    const std::pair<int, const char*> masters[] = {
+        {9, "map_chip_detail"}, {10, "rare"},         {20, "secret_block"},   {21, "secret_block_type"},
+        {22, "dungeon_mana"},   {23, "dungeon_gold"}, {24, "dungeon_monster"}};
+    for (const auto& [number, name] : masters) master->setMasterData(number, tableOf(name));
+    StageManager::getInstance()->selectStage = 1;
+    StageManager::getInstance()->selectFloor = static_cast<int>(size % 4);
+
+    engine::Random::seedForTests(size);
+    MapMaker* maker = MapMaker::getInstance();
+    maker->init(nullptr);
+    maker->loadMap("floor");
+    const int cells = maker->getMapSize();
+    for (int n = 0; n < cells; ++n) maker->makeWing(n);
+    for (int n = 0; n < cells; n += 5) {
+        maker->appearMonster(n);
+        (void)maker->getMapPass(3, 0, n % 7, n / 7);
+        (void)maker->getMapPassAround(3, 0, n % 7, n / 7);
+    }
+    maker->resetForTesting();
+    engine::Random::resetSources();
+    engine::AutoreleasePool::getInstance().clear();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    return 0;
+}
