@@ -16,6 +16,7 @@
 #include "engine/system/UserDefault.h"
 #include "net/client/support/ClientFixture.h"
 #include "server/LoopbackServer.h"
+#include "support/LoopbackGame.h"
 
 namespace {
 
@@ -28,17 +29,10 @@ protected:
     void SetUp() override {
         ClientFixture::SetUp();
         loopback::LoopbackServerOptions options;
-        options.key = nettest::kKey;
         options.assetsDir = TARVESSA_ASSETS_DIR;
-        server_ = std::make_unique<loopback::LoopbackServer>(options);
-        std::string error;
-        ASSERT_TRUE(server_->start(&error)) << error;
+        ASSERT_TRUE(server_.start(options));
         ASSERT_TRUE(server_->warnings().empty()) << server_->warnings().front();
-        pointAt(server_->host());
-        engine::UserDefault::getInstance()->setStringForKey("token", "tok-master");
-        ASSERT_TRUE(api()->serverApi_CreateUser_token("ゆうしゃ", "巨人", 2006, 12, 0));
-        ASSERT_TRUE(waitIdle());
-        ASSERT_TRUE(api()->connectResultData.empty());
+        ASSERT_TRUE(testsupport::LoopbackGame::createAccount("tok-master", [this] { return waitIdle(); }));
         serverVersion_ =
             valueOf(valueOf(api()->getResultData(), "user_info").asVariantMap(), "master_data_version")
                 .asString();
@@ -47,7 +41,7 @@ protected:
     }
     void TearDown() override {
         ClientFixture::TearDown();
-        server_.reset();
+        server_.stop();
     }
 
     static MasterDataManager* master() { return MasterDataManager::getInstance(); }
@@ -130,7 +124,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<loopback::LoopbackServer> server_;
+    testsupport::LoopbackGame server_;
     std::string serverVersion_;
 };
 

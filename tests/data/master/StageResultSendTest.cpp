@@ -7,6 +7,7 @@
 #include "data/support/DataTestSupport.h"
 #include "net/client/support/ClientFixture.h"
 #include "server/LoopbackServer.h"
+#include "support/LoopbackGame.h"
 
 namespace {
 
@@ -18,12 +19,8 @@ protected:
     void SetUp() override {
         ClientFixture::SetUp();
         loopback::LoopbackServerOptions options;
-        options.key = nettest::kKey;
         options.assetsDir = TARVESSA_ASSETS_DIR;
-        server_ = std::make_unique<loopback::LoopbackServer>(options);
-        std::string error;
-        ASSERT_TRUE(server_->start(&error)) << error;
-        pointAt(server_->host());
+        ASSERT_TRUE(server_.start(options));
         datatest::freshMaster();
         datatest::setMaster(11, R"([{"floor":1,"exp":[10]},{"floor":6,"exp":[40,50,60,70,80,90]}])");
         StageManager::getInstance()->init();
@@ -31,7 +28,7 @@ protected:
     }
     void TearDown() override {
         ClientFixture::TearDown();
-        server_.reset();
+        server_.stop();
     }
 
     // The "data" of the one request the server received since the last call.
@@ -45,7 +42,7 @@ protected:
         return valueOf(nettest::parse(requests.back().json), "data").asVariantMap();
     }
 
-    std::unique_ptr<loopback::LoopbackServer> server_;
+    testsupport::LoopbackGame server_;
     Player* player_ = nullptr;
 };
 

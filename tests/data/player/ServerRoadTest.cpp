@@ -15,6 +15,7 @@
 #include "net/client/support/ClientFixture.h"
 #include "server/LoopbackServer.h"
 #include "startup/TutorialManager.h"
+#include "support/LoopbackGame.h"
 
 namespace playertest {
 namespace {
@@ -35,12 +36,8 @@ protected:
     void SetUp() override {
         ClientFixture::SetUp();
         loopback::LoopbackServerOptions options;
-        options.key = nettest::kKey;
         options.assetsDir = TARVESSA_ASSETS_DIR;
-        server_ = std::make_unique<loopback::LoopbackServer>(options);
-        std::string error;
-        ASSERT_TRUE(server_->start(&error)) << error;
-        pointAt(server_->host());
+        ASSERT_TRUE(server_.start(options));
 
         MasterDataManager* master = MasterDataManager::getInstance();
         master->init();
@@ -61,7 +58,7 @@ protected:
     }
     void TearDown() override {
         ClientFixture::TearDown();
-        server_.reset();
+        server_.stop();
     }
 
     static PlayerManager* manager() { return PlayerManager::getInstance(); }
@@ -76,7 +73,7 @@ protected:
         ASSERT_TRUE(api()->getResultData().empty()) << command;
     }
 
-    std::unique_ptr<loopback::LoopbackServer> server_;
+    testsupport::LoopbackGame server_;
 };
 
 TEST_F(ServerRoadTest, AccountWorldQuestAndItemsFromTheServerIntoTheRecord) {

@@ -10,6 +10,7 @@
 #include "server/CommandTable.h"
 #include "server/LoopbackServer.h"
 #include "server/ResultCode.h"
+#include "support/LoopbackGame.h"
 
 namespace nettest {
 namespace {
@@ -22,31 +23,23 @@ protected:
     void SetUp() override {
         ClientFixture::SetUp();
         loopback::LoopbackServerOptions options;
-        options.key = kKey;
         options.assetsDir = std::string(TARVESSA_SOURCE_DIR) + "/tests/server/fixtures";
-        server_ = std::make_unique<loopback::LoopbackServer>(options);
-        std::string error;
-        ASSERT_TRUE(server_->start(&error)) << error;
-        pointAt(server_->host());
+        ASSERT_TRUE(server_.start(options));
     }
     void TearDown() override {
         ClientFixture::TearDown();
-        server_.reset();
+        server_.stop();
     }
 
-    loopback::LoopbackServer& server() { return *server_; }
+    loopback::LoopbackServer& server() { return server_.server(); }
     loopback::RequestRecord lastRequest() const { return server_->requests().back(); }
 
     // A new account by token, logged in: the session id comes with the reply.
     void createAccount(const std::string& token) {
-        engine::UserDefault::getInstance()->setStringForKey("token", token);
-        ASSERT_TRUE(api()->serverApi_CreateUser_token("ゆうしゃ", "巨人", 2006, 12, 0));
-        ASSERT_TRUE(waitIdle());
-        ASSERT_TRUE(api()->connectResultData.empty()) << "CreateUser answered " << api()->apiResultCode;
-        ASSERT_FALSE(api()->getSessionId().empty());
+        ASSERT_TRUE(testsupport::LoopbackGame::createAccount(token, [this] { return waitIdle(); }));
     }
 
-    std::unique_ptr<loopback::LoopbackServer> server_;
+    testsupport::LoopbackGame server_;
 };
 
 TEST_F(LoopbackServerTest, AnAccountIsCreatedLogsInAndReadsItsStatusThroughTheClient) {

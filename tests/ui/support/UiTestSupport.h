@@ -45,6 +45,7 @@
 #include "net/ServerCommunication.h"
 #include "platform/fake/FakePlatform.h"
 #include "server/LoopbackServer.h"
+#include "support/LoopbackGame.h"
 #include "startup/platform/SessionHooks.h"
 #include "support/DriverFailures.h"
 #include "ui/BaseUI.h"
@@ -436,7 +437,7 @@ protected:
 // own (buy_flag 0: on sale).
 class UiServerTest : public UiTest {
 protected:
-    static constexpr const char* kKey = "k3y0f16charsABCD";
+    static constexpr const char* kKey = testsupport::kLoopbackKey;
 
     void SetUp() override {
         UiTest::SetUp();
@@ -448,25 +449,17 @@ protected:
         loopback::LoopbackServerOptions options;
         options.key = kKey;
         options.assetsDir = serverAssets_.path();
-        server_ = std::make_unique<loopback::LoopbackServer>(options);
-        std::string error;
-        ASSERT_TRUE(server_->start(&error)) << error;
-        GameServerSettings::getInstance().setGameServerKey(kKey);
-        GameServerSettings::getInstance().setGameServerHost(server_->host());
-        ServerApiCalls::getInstance()->appVersion = "1.2.2";
+        ASSERT_TRUE(server_.start(options));
     }
     void TearDown() override {
         UiTest::TearDown();
-        server_.reset();
+        server_.stop();
     }
 
     // A new account logged in through the client; its session id comes with the reply.
     void createAccount() {
-        engine::UserDefault::getInstance()->setStringForKey("token", "tok-ui");
+        ASSERT_TRUE(testsupport::LoopbackGame::createAccount("tok-ui", [this] { return waitIdle(); }));
         ServerApiCalls* api = ServerApiCalls::getInstance();
-        ASSERT_TRUE(api->serverApi_CreateUser_token("ゆうしゃ", "巨人", 2006, 12, 0));
-        ASSERT_TRUE(waitIdle());
-        ASSERT_TRUE(api->connectResultData.empty()) << "CreateUser answered " << api->apiResultCode;
         api->getResultData();
         api->resetResultData();
         server_->clearRequests();
@@ -480,11 +473,7 @@ protected:
             return 0;
         });
     }
-    std::vector<std::string> commands() const {
-        std::vector<std::string> names;
-        for (const auto& request : server_->requests()) names.push_back(request.command);
-        return names;
-    }
+    std::vector<std::string> commands() const { return server_.commands(); }
     void fault(const std::string& text) {
         std::string error;
         const auto parsed = loopback::parseFault(text, error);
@@ -493,7 +482,7 @@ protected:
     }
 
     testsupport::TemporaryFolder serverAssets_;
-    std::unique_ptr<loopback::LoopbackServer> server_;
+    testsupport::LoopbackGame server_;
 };
 
 }  // namespace uitest

@@ -19,11 +19,12 @@
 #include "net/GameServerSettings.h"
 #include "net/ServerApiCalls.h"
 #include "net/ServerCommunication.h"
+#include "support/LoopbackGame.h"
 
 namespace nettest {
 
-inline constexpr const char* kKey = "k3y0f16charsABCD";
-inline constexpr const char* kAppVersion = "1.2.2";
+inline constexpr const char* kKey = testsupport::kLoopbackKey;
+inline constexpr const char* kAppVersion = testsupport::kLoopbackAppVersion;
 
 // A reply body as the game server makes it: the text gzipped, padded with PKCS#7 and encrypted.
 inline std::string encodeReply(const std::string& text, const std::string& key = kKey) {
