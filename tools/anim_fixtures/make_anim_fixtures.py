@@ -3,8 +3,8 @@
 
 The catalogue is the table CATALOGUE below, one entry per animation id in id order: the four animation
 list files, every animation name list and cell list they name, an animation project for every project
-file, and the block animation id lists. Run it from anywhere; --check compares instead of writing and
-exits 1 when a committed file differs (or is missing).
+file, and the block animation id lists. Run it from anywhere: make_anim_fixtures.py [--output DIR]
+[--check] (DIR defaults to assets/; --check compares instead of writing and exits 1 on a difference).
 
 Every project holds the parts "ray_01" to "ray_09" (the attachment points of the layout rows), the parts
 its shape and its cell list need, and one animation per name of its name lists. Animations run at 60
@@ -13,10 +13,12 @@ points sit at the animation's origin, except where ATTACHMENT_POINTS spreads a s
 one layout over the screen (tools/layout_fixtures reads them from here to fit its layouts).
 """
 
-import argparse
 import json
 import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import generator_cli  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -491,25 +493,7 @@ def build():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
-    args = parser.parse_args()
-    files = build()
-    stale = []
-    for relative, text in sorted(files.items()):
-        path = ASSETS / relative
-        if args.check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(relative)
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
-    if args.check:
-        for relative in stale:
-            print(f"stale: assets/{relative}", file=sys.stderr)
-        return 1 if stale else 0
-    print(f"wrote {len(files)} files under {ASSETS}")
-    return 0
+    return generator_cli.run(__doc__, ASSETS, build)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the UI-editor layout files (assets/csb/*.csb) that the phone screens load.
 
-    generate.py [--output DIR]     (default: assets/csb of the source tree)
+    generate.py [--output DIR] [--check]     (default: assets/csb of the source tree)
 
 Inputs are the game's own tables: the widget paths (tools/widget_paths/phone_widget_paths.txt) give each
 file the union of the paths of every layout row that loads it, and the phone layout table
@@ -17,14 +17,14 @@ Where a screen's design pins a box elsewhere (the header on the top edge), PINNE
 depends on nothing else, so the files can be checked against a fresh run.
 """
 
-import argparse
-import glob
 import os
 import re
 import sys
 
 sys.dont_write_bytecode = True  # the source tree stays clean
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import generator_cli  # noqa: E402
 sys.path.insert(0, os.path.join(ROOT, "tools", "widget_paths"))
 import widget_paths  # noqa: E402
 
@@ -346,27 +346,20 @@ def render(file, width, height, panel, anchor=(0, 0)):
     return "\n".join(out) + "\n"
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--output", default=DEFAULT_OUTPUT)
-    args = parser.parse_args()
+def build():
     try:
         trees = layout_trees()
         anchors = layout_anchors(layout_sizes())
     except (OSError, widget_paths.SourceError, GeneratorError) as error:
-        sys.exit("generate.py: %s" % error)
-    os.makedirs(args.output, exist_ok=True)
-    names = set()
-    for file, (width, height, panel) in trees.items():
-        name = os.path.basename(file)
-        names.add(name)
-        with open(os.path.join(args.output, name), "w", encoding="utf-8", newline="\n") as output:
-            output.write(render(file, width, height, panel, anchors.get(file, (0, 0))))
+        raise generator_cli.GeneratorError(str(error))
+    return {os.path.basename(file): render(file, width, height, panel, anchors.get(file, (0, 0)))
+            for file, (width, height, panel) in trees.items()}
+
+
+def main():
     # Files of layouts no row loads any more would otherwise linger.
-    for stale in glob.glob(os.path.join(args.output, "*.csb")):
-        if os.path.basename(stale) not in names:
-            os.remove(stale)
+    return generator_cli.run(__doc__, DEFAULT_OUTPUT, build, owned=["*.csb"])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -6,7 +6,7 @@ floor of "stage_detail" (stageSS_FF.tmx) and the pattern maps the stage tables n
 The tile ids here are the ones tools/master_fixture/generate.py writes into the stage tables; run that
 one first (this one reads assets/master/stage_detail.json and the "stageN_pattern" tables).
 
-Usage: python3 tools/map_fixtures/generate.py [--check]
+Usage: python3 tools/map_fixtures/generate.py [--output DIR] [--check]    (DIR: assets/mapData/)
 With --check nothing is written; the exit status is 1 when a committed file differs from the output.
 """
 import json
@@ -15,6 +15,9 @@ import random
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import generator_cli  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "assets" / "mapData"
@@ -306,28 +309,9 @@ def outputs():
     return files
 
 
-def main(argv):
-    check = "--check" in argv
-    files = outputs()
-    differs = []
-    if not check:
-        OUT.mkdir(parents=True, exist_ok=True)
-        for stale in OUT.iterdir():
-            if stale.name not in files:
-                stale.unlink()
-    for name, content in sorted(files.items()):
-        path = OUT / name
-        data = content.encode("utf-8") if isinstance(content, str) else content
-        if check:
-            if not path.exists() or path.read_bytes() != data:
-                differs.append(name)
-        else:
-            path.write_bytes(data)
-    if check and differs:
-        print("map fixtures out of date: " + ", ".join(differs[:10]), file=sys.stderr)
-        return 1
-    return 0
+def main():
+    return generator_cli.run(__doc__, OUT, outputs, owned=["*.tmx", "*.tsx", "*.png", "*.plist"])
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(main())

@@ -8,13 +8,17 @@ game requests has a file. Each file is an array of row objects. Rows hold every 
 with values that agree across tables: stage floors and their stage tables, animals and plants with their
 magic levels and fruit, items of every type with icons, the recovery tables.
 
-Usage: python3 tools/master_fixture/generate.py [--check] [OUTPUT_DIR]
-With --check nothing is written; the exit status is 1 when a committed file differs from the output.
+Usage: python3 tools/master_fixture/generate.py [--output DIR] [--check]
+DIR (default: assets/) gets master/*.json and the storehouse tables under csv/. With --check nothing is
+written; the exit status is 1 when a committed file differs from the output.
 """
 import json
 import pathlib
 import re
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import generator_cli  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 NAMES_SOURCE = ROOT / "Classes" / "data" / "MasterDataManager.cpp"
@@ -539,35 +543,20 @@ def render(rows):
     return json.dumps(rows, ensure_ascii=False, indent=1) + "\n"
 
 
-def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
-    out_dir = pathlib.Path(args[0]) if args else ROOT / "assets" / "master"
+def build():
     names = table_names()
     wanted = set(sum(names.values(), []))
     tables = build_tables(names)
     assert set(tables) == wanted, sorted(set(tables) ^ wanted)
-    differs = []
-    outputs = {out_dir / (name + ".json"): render(tables[name]) for name in sorted(wanted)}
-    if not args:
-        for name, text in storehouse_tables().items():
-            outputs[ROOT / "assets" / "csv" / name] = text
-    if not check:
-        out_dir.mkdir(parents=True, exist_ok=True)
-        for stale in out_dir.glob("*.json"):
-            if stale.stem not in wanted:
-                stale.unlink()
-    for path, text in outputs.items():
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                differs.append(path.name)
-        else:
-            path.write_text(text, encoding="utf-8")
-    if check and differs:
-        print("master fixture out of date: " + ", ".join(differs), file=sys.stderr)
-        return 1
-    return 0
+    files = {"master/%s.json" % name: render(tables[name]) for name in sorted(wanted)}
+    for name, text in storehouse_tables().items():
+        files["csv/" + name] = text
+    return files
+
+
+def main():
+    return generator_cli.run(__doc__, ROOT / "assets", build, owned=["master/*.json"])
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(main())

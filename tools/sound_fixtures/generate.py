@@ -4,12 +4,15 @@
 The tables are read from Classes/Util/Kob_SoundManager.cpp (its effect rows and music rows), so every path the
 sound manager preloads or plays exists under assets/res/audio/. Effects are 8-bit mono WAV files of 50 ms of
 silence; music tracks are a single silent MPEG-1 Layer III frame. Files of the folders that no row names any
-more are removed. Run from anywhere: python3 tools/sound_fixtures/generate.py
+more are removed. Run from anywhere: python3 tools/sound_fixtures/generate.py [--output DIR] [--check]
 """
 import pathlib
 import re
 import struct
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import generator_cli  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SOURCE = ROOT / "Classes/Util/Kob_SoundManager.cpp"
@@ -20,7 +23,7 @@ def table(text, name):
     """The quoted file names of one table of the source, in order."""
     match = re.search(name + r"\[[^\]]*\]\s*=\s*\{(.*?)\n\};", text, re.S)
     if not match:
-        sys.exit(f"no table {name} in {SOURCE}")
+        raise generator_cli.GeneratorError(f"no table {name} in {SOURCE}")
     return re.findall(r'"([^"]+)"', match.group(1))
 
 
@@ -38,28 +41,21 @@ def silent_mp3():
     return bytes([0xFF, 0xFB, 0x90, 0xC4]) + bytes(413)
 
 
-def write(folder, names, content):
-    folder.mkdir(parents=True, exist_ok=True)
-    wanted = set(names)
-    for stale in folder.iterdir():
-        if stale.is_file() and stale.name not in wanted:
-            stale.unlink()
-    for name in names:
-        path = folder / name
-        if not path.exists() or path.read_bytes() != content:
-            path.write_bytes(content)
-
-
-def main():
+def build():
     text = SOURCE.read_text(encoding="utf-8")
     effects = table(text, "kEffects")
     music = table(text, "kMusic")
     if len(effects) != 105 or len(music) != 9:
-        sys.exit(f"expected 105 effects and 9 tracks, read {len(effects)} and {len(music)}")
-    write(AUDIO / "se", effects, silent_wav())
-    write(AUDIO / "bgm", music, silent_mp3())
-    print(f"{len(effects)} effects and {len(music)} tracks under {AUDIO.relative_to(ROOT)}")
+        raise generator_cli.GeneratorError(
+            f"expected 105 effects and 9 tracks, read {len(effects)} and {len(music)}")
+    files = {f"se/{name}": silent_wav() for name in effects}
+    files.update({f"bgm/{name}": silent_mp3() for name in music})
+    return files
+
+
+def main():
+    return generator_cli.run(__doc__, AUDIO, build, owned=["se/*", "bgm/*"])
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

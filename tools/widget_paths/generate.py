@@ -2,18 +2,20 @@
 """Writes Classes/ui/tables/PhoneWidgetPathData.cpp, the compiled-in widget path table, from
 phone_widget_paths.txt.
 
-    generate.py [--output FILE]     (default: the file in the source tree)
+    generate.py [--output DIR] [--check]     (default: Classes/ui/tables of the source tree)
 """
 
-import argparse
 import os
 import sys
 
 sys.dont_write_bytecode = True  # the source tree stays clean
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import generator_cli  # noqa: E402
 import widget_paths  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-DEFAULT_OUTPUT = os.path.join(ROOT, "Classes", "ui", "tables", "PhoneWidgetPathData.cpp")
+DEFAULT_OUTPUT = os.path.join(ROOT, "Classes", "ui", "tables")
+OUTPUT_NAME = "PhoneWidgetPathData.cpp"
 ENUMERATORS = {number: name for number, name in widget_paths.KINDS.values()}
 
 
@@ -58,17 +60,17 @@ def render(table):
     return "\n".join(out) + "\n"
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--output", default=DEFAULT_OUTPUT)
-    args = parser.parse_args()
+def build():
     try:
         table = widget_paths.read()
     except (OSError, widget_paths.SourceError) as error:
-        sys.exit("generate.py: %s" % error)
-    with open(args.output, "w", encoding="utf-8", newline="\n") as output:
-        output.write(render(table))
+        raise generator_cli.GeneratorError(str(error))
+    return {OUTPUT_NAME: render(table)}
+
+
+def main():
+    return generator_cli.run(__doc__, DEFAULT_OUTPUT, build)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -87,7 +87,7 @@ protected:
 
 TEST_F(PhoneWidgetPathTableTest, GeneratedDataMatchesItsSource) {
     widget_tests::GeneratorRun generator;
-    ASSERT_EQ(generator.run("tools/widget_paths/generate.py", "PhoneWidgetPathData.cpp"), 0)
+    ASSERT_EQ(generator.run("tools/widget_paths/generate.py", "."), 0)
         << "python3 tools/widget_paths/generate.py failed";
     const std::string fresh = widget_tests::readFile(generator.dir() / "PhoneWidgetPathData.cpp");
     const std::string committed =
