@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/AccountFields.h"
 #include "server/Json.h"
 #include "server/Secrets.h"
 
@@ -23,61 +24,6 @@ using json::Allocator;
 using json::Value;
 
 constexpr int kFileVersion = 1;
-
-struct IntField {
-    const char* name;
-    int Account::*member;
-};
-
-const IntField kIntFields[] = {
-    {"user_id", &Account::userId},
-    {"level", &Account::level},
-    {"experience", &Account::experience},
-    {"coin", &Account::coin},
-    {"stamina", &Account::stamina},
-    {"max_stamina", &Account::maxStamina},
-    {"mana", &Account::mana},
-    {"max_mana", &Account::maxMana},
-    {"dungeon_mana", &Account::dungeonMana},
-    {"free_stone", &Account::freeStone},
-    {"payment_stone", &Account::paymentStone},
-    {"now_money", &Account::nowMoney},
-    {"friend_max", &Account::friendMax},
-    {"friend_animal_id", &Account::friendAnimalId},
-    {"tutorial_step", &Account::tutorialStep},
-    {"user_gender", &Account::gender},
-    {"user_costume_id", &Account::costumeId},
-    {"year", &Account::year},
-    {"month", &Account::month},
-    {"clear_stage", &Account::clearStage},
-    {"clear_floor", &Account::clearFloor},
-    {"last_play_stage", &Account::lastPlayStage},
-    {"last_play_floor", &Account::lastPlayFloor},
-    {"param_bgm", &Account::paramBgm},
-    {"param_sound", &Account::paramSound},
-    {"param_operation_help", &Account::paramOperationHelp},
-    {"quest_stage", &Account::questStage},
-    {"quest_floor", &Account::questFloor},
-    {"quest_bingo", &Account::questBingo},
-    {"draw_count", &Account::drawCount},
-    {"login_days", &Account::loginDays},
-    {"last_bonus_day", &Account::lastBonusDay},
-    {"last_total_bonus_day", &Account::lastTotalBonusDay},
-    {"stb_linked", &Account::stbLinked},
-};
-
-struct TextField {
-    const char* name;
-    std::string Account::*member;
-};
-
-const TextField kTextFields[] = {
-    {"name", &Account::name},
-    {"giant_name", &Account::giantName},
-    {"token_hash", &Account::tokenHash},
-    {"device_hash", &Account::deviceHash},
-    {"web_id_hash", &Account::webIdHash},
-};
 
 // Maps and sets of integers are written as arrays of [key, value] pairs or of numbers.
 Value intMap(const std::map<int, int>& map, Allocator& a) {
@@ -127,67 +73,12 @@ void readIntList(const Value* in, std::vector<int>& out, size_t limit) {
     }
 }
 
-// Rows of plain structs go through a field table of their own.
-template <typename Row>
-struct RowField {
-    const char* name;
-    int Row::*member;
-};
-
-template <typename Row, size_t N>
-Value rows(const std::vector<Row>& list, const RowField<Row> (&fields)[N], Allocator& a) {
-    Value out = json::array();
-    for (const Row& row : list) {
-        Value object = json::object();
-        for (const auto& field : fields) json::set(object, field.name, row.*field.member, a);
-        out.PushBack(std::move(object), a);
-    }
-    return out;
-}
-
-template <typename Row, size_t N>
-void readRows(const Value* in, std::vector<Row>& out, const RowField<Row> (&fields)[N]) {
-    out.clear();
-    if (in == nullptr || !in->IsArray()) return;
-    for (const auto& object : in->GetArray()) {
-        if (!object.IsObject()) continue;
-        Row row;
-        for (const auto& field : fields) json::read(object, field.name, row.*field.member);
-        out.push_back(std::move(row));
-    }
-}
-
-const RowField<WorldAnimal> kWorldAnimalFields[] = {{"id", &WorldAnimal::id},
-                                                    {"stage", &WorldAnimal::stage},
-                                                    {"animal_id", &WorldAnimal::animalId},
-                                                    {"count", &WorldAnimal::count}};
-const RowField<WorldPlant> kWorldPlantFields[] = {{"id", &WorldPlant::id},
-                                                  {"stage", &WorldPlant::stage},
-                                                  {"block_no", &WorldPlant::block},
-                                                  {"position", &WorldPlant::position},
-                                                  {"plant_id", &WorldPlant::plantId},
-                                                  {"growth", &WorldPlant::growth}};
-const RowField<Mail> kMailFields[] = {{"id", &Mail::id},
-                                      {"item_id", &Mail::itemId},
-                                      {"animal_id", &Mail::animalId},
-                                      {"plant_id", &Mail::plantId},
-                                      {"free_gem_count", &Mail::freeGem},
-                                      {"money_count", &Mail::money},
-                                      {"count", &Mail::count},
-                                      {"is_already_read", &Mail::read}};
-const RowField<BlacklistEntry> kBlacklistFields[] = {{"id", &BlacklistEntry::id},
-                                                     {"user_id", &BlacklistEntry::userId}};
-const RowField<HarvestRecord> kHarvestFields[] = {{"stage", &HarvestRecord::stage},
-                                                  {"price", &HarvestRecord::price}};
-const RowField<FriendRequest> kRequestFields[] = {
-    {"id", &FriendRequest::id}, {"from", &FriendRequest::from}, {"to", &FriendRequest::to}};
-const RowField<Friendship> kFriendshipFields[] = {
-    {"id", &Friendship::id}, {"a", &Friendship::a}, {"b", &Friendship::b}};
-
 Value accountToJson(const Account& account, Allocator& a) {
     Value out = json::object();
-    for (const IntField& field : kIntFields) json::set(out, field.name, account.*field.member, a);
-    for (const TextField& field : kTextFields) json::set(out, field.name, account.*field.member, a);
+    for (const fields::AccountInt& field : fields::accountInts())
+        json::set(out, field.name, account.*field.member, a);
+    for (const fields::AccountText& field : fields::accountTexts())
+        json::set(out, field.name, account.*field.member, a);
     json::set(out, "items", intMap(account.items, a), a);
     json::set(out, "animals", intMap(account.animals, a), a);
     json::set(out, "plants", intMap(account.plants, a), a);
@@ -202,13 +93,10 @@ Value accountToJson(const Account& account, Allocator& a) {
     for (const std::string& link : account.snsLinks) links.PushBack(json::text(link, a), a);
     json::set(out, "sns_links", std::move(links), a);
 
-    Value world = rows(account.worldAnimals, kWorldAnimalFields, a);
-    json::set(out, "world_animals", std::move(world), a);
-    Value plants = rows(account.worldPlants, kWorldPlantFields, a);
-    for (size_t i = 0; i < account.worldPlants.size(); ++i)
-        json::set(plants[static_cast<rapidjson::SizeType>(i)], "fruit",
-                  intList(account.worldPlants[i].fruit, a), a);
-    json::set(out, "world_plants", std::move(plants), a);
+    json::set(out, "world_animals", fields::listToJson(account.worldAnimals, fields::worldAnimalColumns(), a),
+              a);
+    json::set(out, "world_plants", fields::listToJson(account.worldPlants, fields::worldPlantColumns(), a),
+              a);
 
     Value warehousePlants = json::array();
     for (const auto& [key, count] : account.warehousePlants) {
@@ -227,25 +115,11 @@ Value accountToJson(const Account& account, Allocator& a) {
     }
     json::set(out, "guardian_units", std::move(units), a);
 
-    Value mails = rows(account.mails, kMailFields, a);
-    for (size_t i = 0; i < account.mails.size(); ++i) {
-        Value& row = mails[static_cast<rapidjson::SizeType>(i)];
-        json::set(row, "title", account.mails[i].title, a);
-        json::set(row, "message", account.mails[i].message, a);
-        json::set(row, "time", account.mails[i].time, a);
-    }
-    json::set(out, "mails", std::move(mails), a);
-
-    Value purchases = json::array();
-    for (const Purchase& purchase : account.purchases) {
-        Value row = json::object();
-        json::set(row, "add_num", purchase.addNum, a);
-        json::set(row, "date", purchase.date, a);
-        purchases.PushBack(std::move(row), a);
-    }
-    json::set(out, "purchases", std::move(purchases), a);
-    json::set(out, "blacklist", rows(account.blacklist, kBlacklistFields, a), a);
-    json::set(out, "harvest_history", rows(account.harvestHistory, kHarvestFields, a), a);
+    json::set(out, "mails", fields::listToJson(account.mails, fields::mailColumns(), a), a);
+    json::set(out, "purchases", fields::listToJson(account.purchases, fields::purchaseColumns(), a), a);
+    json::set(out, "blacklist", fields::listToJson(account.blacklist, fields::blacklistColumns(), a), a);
+    json::set(out, "harvest_history", fields::listToJson(account.harvestHistory, fields::harvestColumns(), a),
+              a);
 
     Value bingo = json::array();
     for (const auto& [card, panels] : account.bingoPanels) {
@@ -262,8 +136,10 @@ constexpr size_t kListLimit = 100000;
 
 Account accountFromJson(const Value& in) {
     Account account;
-    for (const IntField& field : kIntFields) json::read(in, field.name, account.*field.member);
-    for (const TextField& field : kTextFields) json::read(in, field.name, account.*field.member);
+    for (const fields::AccountInt& field : fields::accountInts())
+        json::read(in, field.name, account.*field.member);
+    for (const fields::AccountText& field : fields::accountTexts())
+        json::read(in, field.name, account.*field.member);
     readIntMap(json::member(in, "items"), account.items);
     readIntMap(json::member(in, "animals"), account.animals);
     readIntMap(json::member(in, "plants"), account.plants);
@@ -279,17 +155,10 @@ Account accountFromJson(const Value& in) {
             if (link.IsString()) account.snsLinks.insert(link.GetString());
         }
     }
-    readRows(json::member(in, "world_animals"), account.worldAnimals, kWorldAnimalFields);
-    readRows(json::member(in, "world_plants"), account.worldPlants, kWorldPlantFields);
-    if (const Value* plants = json::member(in, "world_plants"); plants != nullptr && plants->IsArray()) {
-        size_t i = 0;
-        for (const auto& row : plants->GetArray()) {
-            if (!row.IsObject()) continue;
-            if (i < account.worldPlants.size())
-                readIntList(json::member(row, "fruit"), account.worldPlants[i].fruit, 64);
-            ++i;
-        }
-    }
+    fields::listFromJson(json::member(in, "world_animals"), account.worldAnimals,
+                         fields::worldAnimalColumns(), kListLimit);
+    fields::listFromJson(json::member(in, "world_plants"), account.worldPlants, fields::worldPlantColumns(),
+                         kListLimit);
     if (const Value* list = json::member(in, "warehouse_plants"); list != nullptr && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
             if (row.IsArray() && row.Size() == 3 && row[0].IsInt() && row[1].IsInt() && row[2].IsInt())
@@ -307,30 +176,13 @@ Account accountFromJson(const Value& in) {
             }
         }
     }
-    readRows(json::member(in, "mails"), account.mails, kMailFields);
-    if (const Value* mails = json::member(in, "mails"); mails != nullptr && mails->IsArray()) {
-        size_t i = 0;
-        for (const auto& row : mails->GetArray()) {
-            if (!row.IsObject()) continue;
-            if (i < account.mails.size()) {
-                json::read(row, "title", account.mails[i].title);
-                json::read(row, "message", account.mails[i].message);
-                json::read(row, "time", account.mails[i].time);
-            }
-            ++i;
-        }
-    }
-    if (const Value* list = json::member(in, "purchases"); list != nullptr && list->IsArray()) {
-        for (const auto& row : list->GetArray()) {
-            if (!row.IsObject() || account.purchases.size() >= kListLimit) continue;
-            Purchase purchase;
-            json::read(row, "add_num", purchase.addNum);
-            json::read(row, "date", purchase.date);
-            account.purchases.push_back(std::move(purchase));
-        }
-    }
-    readRows(json::member(in, "blacklist"), account.blacklist, kBlacklistFields);
-    readRows(json::member(in, "harvest_history"), account.harvestHistory, kHarvestFields);
+    fields::listFromJson(json::member(in, "mails"), account.mails, fields::mailColumns(), kListLimit);
+    fields::listFromJson(json::member(in, "purchases"), account.purchases, fields::purchaseColumns(),
+                         kListLimit);
+    fields::listFromJson(json::member(in, "blacklist"), account.blacklist, fields::blacklistColumns(),
+                         kListLimit);
+    fields::listFromJson(json::member(in, "harvest_history"), account.harvestHistory,
+                         fields::harvestColumns(), kListLimit);
     if (const Value* list = json::member(in, "bingo"); list != nullptr && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
             if (!row.IsObject()) continue;
@@ -472,8 +324,10 @@ bool AccountStore::load(const std::string& path, std::string& error) {
             loaded.accounts_[account.userId] = std::move(account);
         }
     }
-    readRows(json::member(doc, "friend_requests"), loaded.friendRequests, kRequestFields);
-    readRows(json::member(doc, "friendships"), loaded.friendships, kFriendshipFields);
+    fields::listFromJson(json::member(doc, "friend_requests"), loaded.friendRequests,
+                         fields::friendRequestColumns(), kListLimit);
+    fields::listFromJson(json::member(doc, "friendships"), loaded.friendships, fields::friendshipColumns(),
+                         kListLimit);
     if (const Value* list = json::member(doc, "receipts"); list != nullptr && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
             if (row.IsString()) loaded.receipts_.insert(row.GetString());
@@ -492,8 +346,9 @@ bool AccountStore::save(const std::string& path, std::string& error) const {
     Value list = json::array();
     for (const auto& [id, account] : accounts_) list.PushBack(accountToJson(account, a), a);
     json::set(doc, "accounts", std::move(list), a);
-    json::set(doc, "friend_requests", rows(friendRequests, kRequestFields, a), a);
-    json::set(doc, "friendships", rows(friendships, kFriendshipFields, a), a);
+    json::set(doc, "friend_requests", fields::listToJson(friendRequests, fields::friendRequestColumns(), a),
+              a);
+    json::set(doc, "friendships", fields::listToJson(friendships, fields::friendshipColumns(), a), a);
     Value receipts = json::array();
     for (const std::string& receipt : receipts_) receipts.PushBack(json::text(receipt, a), a);
     json::set(doc, "receipts", std::move(receipts), a);

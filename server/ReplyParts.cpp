@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "server/AccountFields.h"
 #include "server/BingoRules.h"
 #include "server/GameRules.h"
 
@@ -29,34 +30,15 @@ Value userInfo(const PartContext& c) {
     const Account& u = c.account;
     Allocator& a = c.a;
     Value out = json::object();
-    json::set(out, "user_id", u.userId, a);
-    json::set(out, "name", u.name, a);
-    json::set(out, "giant_name", u.giantName, a);
-    json::set(out, "level", u.level, a);
-    json::set(out, "experience", u.experience, a);
+    fields::putShown(u, fields::kProfile, out, a);
     json::set(out, "next_exp", GameRules::levelColumn(c.command.master, u.level, "exp", 0), a);
     // The screens read the balance as "coin" and some write it back as "money": both carry it.
-    json::set(out, "coin", u.coin, a);
     json::set(out, "money", u.coin, a);
-    json::set(out, "stamina", u.stamina, a);
-    json::set(out, "max_stamina", u.maxStamina, a);
-    json::set(out, "mana", u.mana, a);
-    json::set(out, "max_mana", u.maxMana, a);
-    json::set(out, "dungeon_mana", u.dungeonMana, a);
-    json::set(out, "free_stone", u.freeStone, a);
-    json::set(out, "payment_stone", u.paymentStone, a);
-    json::set(out, "now_money", u.nowMoney, a);
-    json::set(out, "year", u.year, a);
-    json::set(out, "month", u.month, a);
-    json::set(out, "user_gender", u.gender, a);
-    json::set(out, "friend_max", u.friendMax, a);
     json::set(out, "friend_count", c.command.store.friendCount(u.userId), a);
-    json::set(out, "friend_animal_id", u.friendAnimalId, a);
-    json::set(out, "tutorial_step", u.tutorialStep, a);
-    // The world loading scene fetches the login bonus only while today's is still to be taken.
-    json::set(out, "first_login", u.lastBonusDay != GameRules::dayOf(c.command.now), a);
     json::set(out, "max_present_count", static_cast<int>(u.mails.size()), a);
     json::set(out, "is_harvest", hasFruit(u), a);
+    // The world loading scene fetches the login bonus only while today's is still to be taken.
+    json::set(out, "first_login", u.lastBonusDay != GameRules::dayOf(c.command.now), a);
     json::set(out, "master_data_version", c.command.master.version(), a);
     json::set(out, "policy_version", c.command.options.policyVersion, a);
     return out;
@@ -70,12 +52,10 @@ Value info(const PartContext& c) {
     return out;
 }
 
-Value userStageInfo(const PartContext& c) {
+// Values of the account shown as they are, under the names the accounts file keeps them by.
+Value shown(const PartContext& c, fields::Shown part) {
     Value out = json::object();
-    json::set(out, "clear_stage", c.account.clearStage, c.a);
-    json::set(out, "clear_floor", c.account.clearFloor, c.a);
-    json::set(out, "last_play_stage", c.account.lastPlayStage, c.a);
-    json::set(out, "last_play_floor", c.account.lastPlayFloor, c.a);
+    fields::putShown(c.account, part, out, c.a);
     return out;
 }
 
@@ -144,34 +124,12 @@ Value library(const std::set<int>& found, const char* key, Allocator& a) {
 }
 
 Value worldAnimalInfo(const PartContext& c) {
-    Value out = json::array();
-    for (const WorldAnimal& w : c.account.worldAnimals) {
-        Value row = json::object();
-        json::set(row, "id", w.id, c.a);
-        json::set(row, "stage", w.stage, c.a);
-        json::set(row, "animal_id", w.animalId, c.a);
-        json::set(row, "count", w.count, c.a);
-        out.PushBack(std::move(row), c.a);
-    }
-    return out;
+    return fields::listToJson(c.account.worldAnimals, fields::worldAnimalColumns(), c.a);
 }
 
 Value worldPlantInfo(const PartContext& c) {
-    Value out = json::array();
-    for (const WorldPlant& w : c.account.worldPlants) {
-        Value row = json::object();
-        json::set(row, "id", w.id, c.a);
-        json::set(row, "stage", w.stage, c.a);
-        json::set(row, "block_no", w.block, c.a);
-        json::set(row, "position", w.position, c.a);
-        json::set(row, "plant_id", w.plantId, c.a);
-        json::set(row, "growth", w.growth, c.a);
-        json::set(row, "next", 0, c.a);
-        Value fruit = json::array();
-        for (int f : w.fruit) fruit.PushBack(f, c.a);
-        json::set(row, "fruit", std::move(fruit), c.a);
-        out.PushBack(std::move(row), c.a);
-    }
+    Value out = fields::listToJson(c.account.worldPlants, fields::worldPlantColumns(), c.a);
+    for (auto& row : out.GetArray()) json::set(row, "next", 0, c.a);
     return out;
 }
 
@@ -209,13 +167,6 @@ Value warehousePlantInfo(const PartContext& c) {
     return out;
 }
 
-Value customizeUserInfo(const PartContext& c) {
-    Value out = json::object();
-    json::set(out, "user_costume_id", c.account.costumeId, c.a);
-    json::set(out, "user_gender", c.account.gender, c.a);
-    return out;
-}
-
 Value customizeGiantInfo(const PartContext& c) {
     Value out = json::array();
     for (size_t u = 0; u < c.account.guardianUnits.size(); ++u) {
@@ -238,14 +189,6 @@ Value wordTutorialInfo(const PartContext& c) {
         json::set(row, "tutorial_id", id, c.a);
         out.PushBack(std::move(row), c.a);
     }
-    return out;
-}
-
-Value userConfigInfo(const PartContext& c) {
-    Value out = json::object();
-    json::set(out, "param_bgm", c.account.paramBgm, c.a);
-    json::set(out, "param_sound", c.account.paramSound, c.a);
-    json::set(out, "param_operation_help", c.account.paramOperationHelp, c.a);
     return out;
 }
 
@@ -291,18 +234,7 @@ Value blacklistInfo(const PartContext& c) {
 Value mailInfo(const PartContext& c) {
     Value out = json::object();
     for (const Mail& mail : c.account.mails) {
-        Value row = json::object();
-        json::set(row, "id", mail.id, c.a);
-        json::set(row, "title", mail.title, c.a);
-        json::set(row, "message", mail.message, c.a);
-        json::set(row, "item_id", mail.itemId, c.a);
-        json::set(row, "animal_id", mail.animalId, c.a);
-        json::set(row, "plant_id", mail.plantId, c.a);
-        json::set(row, "free_gem_count", mail.freeGem, c.a);
-        json::set(row, "money_count", mail.money, c.a);
-        json::set(row, "count", mail.count, c.a);
-        json::set(row, "time", mail.time, c.a);
-        json::set(row, "is_already_read", mail.read, c.a);
+        Value row = fields::toJson(mail, fields::mailColumns(), c.a);
         json::set(row, "creation_date", GameRules::formatDate(mail.time), c.a);
         json::set(out, std::to_string(mail.id), std::move(row), c.a);
     }
@@ -310,14 +242,7 @@ Value mailInfo(const PartContext& c) {
 }
 
 Value purchaseInfo(const PartContext& c) {
-    Value out = json::array();
-    for (const Purchase& p : c.account.purchases) {
-        Value row = json::object();
-        json::set(row, "add_num", p.addNum, c.a);
-        json::set(row, "date", p.date, c.a);
-        out.PushBack(std::move(row), c.a);
-    }
-    return out;
+    return fields::listToJson(c.account.purchases, fields::purchaseColumns(), c.a);
 }
 
 Value purchaseItem(const PartContext& c) {
@@ -342,14 +267,7 @@ Value harvestCheckInfo(const PartContext& c) {
 }
 
 Value harvestHistoryInfo(const PartContext& c) {
-    Value out = json::array();
-    for (const HarvestRecord& record : c.account.harvestHistory) {
-        Value row = json::object();
-        json::set(row, "stage", record.stage, c.a);
-        json::set(row, "price", record.price, c.a);
-        out.PushBack(std::move(row), c.a);
-    }
-    return out;
+    return fields::listToJson(c.account.harvestHistory, fields::harvestColumns(), c.a);
 }
 
 Value eventInfo(const PartContext& c) {
@@ -429,7 +347,8 @@ struct PartEntry {
 const PartEntry kParts[] = {
     {ReplyPart::Info, "info", info},
     {ReplyPart::UserInfo, "user_info", userInfo},
-    {ReplyPart::UserStageInfo, "user_stage_info", userStageInfo},
+    {ReplyPart::UserStageInfo, "user_stage_info",
+     [](const PartContext& c) { return shown(c, fields::kStage); }},
     {ReplyPart::UserItemInfo, "user_item_info", userItemInfo},
     {ReplyPart::ShopInfo, "shop_info", shopInfo},
     {ReplyPart::UserAnimalInfo, "user_animal_info",
@@ -445,14 +364,16 @@ const PartEntry kParts[] = {
     {ReplyPart::TownClearInfo, "town_clear_info", townClearInfo},
     {ReplyPart::WarehouseAnimalInfo, "warehouse_animal_info", warehouseAnimalInfo},
     {ReplyPart::WarehousePlantInfo, "warehouse_plant_info", warehousePlantInfo},
-    {ReplyPart::CustomizeUserInfo, "customize_user_info", customizeUserInfo},
+    {ReplyPart::CustomizeUserInfo, "customize_user_info",
+     [](const PartContext& c) { return shown(c, fields::kAvatar); }},
     {ReplyPart::UserCostumeInfo, "user_costume_info",
      [](const PartContext& c) { return heldItemsOfType(c, 10); }},
     {ReplyPart::CustomizeGiantInfo, "customize_giant_info", customizeGiantInfo},
     {ReplyPart::UserArmorInfo, "user_armor_info",
      [](const PartContext& c) { return heldItemsOfType(c, 11); }},
     {ReplyPart::WordTutorialInfo, "word_tutorial_info", wordTutorialInfo},
-    {ReplyPart::UserConfigInfo, "user_config_info", userConfigInfo},
+    {ReplyPart::UserConfigInfo, "user_config_info",
+     [](const PartContext& c) { return shown(c, fields::kConfig); }},
     {ReplyPart::FriendInfo, "friend_info", friendInfo},
     {ReplyPart::FriendRequestInfo, "friend_request_info",
      [](const PartContext& c) { return requests(c, true); }},
