@@ -283,22 +283,31 @@ def lay_out(children, width, height):
     return out
 
 
-# Layouts whose holders take whole screens wider than a grid cell (the quantity chooser's 612-wide slider
-# row and its two buttons): each holder gets a band of the full width, stacked from the bottom, under the
-# grid of the other children, so no screen put in a holder reaches over another.
-BANDED = {"pop_04_a", "pop_04_b", "pop_04_c", "pop_04_d"}
-BAND_HEIGHT = 96
+# Popup windows put button screens (up to 240 x 72) into their holders ("Widget_" panels), which a grid
+# cell is too small for: a window's holders get bands of their own along its bottom, two to a band, under
+# the grid of its other children, so no screen put in a holder reaches over another or off the window.
+# The quantity chooser's holders take its 612-wide slider row: one to a band.
+BANDED_ALONE = {"pop_04_a", "pop_04_b", "pop_04_c", "pop_04_d"}
+BAND_HEIGHT = 88
 
 
-def lay_out_banded(children, width, height):
+def is_banded(stem, children):
+    return stem.startswith("pop_") and any(node.name.startswith("Widget_") for node in children)
+
+
+def lay_out_banded(children, width, height, per_band):
     holders = [node for node in children if node.name.startswith("Widget_")]
     others = [node for node in children if node not in holders]
-    bands = BAND_HEIGHT * len(holders)
+    bands = -(-len(holders) // per_band)
+    if bands * BAND_HEIGHT > height:
+        raise GeneratorError("%d holders do not fit in bands of a %d-high window" % (len(holders), height))
+    cell = width // per_band
     out = {}
     for i, node in enumerate(holders):
-        out[node.name] = place(node, width, BAND_HEIGHT, 0, i * BAND_HEIGHT)
-    for desc in lay_out(others, width, height - bands):
-        desc["position"] = [desc["position"][0], desc["position"][1] + bands]
+        out[node.name] = place(node, cell, BAND_HEIGHT, (i % per_band) * cell, (i // per_band) * BAND_HEIGHT)
+    above = bands * BAND_HEIGHT
+    for desc in lay_out(others, width, height - above):
+        desc["position"] = [desc["position"][0], desc["position"][1] + above]
         out[desc["name"]] = desc
     return [out[node.name] for node in children]
 
@@ -333,9 +342,12 @@ def _value(value):
 def render(file, width, height, panel, anchor=(0, 0)):
     stem = os.path.splitext(os.path.basename(file))[0]
     root = {"type": "Node", "name": stem, "size": [width, height]}
-    arrange = lay_out_banded if stem in BANDED else lay_out
+    if is_banded(stem, panel.children):
+        laid = lay_out_banded(panel.children, width, height, 1 if stem in BANDED_ALONE else 2)
+    else:
+        laid = lay_out(panel.children, width, height)
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
-                  "children": arrange(panel.children, width, height)}
+                  "children": laid}
     if stem in BLOCKING_BACKGROUNDS:
         root_panel["touchEnabled"] = True
     placed = "" if list(anchor) == [0, 0] else ', "anchor": %s' % _value(list(anchor))
