@@ -1,5 +1,6 @@
 #pragma once
-// The desktop host's command line. Parsed once in main; plain data.
+// The desktop host's command line. Parsed once in main; plain data. Every option the host knows is one row
+// of a table that both the parser and the usage text walk, so --help lists them all.
 #include <optional>
 #include <string>
 
@@ -13,14 +14,27 @@ struct HostOptions {
     std::string scriptPath;
     // Frame after which the scene tree is printed; -1: never.
     long dumpSceneAt = -1;
+    // Empty: found beside the program (see HostPaths).
     std::string assetsDir;
+    std::string configPath;
     std::string writableDir;
     std::string logPath;
-    // The game server's base URL, handed to the game through TARVESSA_SERVER_URL.
+    // The game server's base URL, "http://HOST[:PORT][/]"; empty: the settings file's.
     std::string serverUrl;
     engine::Size frameSize{750.0f, 1334.0f};
 
+    // What to do instead of running the game.
+    enum class Action { RUN, HELP, DUMP_LAYOUT_ROWS, DUMP_WIDGET_PATHS, DUMP_WIDGET_INDEX, DUMP_SCREEN };
+    Action action = Action::RUN;
+    // Screen id of --dump-screen.
+    long screenId = -1;
+
     // nullopt with `error` set when the arguments are not understood.
     static std::optional<HostOptions> parse(int argc, char** argv, std::string& error);
-    static const char* usage();
+    // One line per option with what it does.
+    static std::string usage();
+
+    // "HOST[:PORT]" of an "http://HOST[:PORT][/]" URL (host: letters, digits, '.', '-'; port 1 to 65535);
+    // nullopt for anything else (another scheme, a path, a user part).
+    static std::optional<std::string> serverHostOf(const std::string& url);
 };

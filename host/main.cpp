@@ -1,34 +1,23 @@
 // tarvessa: the desktop host. Runs the game's application headless (from its launch and the splash scene
 // on), 60 frames per second in real time or as fast as possible, feeding it timed touches from a script.
+// `tarvessa --help` lists the options (HostOptions.cpp holds them). The package and the settings file
+// come from --assets and --config, or from beside the program (HostPaths.h); --server points the game
+// server client and the account service at another server.
 //
-//   --fast              no waiting between frames
-//   --frames N          stop after N frames (default: when the application ends)
-//   --script FILE       timed touches in design coordinates, one per line (details in TouchScript.h):
-//                         <frame> down|move <id> <x> <y> [force]   <frame> up <id> <x> <y>
-//                         <frame> cancel <id>                      <frame> tap <x> <y>
-//                       frames count from 0; "#" starts a comment
-//   --dump-scene-at F   print the scene tree after frame F (frames count from 0)
-//   --assets DIR        the application package (the file utilities' package root)
-//   --writable DIR      the writable folder
-//   --log FILE          also append every log line to FILE
-//   --server URL        the game server's base URL, handed to the game as TARVESSA_SERVER_URL
-//   --frame-size WxH    the screen's size in pixels (default 750x1334)
-//   --dump-layout-rows  print the phone screen layout rows and exit
-//   --dump-widget-paths print the widget paths of the phone layout rows and exit
-//   --dump-widget-index build every phone screen from the package (--assets DIR) and print the kind and
-//                       index each widget path is filed under, and exit
-//
-// Exit status: 0 after a normal run, 1 when the launch fails, 2 for bad arguments or a bad script.
+// Exit status: 0 after a normal run, 1 when the launch fails or a dump finds a path that does not
+// resolve, 2 for bad arguments, a bad script or a missing package or settings file.
+#include <stdlib.h>
+
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "HostOptions.h"
+#include "HostPaths.h"
+#include "ScreenDump.h"
 #include "TouchScript.h"
 #include "Util/GameApplication.h"
 #include "engine/base/Log.h"
@@ -37,18 +26,64 @@
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
+#include "net/GameServerSettings.h"
+#include "startup/platform/PlatformSettings.h"
+#include "ui/UiManager.h"
 #include "ui/WidgetIndexDump.h"
 #include "ui/tables/PhoneLayoutTable.h"
 #include "ui/tables/PhoneWidgetPathTable.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-void applyOptions(const HostOptions& options) {
-    if (!options.logPath.empty()) engine::setLogFile(options.logPath);
-    if (!options.assetsDir.empty()) engine::FileUtils::getInstance()->setPackageRoot(options.assetsDir);
-    if (!options.writableDir.empty()) engine::FileUtils::getInstance()->setWritablePath(options.writableDir);
-    if (!options.serverUrl.empty()) setenv("TARVESSA_SERVER_URL", options.serverUrl.c_str(), 1);
-    engine::GLView::setDefaultFrameSize(options.frameSize);
+constexpr int kBadSetUp = 2;
+
+// The folder or file the option names, else the one beside the program; empty with a message on stderr
+// when there is none or it is not what it must be.
+fs::path resolve(const std::string& given, const fs::path& relative, const char* what, const char* option,
+                 std::string (*check)(const fs::path&)) {
+    fs::path path = given;
+    if (path.empty()) {
+        std::optional<fs::path> found = HostPaths::locate(relative);
+        if (!found) {
+            std::fprintf(stderr,
+                         "tarvessa: cannot find the %s: no %s beside %s or in its share/tarvessa/; give %s\n",
+                         what, relative.c_str(), HostPaths::programPath().c_str(), option);
+            return {};
+        }
+        path = *found;
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    const std::string wrong = check(absolute);
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "tarvessa: %s %s: %s\n", what, absolute.c_str(), wrong.c_str());
+        return {};
+    }
+    return absolute.lexically_normal();
+}
+
+// Loads the settings into the game server client and the account service, then applies --server.
+bool applySettings(const HostOptions& options, const fs::path& settings) {
+    // Both read $TARVESSA_CONFIG when first used; it points at the file found here.
+    setenv("TARVESSA_CONFIG", settings.c_str(), 1);
+    GameServerSettings& server = GameServerSettings::getInstance();
+    PlatformSettings& platform = PlatformSettings::getInstance();
+    if (!options.serverUrl.empty()) {
+        const std::string host = *HostOptions::serverHostOf(options.serverUrl);
+        server.setGameServerHost(host);
+        platform.accountServiceUrl = "http://" + host;
+        platform.pushServiceUrl = "http://" + host;
+    }
+    if (server.getGameServerHost().empty()) {
+        std::fprintf(stderr, "tarvessa: settings %s name no gameServerHost; give --server URL\n",
+                     settings.c_str());
+        return false;
+    }
+    engine::log("tarvessa: game server http://%s, account service %s (settings %s)",
+                server.getGameServerHost().c_str(), platform.accountServiceUrl.c_str(), settings.c_str());
+    return true;
 }
 
 // One frame after another until the frame count is reached or the application ends.
@@ -77,39 +112,55 @@ long runFrames(const HostOptions& options, const TouchScript& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(HostOptions::usage(), stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--dump-layout-rows") == 0) {
-            PhoneLayoutTable::dump(std::cout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--dump-widget-paths") == 0) {
-            PhoneWidgetPathTable::dump(std::cout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--dump-widget-index") == 0) {
-            for (int k = 1; k + 1 < argc; ++k) {
-                if (std::strcmp(argv[k], "--assets") == 0) engine::FileUtils::getInstance()->setPackageRoot(argv[k + 1]);
-            }
-            WidgetIndexDump::dump(std::cout);
-            return 0;
-        }
-    }
     std::string error;
     std::optional<HostOptions> options = HostOptions::parse(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "tarvessa: %s\n%s", error.c_str(), HostOptions::usage());
-        return 2;
+        std::fprintf(stderr, "tarvessa: %s (tarvessa --help lists the options)\n", error.c_str());
+        return kBadSetUp;
     }
+    using Action = HostOptions::Action;
+    switch (options->action) {
+        case Action::HELP:
+            std::fputs(HostOptions::usage().c_str(), stdout);
+            return 0;
+        case Action::DUMP_LAYOUT_ROWS:
+            PhoneLayoutTable::dump(std::cout);
+            return 0;
+        case Action::DUMP_WIDGET_PATHS:
+            PhoneWidgetPathTable::dump(std::cout);
+            return 0;
+        default:
+            break;
+    }
+    if (options->action == Action::DUMP_SCREEN && options->screenId >= UiManager::kPhoneScreenCount) {
+        std::fprintf(stderr, "tarvessa: --dump-screen %ld: phone screens are 0 to %d\n", options->screenId,
+                     UiManager::kPhoneScreenCount - 1);
+        return kBadSetUp;
+    }
+    if (!options->logPath.empty()) engine::setLogFile(options->logPath);
+    const fs::path package =
+        resolve(options->assetsDir, "assets", "application package", "--assets DIR", HostPaths::checkPackage);
+    if (package.empty()) return kBadSetUp;
+    engine::FileUtils::getInstance()->setPackageRoot(package.string());
+    if (options->action == Action::DUMP_WIDGET_INDEX) {
+        return WidgetIndexDump::dump(std::cout, &std::cerr) == 0 ? 0 : 1;
+    }
+    if (options->action == Action::DUMP_SCREEN) {
+        return ScreenDump::print(static_cast<int>(options->screenId), std::cout) == 0 ? 0 : 1;
+    }
+
+    const fs::path settings = resolve(options->configPath, fs::path("config") / "tarvessa.json",
+                                      "settings file", "--config FILE", HostPaths::checkSettings);
+    if (settings.empty()) return kBadSetUp;
     TouchScript script;
     if (!options->scriptPath.empty() && !script.load(options->scriptPath, error)) {
         std::fprintf(stderr, "tarvessa: script %s: %s\n", options->scriptPath.c_str(), error.c_str());
-        return 2;
+        return kBadSetUp;
     }
-    applyOptions(*options);
+    if (!options->writableDir.empty())
+        engine::FileUtils::getInstance()->setWritablePath(options->writableDir);
+    engine::GLView::setDefaultFrameSize(options->frameSize);
+    if (!applySettings(*options, settings)) return kBadSetUp;
 
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::create("tarvessa"));
