@@ -27,6 +27,8 @@ struct WorldPlant {
     int position = 0;
     int plantId = 0;
     int growth = 0;
+    // Seconds left in the growth stage, as the client's plants count them down.
+    int next = 0;
     std::vector<int> fruit;
 };
 

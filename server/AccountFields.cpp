@@ -59,6 +59,7 @@ const Column<WorldPlant> kWorldPlant[] = {{"id", &WorldPlant::id},
                                           {"position", &WorldPlant::position},
                                           {"plant_id", &WorldPlant::plantId},
                                           {"growth", &WorldPlant::growth},
+                                          {"next", &WorldPlant::next},
                                           {"fruit", &WorldPlant::fruit}};
 const Column<Mail> kMail[] = {{"id", &Mail::id},
                               {"title", &Mail::title},

@@ -129,7 +129,6 @@ Value worldAnimalInfo(const PartContext& c) {
 
 Value worldPlantInfo(const PartContext& c) {
     Value out = fields::listToJson(c.account.worldPlants, fields::worldPlantColumns(), c.a);
-    for (auto& row : out.GetArray()) json::set(row, "next", 0, c.a);
     return out;
 }
 
