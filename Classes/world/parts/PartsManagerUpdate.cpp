@@ -63,10 +63,10 @@ void PartsManager::attach(engine::Node* part, int block, int anchor) {
 }
 
 void PartsManager::release(int block, int anchor) {
-    removeTagged(anchorOf(block, anchor), block);
     // Another block of the same group may stand there now (a town's props in and out of view).
     engine::Node*& ref = refOf(block, anchor);
     if (ref && ref->getTag() == block) ref = nullptr;
+    removeTagged(anchorOf(block, anchor), block);
 }
 
 void PartsManager::addTapTarget(int town, int block, int anchor) {

@@ -43,6 +43,23 @@ bool isOnceState(int state) {
 
 }  // namespace
 
+WorldGuardian::~WorldGuardian() {
+    if (sprite_) {
+        for (int slot = 0; slot < AnimeSprite::kTriggerSlots; ++slot)
+            sprite_->setTriggerCallBack(slot, nullptr);
+        sprite_->setPlayEndCallBack(nullptr);
+    }
+    for (const engine::RefPtr<engine::Node>& node : owned_) {
+        node->stopAllActions();
+        if (auto* sprite = dynamic_cast<AnimeSprite*>(node.get())) {
+            WorldPartSprite::playerOf(sprite)->stopAllActions();
+            for (AnimeSprite* figure : figures_)
+                if (figure) figure->stopAllActions();
+        }
+        node->removeFromParentAndCleanup(true);
+    }
+}
+
 engine::Node* WorldGuardian::body() const {
     return WorldPartSprite::playerOf(sprite_);
 }
@@ -66,6 +83,7 @@ bool WorldGuardian::init(engine::Node* worldLayer) {
     body()->setPosition(c + kOffsetX, visible_.height * 0.5f + kOffsetY);
     sprite_->setAnime(kStandAlone, false);
     worldLayer->addChild(sprite_, kSpriteZ);
+    owned_.emplace_back(sprite_);
 
     const char* parts[2] = {kHandPart, kNeckPart};
     for (int i = 0; i < 2; ++i) {
@@ -86,6 +104,7 @@ bool WorldGuardian::init(engine::Node* worldLayer) {
         walker_->setAnime(0, false);
         WorldPartSprite::playerOf(walker_)->setVisible(false);
         worldLayer->addChild(walker_, kWalkerZ);
+        owned_.emplace_back(walker_);
     }
 
     carryingFlag_ = 0;
@@ -102,6 +121,7 @@ bool WorldGuardian::init(engine::Node* worldLayer) {
     bodySensor_->setOpacity(0);
     bodySensor_->setPositionX(getX());
     worldLayer->addChild(bodySensor_);
+    owned_.emplace_back(bodySensor_);
     guardianRect_ = bodySensor_->getBoundingBox();
     return true;
 }

@@ -8,7 +8,10 @@
 // requests end from the sprite's play-end (raised by the animation's frame update) and from move actions.
 #include <functional>
 
+#include <vector>
+
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 class AnimeSprite;
@@ -49,6 +52,9 @@ public:
     };
     enum Action { kFree = 0, kBusy = 1, kCarrying = 2, kToCentre = 4 };
 
+    // Takes its sprites out of the world with their callbacks and actions, so nothing calls a guardian
+    // that is gone.
+    ~WorldGuardian() override;
     bool init(engine::Node* worldLayer);
     void update(float dt, const engine::Rect& viewRect);
 
@@ -97,6 +103,8 @@ private:
 
     engine::Size visible_;
     engine::Node* worldLayer_ = nullptr;
+    // Held so the destructor can detach them whether or not the world layer is still there.
+    std::vector<engine::RefPtr<engine::Node>> owned_;
     AnimeSprite* sprite_ = nullptr;
     AnimeSprite* figures_[2] = {nullptr, nullptr};
     AnimeSprite* walker_ = nullptr;
