@@ -1,6 +1,7 @@
 // The dungeon floor: building the largest fixture floor from its tile map and stage tables (design
 // layer, random, maze and pattern regions, items, rarities, secret blocks, filters, touch range, path
-// finder), and one path search per tap on it, as a tap inside the touch range asks for.
+// finder), one path search per tap on it, as a tap inside the touch range asks for, and its frame
+// update with 100 pending hits.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
 #include "engine/system/FileUtils.h"
 
 namespace {
@@ -122,5 +125,41 @@ void BM_PathSearchPerTap(benchmark::State& state) {
 }
 // 0: walks to road cells, 1: walks beside blocks, 2: the whole floor open, top to bottom.
 BENCHMARK(BM_PathSearchPerTap)->Arg(0)->Arg(1)->Arg(2)->ArgName("kind")->Unit(benchmark::kMicrosecond);
+
+// MapMaker::update on the largest floor with 100 pending hits: hits that are not due yet (the update
+// counts them down), and hits that all land in that update (blocks break, rewards, effect queue, fog).
+void BM_MapMakerUpdate(benchmark::State& state) {
+    installFixture();
+    const bool landing = state.range(0) == 1;
+    engine::RefPtr<engine::Node> layer = engine::Node::create();
+    const auto schedule = [](MapMaker* maker, float step) {
+        int scheduled = 0;
+        for (int n = maker->getMapSize() - 1; n >= 0 && scheduled < 100; --n) {
+            if (!maker->isDestroyBlock(n) || maker->isDeathBlock(n) || maker->checkCanopy(n)) continue;
+            maker->destroyBlock(n, step, 1, 1, 0, 0);
+            ++scheduled;
+        }
+        return scheduled;
+    };
+    MapMaker* maker = buildLargest(3);
+    int hits = schedule(maker, 1.0e6f);
+    for (auto _ : state) {
+        if (landing) {
+            state.PauseTiming();
+            maker->resetForTesting();
+            engine::AutoreleasePool::getInstance().clear();
+            maker = buildLargest(3);
+            hits = schedule(maker, 0.0f);
+            state.ResumeTiming();
+        }
+        maker->update(layer.get(), 1.0f / 60);
+        benchmark::DoNotOptimize(maker->destroyedChipIds.size());
+    }
+    state.counters["hits"] = hits;
+    maker->resetForTesting();
+    engine::AutoreleasePool::getInstance().clear();
+}
+// 0: 100 hits pending, 1: 100 hits landing.
+BENCHMARK(BM_MapMakerUpdate)->Arg(0)->Arg(1)->ArgName("landing")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

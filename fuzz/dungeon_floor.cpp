@@ -3,7 +3,8 @@
 // "pattern", "item", "item_type", "treasure_box_rare", "animal_capsule_rare", "plant_capsule_rare") and
 // master tables ("secret_block", "secret_block_type", "dungeon_mana", "dungeon_gold",
 // "dungeon_monster", "rare", "map_chip_detail"); a "\n--pattern--\n" line starts the pattern map
-// "mapData/p.tmx" that pattern rows may name. Then it runs the build, border pieces and path searches.
+// "mapData/p.tmx" that pattern rows may name. Then it runs the build, border pieces, path searches, the
+// block rules and frame updates that land the hits.
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,6 +21,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/system/FileUtils.h"
 
@@ -89,6 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)maker->getMapPass(3, 0, n % 7, n / 7);
         (void)maker->getMapPassAround(3, 0, n % 7, n / 7);
     }
+    // A few moments of play on whatever was built: patterns, a dig, frames that land the hits.
+    engine::RefPtr<engine::Node> layer = engine::Node::create();
+    maker->parentAdd(layer.get());
+    for (int n = 0; n < cells && n < 70; n += 9) {
+        const int x = 106 * (n % 7) + 59;
+        const int y = 976 - 106 * (n / 7);
+        maker->magicDestroyBlock(n % 7, n % 3, x, y, 1, 0);
+        maker->thunderDestroyBlock(x, y, 3, 1, 0);
+        maker->rollingDestroyBlock(x, y, 1, 0);
+        maker->destroyBlock(n, 0.0f, 0, 1, 0, 0);
+        maker->mapTouchedProc(engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+        maker->isTouchProcessing = false;
+    }
+    for (int frame = 0; frame < 40 && cells > 0; ++frame) maker->update(layer.get(), 1.0f / 60);
+    if (cells > 0) maker->updateMapChipHide(3, 0, 1);
     maker->resetForTesting();
     engine::Random::resetSources();
     engine::AutoreleasePool::getInstance().clear();

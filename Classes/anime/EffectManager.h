@@ -51,6 +51,8 @@ public:
     // After `delay`, UI pool sprite k (0 to 3) plays animation a with loop count c.
     void setScreenEffect(int k, float delay, int a, int c);
 
+    // Whether moving effects have layers to fly on (init was given both).
+    bool hasLayers() const { return gameLayer && uiEffectLayer; }
     AnimeEffect* getGameEffect(int index) const;
     AnimeEffect* getUiEffect(int index) const;
     float getUiOffsetY() const { return uiOffsetY; }

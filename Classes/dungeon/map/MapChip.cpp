@@ -264,8 +264,7 @@ void MapChip::showFrame(const std::string& name) {
         engine::log("MapChip: no sprite frame %s.png", name.c_str());
         return;
     }
-    setTexture(frame->getTexture());
-    setTextureRect(frame->getRect());
+    setSpriteFrame(frame);
 }
 
 void MapChip::rareChange(int value, const std::string& name) {
@@ -353,8 +352,7 @@ void MapChip::updateCrack(const std::string& frameName) {
     engine::SpriteFrame* frame =
         engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName + ".png");
     if (frame) {
-        crackSprite->setTexture(frame->getTexture());
-        crackSprite->setTextureRect(frame->getRect());
+        crackSprite->setSpriteFrame(frame);
     } else {
         engine::log("MapChip: no crack frame %s.png", frameName.c_str());
     }

@@ -5,6 +5,7 @@
 
 #include "data/MasterDataManager.h"
 #include "data/StageManager.h"
+#include "dungeon/map/AnimeMapChip.h"
 #include "dungeon/map/MapChip.h"
 #include "dungeon/map/MapFilter.h"
 #include "engine/base/Log.h"
@@ -122,7 +123,7 @@ MapFilter* MapMaker::filterAt(int cellIndex) const {
 }
 
 MapChip* MapMaker::createChip(engine::Texture2D* texture, const engine::Rect& rect) {
-    return MapChip::createWithTexture(texture, rect, false);
+    return AnimeMapChip::createWithTexture(texture, rect, false);
 }
 
 void MapMaker::storeChip(int cellIndex, MapChip* chip) {

@@ -123,16 +123,94 @@ public:
     // Turns a destroyed secret block into its monster; false when it hides none.
     bool appearMonster(int cellIndex);
 
-    // --- Touch range and look-ups ------------------------------------------------------------------------
+    // --- Touch resolution, touch range and look-ups ----------------------------------------------------
+    // Resolves a tap at a map-layer point into the character manager's touched cell, target chip and
+    // falling chip; a tap while the previous one is carried out is ignored.
+    void mapTouchedProc(const engine::Vec2& point);
     void initTouchRange();
+    // Moves the range down one row when its first row has scrolled past 1081 of 1334 design points.
+    void updateTouchRange(engine::Node* layer);
+    void updateTransform(float dt);
     // The first cell whose chip's 106 x 106 square contains the point; -1 for none.
     int getContainMapChipId(const engine::Vec2& point) const;
     // The first cell whose fixed square (its filter's centre, truncated) contains the point; -1 for none.
     int getContainCoordinateDataId(const engine::Vec2& point) const;
+    // The cell index of the first falling chip (in dynamicChipIds order) whose square holds the point.
+    int getContainDynamicMapChipId(const engine::Vec2& point) const;
+    int getIntersectsRectDynamicMapChipId(const engine::Rect& rect) const;
+    // True when an active, impassable obstacle chip (id 101) overlaps the rectangle.
+    bool getIntersectsRectMapChip(const engine::Rect& rect) const;
+    // The top cell of the touch range in the point's column (cell 6's position for a point on no cell).
+    engine::Vec2 getTopMostMapChipPoint(const engine::Vec2& point) const;
+    // The cell under the point, walked right by up to count - 1 cells without passing column 6.
+    engine::Vec2 getBottomRightMapChipPoint(const engine::Vec2& point, int count) const;
+    int getMapChipId(int column, int row) const;
+    engine::Vec2 getTargetMapChipPoint(int cellIndex) const;
+    // The cell one step along the route's first direction, or cellIndex when there is none.
+    int getNewTargetId(int cellIndex, const std::string& route) const;
+    int getNewTargetId(float x, float y) const;
+    int isTouchedMapChip() const;
+    int isTargetedMapChip() const;
+    void resetIsTouchedMapChip();
+    void resetIsTargetedMapChip();
     // Sets the path finder's grid value of a cell (0 free, 1 blocked).
     void updateMapInfo(int column, int row, int value);
     std::string getMapPass(int x1, int y1, int x2, int y2);
     std::vector<std::string> getMapPassAround(int x1, int y1, int x2, int y2);
+
+    // --- Block destruction rules -----------------------------------------------------------------------
+    bool isDestroyBlock(int cellIndex) const;
+    bool isMagicDestroyBlock(int cellIndex) const;
+    bool isDeathBlock(int cellIndex) const;
+    bool checkCanopy(int cellIndex) const;
+    bool checkFountain(int cellIndex) const;
+    void dryFountain(int cellIndex);
+    // The avatar's side of monster cellIndex: 4 left, 2 right, 0 none or another row.
+    int changeAttackDirection(int cellIndex, int avatarCell) const;
+    // Schedules a hit landing order x step seconds from now; the frame update lands it.
+    void destroyBlock(int cellIndex, float step, int order, int damage, int hitFeverType, int nextAttribute);
+    void fireDestroyBlock(int level, int x, int y, int damage, int hitFeverType);
+    int treeDestroyBlock(int level, int x, int y, int damage, int hitFeverType);
+    int snowDestroyBlock(int level, int x, int y, int damage, int hitFeverType);
+    void aroundDestroyBlock(int depth, int x, int y, int damage, int hitFeverType);
+    void thunderDestroyBlock(int x, int y, int count, int damage, int hitFeverType);
+    void rollingDestroyBlock(int x, int y, int damage, int hitFeverType);
+    void magicDestroyBlock(int type, int level, int x, int y, int damage, int hitFeverType);
+    void canopyDestroyBlock(int hitFeverType);
+    void addDestroyEffectBlock(int cellIndex);
+    void procEffectBlock();
+    void chainDestroyBlock(int cellIndex);
+    void iceDestroyBlock(int cellIndex);
+    void electroDestroyBlock(int cellIndex);
+
+    // --- Monsters -----------------------------------------------------------------------------------------
+    void updateMonsterBlock();
+    void blowMonster(int cellIndex);
+    void fallMonster(int cellIndex);
+    void detonateMonster(int cellIndex);
+    void callTheFellowMonster(int cellIndex);
+    void bindMonster(int cellIndex);
+    bool checkMineMonster(int cellIndex) const;
+    void mineMonster(int cellIndex);
+    void explosionMonster(int cellIndex);
+    void deleteMonsterMapChip(int cellIndex);
+
+    // --- Frame update: falling and death blocks ------------------------------------------------------------
+    // Chips, falling chips, monsters, touch range, pending hits, light; in this order.
+    void update(engine::Node* layer, float dt);
+    void updateDynamicBlock();
+    void updateDynamicBlockMapInfo();
+    void deleteDynamicMapChip(int cellIndex);
+    void updateDeathBlock(float dt);
+
+    // --- Fog, light and cracks
+    // ------------------------------------------------------------------------------ Redraws the fog from the
+    // reach of grid cell (x, y) and a light square of lightRadius.
+    void updateMapChipHide(int x, int y, int lightRadius);
+    void updateMapFilterWing(int cellIndex);
+    void updateMapChipWing(int cellIndex);
+    void updateMapChipLight();
+    void updateMapChipCrack(int cellIndex);
 
     // The chip / filter of a cell, null outside the floor.
     MapChip* chipAt(int cellIndex) const;
@@ -193,6 +271,16 @@ private:
 
     // A new chip of the floor's chip class for a tile rectangle.
     MapChip* createChip(engine::Texture2D* texture, const engine::Rect& rect);
+    // Eligible for a pattern's hit: destructible, no hit pending, not the goal.
+    bool isHittable(int cellIndex) const;
+    // The cell under a point offset by (dx, dy) cells from the chip of cellIndex (dy upward); -1 for none.
+    int neighbourOf(int cellIndex, int dx, int dy) const;
+    // The run's avatar cell, or -1.
+    static int avatarCell();
+    // Schedules a monster's own destruction, once.
+    void vanishOnce(int cellIndex);
+    // Pays the rewards of a chip that broke and turns its cell into a road or its monster.
+    void breakChip(int cellIndex);
     // Puts a chip in a cell, keeping one reference to it (the previous chip is released).
     void storeChip(int cellIndex, MapChip* chip);
     // A road chip for every cell the build left empty (a floor file without a tile there).

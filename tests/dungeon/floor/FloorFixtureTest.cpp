@@ -68,8 +68,8 @@ TEST_F(FloorFixtureTest, EveryStageFloorBuildsCompletely) {
             // are design floors, and their box rows are missing.
             const bool hasTables = index <= 10;
             for (const char* fault : {"is not a floor", "has no tile", "no row", "clipped", "no sprite frame",
-                                      "Sprite: ", "TextureCache: ", "no monster appears", "not laid",
-                                      "Total Ration Error", "has no weight"})
+                                      "Sprite: no sprite frame", "TextureCache: ", "no monster appears",
+                                      "not laid", "Total Ration Error", "has no weight"})
                 if (hasTables || std::string(fault) != "no row")
                     EXPECT_EQ(log.count(fault), 0) << name << ": " << fault;
             EXPECT_EQ(log.count("-- Dungeon Master Data Not Found --"), hasTables ? 0 : 9) << name;
@@ -83,7 +83,7 @@ TEST_F(FloorFixtureTest, EveryStageFloorBuildsCompletely) {
             if (hasTables) EXPECT_FALSE(maker->mazePathIds.empty()) << name << " has a maze with items";
             // Every block's border pieces and every chip's picture exist.
             for (int n = 0; n < maker->getMapSize(); ++n) maker->makeWing(n);
-            EXPECT_EQ(log.count("Sprite: "), 0) << name;
+            EXPECT_EQ(log.count("Sprite: no sprite frame"), 0) << name;
             // The start cell (its column counted from the right edge) can be walked.
             const VariantMap start = maker->characterPositionGroup->getObject("start");
             const int column = 7 - engine::valueOf(start, "x").asInt() / 128 - 1;

@@ -11,12 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "Util/Kob_SoundManager.h"
+#include "anime/AnimeManager.h"
+#include "anime/EffectManager.h"
 #include "data/MasterDataManager.h"
+#include "data/PlayerManager.h"
 #include "data/StageManager.h"
 #include "dungeon/avatar/CharacterManager.h"
 #include "dungeon/guardian/GhostManager.h"
 #include "dungeon/guardian/GuardianManager.h"
 #include "dungeon/map/MapMaker.h"
+#include "engine/anim/ResourceManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -312,6 +318,27 @@ public:
         return maker;
     }
     const std::string& root() const { return root_; }
+    // The fixture package's animation catalogue (blocks, effects, monsters) behind the floor files.
+    static void useAnimations() {
+        engine::FileUtils::getInstance()->addSearchPath(std::string(TARVESSA_ASSETS_DIR) + "/res");
+        engine::FileUtils::getInstance()->addSearchPath(TARVESSA_ASSETS_DIR);
+        AnimeManager::getInstance()->init();
+    }
+    // The sound effects played since the last reset, by id.
+    static std::vector<int> sounds() {
+        std::vector<int> ids;
+        for (const auto& call : engine::AudioEngine::getInstance()->getJournal()) {
+            if (call.op != engine::AudioEngine::Op::PLAY_EFFECT) continue;
+            for (int id = 0; id < Kob_SoundManager::kEffectCount; ++id)
+                if (const std::string path = Kob_SoundManager::getEffectPath(id);
+                    !path.empty() && call.path.size() >= path.size() &&
+                    call.path.compare(call.path.size() - path.size(), path.size(), path) == 0) {
+                    ids.push_back(id);
+                    break;
+                }
+        }
+        return ids;
+    }
 
 private:
     static void resetAll() {
@@ -327,6 +354,12 @@ private:
         GuardianManager::getInstance()->resetForTesting();
         GhostManager::getInstance()->resetForTesting();
         engine::Random::resetSources();
+        AnimeManager::getInstance()->resetForTesting();
+        ss::ResourceManager::getInstance()->removeAllData();
+        EffectManager::getInstance()->init(nullptr, nullptr, 0.0f);
+        engine::AudioEngine::getInstance()->reset();
+        Kob_SoundManager::ResetSoundEffectsNum();
+        if (PlayerManager::getInstance()->player) PlayerManager::getInstance()->init();
     }
     std::string root_;
 };
