@@ -73,6 +73,8 @@ const Option kOptions[] = {
      action<HostOptions::Action::DUMP_LAYOUT_ROWS>},
     {"--dump-widget-paths", nullptr, "print the widget paths of the phone layout rows and exit",
      action<HostOptions::Action::DUMP_WIDGET_PATHS>},
+    {"--stb", nullptr, "with --dump-layout-rows or --dump-widget-paths: the set-top-box screens instead",
+     [](HostOptions& o, const char*) { return o.setTopBox = true; }},
     {"--dump-widget-index", nullptr,
      "build every phone screen from the package and print the kind and index each widget path is filed "
      "under; exit 1 naming every path that does not resolve",

@@ -28,6 +28,8 @@ struct HostOptions {
     Action action = Action::RUN;
     // Screen id of --dump-screen.
     long screenId = -1;
+    // --stb: the layout and widget path dumps print the set-top-box set instead of the phone set.
+    bool setTopBox = false;
 
     // nullopt with `error` set when the arguments are not understood.
     static std::optional<HostOptions> parse(int argc, char** argv, std::string& error);

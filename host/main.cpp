@@ -32,6 +32,8 @@
 #include "ui/WidgetIndexDump.h"
 #include "ui/tables/PhoneLayoutTable.h"
 #include "ui/tables/PhoneWidgetPathTable.h"
+#include "ui/tables/StbLayoutTable.h"
+#include "ui/tables/StbWidgetPathTable.h"
 
 namespace fs = std::filesystem;
 
@@ -124,10 +126,10 @@ int main(int argc, char** argv) {
             std::fputs(HostOptions::usage().c_str(), stdout);
             return 0;
         case Action::DUMP_LAYOUT_ROWS:
-            PhoneLayoutTable::dump(std::cout);
+            options->setTopBox ? StbLayoutTable::dump(std::cout) : PhoneLayoutTable::dump(std::cout);
             return 0;
         case Action::DUMP_WIDGET_PATHS:
-            PhoneWidgetPathTable::dump(std::cout);
+            options->setTopBox ? StbWidgetPathTable::dump(std::cout) : PhoneWidgetPathTable::dump(std::cout);
             return 0;
         default:
             break;

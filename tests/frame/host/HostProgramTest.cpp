@@ -4,7 +4,9 @@
 // status; --server reaches the game server client and the account service; the dumps name what does not
 // resolve.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +83,7 @@ TEST_F(HostProgramTest, HelpListsEveryOption) {
     for (const char* option :
          {"--fast", "--frames N", "--script FILE", "--dump-scene-at FRAME", "--assets DIR", "--config FILE",
           "--writable DIR", "--log FILE", "--server URL", "--frame-size WxH", "--dump-layout-rows",
-          "--dump-widget-paths", "--dump-widget-index", "--dump-screen ID", "--help"}) {
+          "--dump-widget-paths", "--stb", "--dump-widget-index", "--dump-screen ID", "--help"}) {
         EXPECT_NE(help.out.find("  " + std::string(option) + " "), std::string::npos) << option;
     }
 }
@@ -147,7 +149,8 @@ TEST_F(HostProgramTest, InstalledUnderAPrefixItFindsShareTarvessa) {
     write("prefix/share/tarvessa/config/tarvessa.json",
           R"({"gameServerHost": "10.1.2.3:81", "gameServerKey": "0123456789abcdef",
               "accountServiceUrl": "http://10.1.2.3:82"})");
-    const Outcome r = run("--fast --frames 2 --writable writable --log game.log", path("prefix/bin/tarvessa"));
+    const Outcome r =
+        run("--fast --frames 2 --writable writable --log game.log", path("prefix/bin/tarvessa"));
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string log = readAll(path("game.log"));
     EXPECT_NE(log.find("tarvessa: game server http://10.1.2.3:81, account service http://10.1.2.3:82"),
@@ -180,6 +183,25 @@ TEST_F(HostProgramTest, TheServerOptionReachesTheGameServerClientAndTheAccountSe
             << url << "\n"
             << log;
         fs::remove(path("game.log"));
+    }
+}
+
+TEST_F(HostProgramTest, TheTableDumpsPrintEitherSet) {
+    struct Case {
+        std::string args;
+        size_t lines;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"--dump-layout-rows", 456, "0\t0\t0\t18\ttemp\t-1\t\n"},
+        {"--dump-layout-rows --stb", 187, "0\t0\t0\t17\ttemp_stb\t-1\t\n"},
+        {"--stb --dump-widget-paths", 353, "0\t1\t5\tPanel_01/Image_01\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome dump = run(c.args);
+        EXPECT_EQ(dump.status, 0) << c.args << ": " << dump.err;
+        EXPECT_EQ(static_cast<size_t>(std::count(dump.out.begin(), dump.out.end(), '\n')), c.lines) << c.args;
+        EXPECT_EQ(dump.out.substr(0, dump.out.find('\n') + 1), c.first) << c.args;
     }
 }
 
