@@ -114,9 +114,8 @@ private:
         VariantMap& map = object.asVariantMap();
         map.reserve(members);
         for (rapidjson::SizeType i = 0; i < members; ++i) {
-            // emplace keeps the member already there: the first of duplicate names wins.
-            map.emplace(std::piecewise_construct, std::forward_as_tuple(names[i]),
-                        std::forward_as_tuple(std::move(values[i])));
+            // try_emplace keeps the member already there: the first of duplicate names wins.
+            map.try_emplace(names[i], std::move(values[i]));
         }
         return object;
     }

@@ -319,7 +319,7 @@ std::string Variant::describe() const {
     }
 }
 
-const Variant& valueOf(const VariantMap& map, const std::string& key) {
+const Variant& valueOf(const VariantMap& map, std::string_view key) {
     auto it = map.find(key);
     return it == map.end() ? Variant::Null : it->second;
 }

@@ -14,7 +14,7 @@ namespace engine {
 
 class Variant;
 using VariantList = std::vector<Variant>;
-using VariantMap = std::unordered_map<std::string, Variant>;
+class VariantMap;  // engine/base/VariantMap.h
 using VariantIntMap = std::unordered_map<int, Variant>;
 
 class Variant {
@@ -98,7 +98,8 @@ private:
     void copyFrom(const Variant& other);
 
     // One value at a time: the scalars, the text and the list held in place (a vector may name an incomplete
-    // element type, an unordered_map may not), each map behind one owning pointer. type_ says which member
+    // element type), each map behind one owning pointer, so references into a map stay valid while the
+    // variant holding it moves (in a list that grows, say). type_ says which member
     // is live. About 40 bytes, so map nodes and lists stay small and a move copies a few words.
     union Scalar {
         unsigned char byte;
@@ -122,10 +123,12 @@ private:
 };
 
 // The member `key` of `map`, or Variant::Null when it is absent (no insertion).
-const Variant& valueOf(const VariantMap& map, const std::string& key);
+const Variant& valueOf(const VariantMap& map, std::string_view key);
 // The element `index` of `list`, or Variant::Null when out of range.
 const Variant& valueAt(const VariantList& list, long long index);
 
 const char* toString(Variant::Type type);
 
 }  // namespace engine
+
+#include "engine/base/VariantMap.h"
