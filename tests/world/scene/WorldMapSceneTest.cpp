@@ -1,0 +1,371 @@
+// The world map scene through the driver against the loopback server: entering at the last played town,
+// scrolling, the popup queue, the harvest, the advertisement offer, the town and guardian commands, the
+// icon bar and a visit.
+#include "Util/CustomMenu.h"
+#include "anime/AnimeSprite.h"
+#include "engine/scene/MenuItem.h"
+#include "event/BingoGetLayer.h"
+#include "startup/LoginBonusLayer.h"
+#include "startup/platform/SessionUnityAds.h"
+#include "ui/DialogLayer.h"
+#include "ui/PopUpLayer.h"
+#include "ui/support/UiTestSupport.h"
+#include "world/CommandLayer.h"
+#include "world/TownClearLayer.h"
+#include "world/TownJumpLayer.h"
+#include "world/TradePopUpLayer.h"
+#include "world/WorldMapScene.h"
+#include "world/parts/WorldGuardian.h"
+#include "world/support/WorldTestSupport.h"
+
+namespace worldtest {
+namespace {
+
+class WorldMapSceneTest : public uitest::UiServerTest {
+protected:
+    void SetUp() override {
+        UiServerTest::SetUp();
+        // The server again, with the package's fruit table beside the tests' items, so a harvest pays.
+        serverAssets_.write("master/fruit.json",
+                            R"([{"id": 1, "harvest_gold": 10}, {"id": 2, "harvest_gold": 20}])");
+        server_.stop();
+        loopback::LoopbackServerOptions options;
+        options.key = kKey;
+        options.assetsDir = serverAssets_.path();
+        ASSERT_TRUE(server_.start(options));
+        MasterDataManager* master = MasterDataManager::getInstance();
+        for (const MasterFile& m : kMasterFiles)
+            master->setMasterData(m.table, JsonConverter::getInstance()->loadLocalJsonDataVV(m.file));
+        VariantList titles = uitest::titleTable();
+        titles.resize(40, Variant(VariantMap{{"title", "見出し"}, {"info", "説明"}}));
+        master->setMasterData(WorldSceneLayer::kTitleTable, titles);
+        StageManager::getInstance()->init();
+        std::vector<uitest::PopupTextRow> texts = uitest::popupTextRows();
+        texts.push_back({6, {"お知らせ"}, {"今日は表示しない"}, {}, {}});
+        texts.push_back({50, {"動画ボーナス"}, {"ありがとう", "XXXをゲット"}, {"OK"}, {1}});
+        texts.push_back({51, {"動画"}, {"動画を見てアイテムをもらう？"}, {"とじる", "見る"}, {2, 1}});
+        texts.push_back({52, {"予約特典"}, {"ありがとう", "特典です", "三行目"}, {"OK"}, {1}});
+        StringManager::getInstance()->setMasterTables(uitest::popupTextTable(texts), {}, {});
+        resetWorldSingletons();
+        layers_[WorldMapScene::kSceneId] = [] { return engine::createAutoreleased<WorldMapScene>(); };
+        // No advertisement can be shown unless a test says so.
+        fakes_.videoAds().setCanShow(0);
+        launch();
+        createAccount();
+        account([](loopback::Account& a) { a.tutorialStep = 20; });
+        // Nothing due unless a test makes it so.
+        PlayerManager::getInstance()->setNotification(true);
+        setInfo({{"tutorial_step", 20}, {"max_present_count", 0}});
+    }
+    void TearDown() override {
+        UiServerTest::TearDown();
+        resetWorldSingletons();
+        PlayerManager::getInstance()->visitUserId = 0;
+        PlayerManager::getInstance()->isWorldRefresh = false;
+        StageManager::getInstance()->init();
+    }
+
+    // The world of the account, as the world loading scene fetches it, then the world map.
+    WorldMapScene* enter() {
+        ServerApiCalls* api = ServerApiCalls::getInstance();
+        EXPECT_TRUE(api->serverApi_GetUserWorld(PlayerManager::getInstance()->visitUserId));
+        EXPECT_TRUE(waitIdle());
+        PlayerManager::getInstance()->serverDataUpdate();
+        PlayerManager::getInstance()->updateWorldMap();
+        server_->clearRequests();
+        changeScene(WorldMapScene::kSceneId, 0);
+        return currentAs<WorldMapScene>();
+    }
+    static Player::PlayerParam& record() { return PlayerManager::getInstance()->player->playerParam; }
+    // The tap target of the tower standing at the centre block `block`.
+    static engine::MenuItem* towerTarget(int block) {
+        engine::Node* anchor = PartsManager::getInstance()->getGround()->getPartAnchor(block % 7, 11);
+        for (engine::Node* child : anchor->getChildren())
+            if (dynamic_cast<CustomMenu*>(child) && !child->getChildren().empty())
+                return dynamic_cast<engine::MenuItem*>(child->getChildren().front());
+        return nullptr;
+    }
+    template <class T>
+    T* popup() {
+        return driver().findFirst<T>(current()->getUiLayer());
+    }
+    int count(const std::string& command) const {
+        int n = 0;
+        for (const std::string& c : commands()) n += c == command;
+        return n;
+    }
+    // Slides a finger from x0 to x1 on open ground (below the towers' tap targets), holds it there for
+    // `frames`, and lets go.
+    void slide(float x0, float x1, int frames) {
+        driver().press(engine::Vec2(x0, 400));
+        driver().move(engine::Vec2(x1, 400));
+        driver().step(frames);
+        driver().release(engine::Vec2(x1, 400));
+    }
+};
+
+TEST_F(WorldMapSceneTest, OpensAtTheLastPlayedTownAndScrollsWhileAFingerIsHeldAtTheSide) {
+    account([](loopback::Account& a) {
+        a.clearStage = 2;
+        a.clearFloor = 4;
+        a.lastPlayStage = 2;
+    });
+    WorldMapScene* map = enter();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(StageManager::getInstance()->selectStage, 2);
+    EXPECT_EQ(map->getCurrentBlock(), 10);
+    EXPECT_EQ(PartsManager::getInstance()->_worldBlock, 21) << "three towns open";
+    // The middle band does not scroll; the left band walks left.
+    slide(375, 380, 30);
+    EXPECT_EQ(map->getCurrentBlock(), 10);
+    slide(375, 40, 90);
+    EXPECT_EQ(map->getMoveState(), WorldMapScene::kStill);
+    EXPECT_LT(map->getCurrentBlock(), 10);
+    const int after = map->getCurrentBlock();
+    slide(375, 720, 60);
+    EXPECT_GT(map->getCurrentBlock(), after);
+    EXPECT_EQ(record().isAdmissionTown, PartsManager::getInstance()->isAdmissionTown(map->getCurrentBlock()));
+}
+
+TEST_F(WorldMapSceneTest, ShowsTheQueuedPopupsOneAtATimeInOrderAndClearsTheBonusFlagsOnThePassedSlots) {
+    PlayerManager::getInstance()->isNotificationClosed = false;
+    engine::UserDefault::getInstance()->setStringForKey("notificationDate", "");
+    Player::PlayerParam& p = record();
+    p.isLoginBonus = true;
+    p.totalLoginBonus = VariantMap{{"item_id", uitest::kStaminaDrink}};
+    p.totalLoginBonusNext = VariantMap{{"item_id", 999}};  // not in the item table: its slot is skipped
+    StageManager::getInstance()->stageClearFlags[1] = true;
+    account([](loopback::Account& a) {
+        a.clearStage = 1;
+        a.clearFloor = 3;
+        a.lastPlayStage = 1;
+    });
+    WorldMapScene* map = enter();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getTowerBuildingStep(), 2) << "the tower of the just cleared town is built first";
+    EXPECT_EQ(popup<TownClearLayer>(), nullptr);
+    ASSERT_TRUE(waitUntil([map] { return map->getTowerBuildingStep() == 0; }));
+    EXPECT_EQ(map->getRideState(), WorldMapScene::kOnFoot);
+
+    driver().step(2);
+    TownClearLayer* clear = popup<TownClearLayer>();
+    ASSERT_NE(clear, nullptr) << "then the town clear popup";
+    EXPECT_EQ(map->getCurrentPopupSlot(), 3);
+    EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "one at a time";
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(count("SetTownClear"), 1);
+    clear->okCallback(clear);
+    driver().step(2);
+    LoginBonusLayer* bonus = popup<LoginBonusLayer>();
+    ASSERT_NE(bonus, nullptr) << "then the login bonus";
+    EXPECT_EQ(bonus->mode, 0);
+    EXPECT_EQ(bonus->rewardIds, std::vector<int>{uitest::kStaminaDrink});
+    bonus->okCallback(bonus);
+    driver().step(5);
+    EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "the next bonus names no item: nothing shows";
+    EXPECT_EQ(map->getCurrentPopupSlot(), WorldMapScene::kNoSlot);
+    EXPECT_FALSE(p.isLoginBonus) << "passing the last bonus slot clears its flag";
+    EXPECT_EQ(count("SetTownClear"), 1) << "each popup once";
+}
+
+TEST_F(WorldMapSceneTest, AnOverflowTradePopupHoldsTheRestOfTheQueue) {
+    Player* player = PlayerManager::getInstance()->player;
+    player->isOverFlowAnimal = true;
+    player->playerParam.overFlowAnimals = {VariantMap{{"type", 2}, {"get", 2}}};
+    record().isLoginBonus = true;
+    record().totalLoginBonus = VariantMap{{"item_id", uitest::kStaminaDrink}};
+    WorldMapScene* map = enter();
+    driver().step(2);
+    TradePopUpLayer* trade = popup<TradePopUpLayer>();
+    ASSERT_NE(trade, nullptr);
+    EXPECT_EQ(trade->mode, 1) << "animals";
+    EXPECT_EQ(trade->list.size(), 1u) << "read before the list is cleared";
+    EXPECT_FALSE(player->isOverFlowAnimal);
+    driver().step(30);
+    EXPECT_EQ(popup<LoginBonusLayer>(), nullptr);
+    EXPECT_TRUE(map->getIsPopupOpen());
+}
+
+TEST_F(WorldMapSceneTest, OffersAReadyHarvestAndCollectsItsGold) {
+    account([](loopback::Account& a) {
+        loopback::WorldPlant plant;
+        plant.id = 700;
+        plant.stage = 1;
+        plant.plantId = 1;
+        plant.fruit = {1, 2};
+        a.worldPlants = {plant};
+    });
+    WorldMapScene* map = enter();
+    ASSERT_TRUE(waitUntil([map] { return map->getIsHarvestReady(); }));
+    EXPECT_EQ(count("CheckHarvest"), 1);
+    ASSERT_EQ(map->getIconIds(),
+              (std::vector<int>{WorldMapScene::kPresentIcon, WorldMapScene::kHarvestIcon}));
+    tapButton(map->getIconBar(), 1);
+    ASSERT_TRUE(waitUntil([map] { return map->getHarvestPopUp() != nullptr; }));
+    EXPECT_EQ(count("GetHarvestHistory"), 1);
+    EXPECT_EQ(count("GetUserWorld"), 1);
+    EXPECT_EQ(map->getHarvestGold(), 30) << "fruit 1 and 2 of the fixture: 10 + 20 gold";
+    EXPECT_EQ(map->getGoldNow() - map->getGoldBefore(), 30);
+    EXPECT_EQ(map->getGoldNow(), info()["coin"].asInt());
+    PopUpLayer* result = map->getHarvestPopUp();
+    ASSERT_TRUE(waitUntil([result] { return result->getButton(0) && result->getButton(0)->isVisible(); }));
+    driver().step(30);
+    tapButton(result->getButton(0));
+    ASSERT_TRUE(waitUntil([map] { return map->getHarvestPopUp() == nullptr; }));
+    EXPECT_FALSE(map->getIsHarvestReady());
+    EXPECT_EQ(map->getIconIds(), std::vector<int>{WorldMapScene::kPresentIcon}) << "the harvest icon is gone";
+    ASSERT_TRUE(waitUntil([this] { return count("CheckHarvest") == 2; })) << "checking starts again";
+}
+
+TEST_F(WorldMapSceneTest, TheTownCommandDigsTheDungeonOrOpensTheTownDetail) {
+    WorldMapScene* map = enter();
+    driver().step(2);
+    engine::MenuItem* target = towerTarget(3);
+    ASSERT_NE(target, nullptr);
+    tap(target);
+    CommandLayer* command = map->getCommandLayer();
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(map->getIsCommandOpen());
+    ASSERT_EQ(command->getButtons().size(), 3u);
+    map->onTouchTower(target);
+    EXPECT_EQ(map->getCommandLayer(), command) << "one command at a time";
+    driver().step(30);
+    tapButton(command->getButtons()[0]);
+    driver().step(3);
+    EXPECT_EQ(currentId(), 6) << "digging opens the stage detail";
+}
+
+TEST_F(WorldMapSceneTest, TheTownInformationOpensTheTownDetailOfTheTappedTown) {
+    WorldMapScene* map = enter();
+    driver().step(2);
+    tap(towerTarget(3));
+    CommandLayer* command = map->getCommandLayer();
+    ASSERT_NE(command, nullptr);
+    driver().step(30);
+    tapButton(command->getButtons()[1]);
+    driver().step(3);
+    EXPECT_EQ(currentId(), 31);
+    EXPECT_EQ(record().townDetailIndex, 0);
+}
+
+TEST_F(WorldMapSceneTest, AnotherScreensChangeRebuildsTheWorldOnceAndClearsTheFlag) {
+    WorldMapScene* map = enter();
+    driver().step(2);
+    ASSERT_NE(map, nullptr);
+    PlayerManager::getInstance()->isWorldRefresh = true;
+    driver().clearLog();
+    driver().step(2);
+    EXPECT_FALSE(PlayerManager::getInstance()->isWorldRefresh);
+    EXPECT_EQ(logCount("PartsManager destroy"), 1);
+    EXPECT_EQ(logCount("nullPartsDestroy destroy"), 1);
+    driver().step(5);
+    EXPECT_EQ(logCount("PartsManager destroy"), 1) << "once";
+}
+
+TEST_F(WorldMapSceneTest, TheGuardianCommandLetsTheAvatarRideAndJump) {
+    WorldMapScene* map = enter();
+    driver().step(2);
+    map->onTouchGuardian(nullptr);
+    CommandLayer* command = map->getCommandLayer();
+    ASSERT_NE(command, nullptr);
+    driver().step(30);
+    EXPECT_EQ(uitest::UiTest::textOf(command->getButtons()[1], PartText, 0), "巨人に乗る");
+    tapButton(command->getButtons()[1]);
+    ASSERT_TRUE(waitUntil([map] { return map->getRideState() == WorldMapScene::kRiding; }));
+    ASSERT_TRUE(waitUntil([map] { return !map->getIsCommandOpen(); }));
+    map->onTouchGuardian(nullptr);
+    command = map->getCommandLayer();
+    ASSERT_NE(command, nullptr);
+    driver().step(30);
+    EXPECT_EQ(uitest::UiTest::textOf(command->getButtons()[1], PartText, 0), "巨人から降りる");
+    tapButton(command->getButtons()[0]);
+    driver().step(2);
+    TownJumpLayer* jump = driver().findFirst<TownJumpLayer>(current());
+    ASSERT_NE(jump, nullptr);
+    jump->jumpCallback(2);
+    EXPECT_EQ(map->getRideState(), WorldMapScene::kJumping);
+    ASSERT_TRUE(waitUntil([map] { return map->getRideState() == WorldMapScene::kOnFoot; }));
+    EXPECT_EQ(map->getCurrentBlock(), 17) << "landed at town 3";
+    EXPECT_TRUE(map->headerFooter->isButtonEnabled);
+}
+
+TEST_F(WorldMapSceneTest, AVisitShowsOnlyTheWayHomeEvenBeforeTheTutorialsLastStep) {
+    setInfo({{"tutorial_step", 10}});
+    record().isLoginBonus = true;
+    PlayerManager::getInstance()->visitUserId = 77;
+    account([](loopback::Account&) {});
+    // The friend's world: the server answers for an account it knows; ours stands in for the friend.
+    PlayerManager::getInstance()->visitUserId = 0;
+    WorldMapScene* map = nullptr;
+    {
+        ServerApiCalls::getInstance()->serverApi_GetUserWorld(0);
+        ASSERT_TRUE(waitIdle());
+        PlayerManager::getInstance()->serverDataUpdate();
+        PlayerManager::getInstance()->visitUserId = 77;
+        changeScene(WorldMapScene::kSceneId, 0);
+        map = currentAs<WorldMapScene>();
+    }
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->getIsVisitMode());
+    EXPECT_EQ(map->getIconIds(), std::vector<int>{WorldMapScene::kHomeIcon});
+    EXPECT_EQ(PlayerManager::getInstance()->visitUserId, 0) << "building the bar ends the visit";
+    driver().step(10);
+    EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "no popups on a visit";
+    EXPECT_EQ(count("CheckHarvest"), 0);
+    tapButton(map->getIconBar(), 0);
+    driver().step(2);
+    EXPECT_EQ(currentId(), 24) << "home through the world loading scene";
+}
+
+TEST_F(WorldMapSceneTest, TheAdvertisementLocksTheOfferOnlyOnceTheRewardArrived) {
+    const struct {
+        const char* what;
+        const char* fault;
+        bool locked;
+    } cases[] = {{"a failed reward", "GetAdItem:http=500,times=1", false}, {"a reward", nullptr, true}};
+    fakes_.videoAds().setCanShow(1);
+    for (const auto& c : cases) {
+        engine::UserDefault::getInstance()->setIntegerForKey("admob_watched_time_stamp", 0);
+        changeScene(19, 0);
+        WorldMapScene* map = enter();
+        ASSERT_EQ(map->getIconIds(), (std::vector<int>{WorldMapScene::kPresentIcon, WorldMapScene::kAdIcon}))
+            << c.what;
+        driver().step(30);
+        tapButton(map->getIconBar(), 1);
+        driver().step(2);
+        DialogLayer* check = driver().findFirst<DialogLayer>(current()->getUiLayer());
+        ASSERT_NE(check, nullptr) << c.what;
+        driver().step(40);
+        if (c.fault) fault(c.fault);
+        // Watching: the video session reports the video watched to its end a frame later.
+        tapButton(check->getButtons()[1]);
+        ASSERT_TRUE(waitUntil([this] { return count("GetAdItem") == 1; })) << c.what;
+        ASSERT_TRUE(waitIdle()) << c.what;
+        driver().step(60);
+        const int now = ServerApiCalls::getInstance()->serverTime;
+        EXPECT_EQ(PlayerManager::getInstance()->checkAdMobCanWatch(now), !c.locked) << c.what;
+        EXPECT_EQ(count("GetAdItem"), 1) << c.what;
+        server_->clearRequests();
+    }
+}
+
+TEST_F(WorldMapSceneTest, TheVideoCallbackGoesWithTheScene) {
+    fakes_.videoAds().setCanShow(1);
+    fakes_.videoAds().answers().push({600, "rewardedVideo", false});
+    WorldMapScene* map = enter();
+    map->showAdCheck();
+    driver().step(40);
+    DialogLayer* check = driver().findFirst<DialogLayer>(current()->getUiLayer());
+    ASSERT_NE(check, nullptr);
+    tapButton(check->getButtons()[1]);
+    EXPECT_TRUE(static_cast<bool>(SessionUnityAds::getInstance()->completeCallback));
+    changeScene(19, 0);
+    driver().step(2);
+    EXPECT_FALSE(static_cast<bool>(SessionUnityAds::getInstance()->completeCallback));
+    driver().step(700);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(count("GetAdItem"), 0) << "no one is left to be rewarded";
+}
+
+}  // namespace
+}  // namespace worldtest
