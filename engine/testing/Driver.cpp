@@ -132,13 +132,12 @@ void Driver::setFailureHook(FailureHook hook) {
     failureHook() = std::move(hook);
 }
 
-void Driver::fail(const std::string& message, const std::source_location& where) const {
+void Driver::fail(const std::string& message, const CallSite& where) const {
     if (failureHook()) {
-        failureHook()(message, where.file_name(), static_cast<int>(where.line()));
+        failureHook()(message, where.file, where.line);
         return;
     }
-    std::fprintf(stderr, "%s:%u: %s\n", where.file_name(), static_cast<unsigned>(where.line()),
-                 message.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n", where.file, where.line, message.c_str());
     std::abort();
 }
 
@@ -351,7 +350,7 @@ std::string Driver::whyUnreachable(const Node* node) const {
     return "";
 }
 
-bool Driver::tapNode(const Node* node, int id, std::source_location where) {
+bool Driver::tapNode(const Node* node, int id, CallSite where) {
     const std::string why = whyUnreachable(node);
     if (!why.empty()) {
         fail("tapNode: no finger reaches " + why, where);
@@ -361,7 +360,7 @@ bool Driver::tapNode(const Node* node, int id, std::source_location where) {
     return true;
 }
 
-bool Driver::pressNode(const Node* node, int id, std::source_location where) {
+bool Driver::pressNode(const Node* node, int id, CallSite where) {
     const std::string why = whyUnreachable(node);
     if (!why.empty()) {
         fail("pressNode: no finger reaches " + why, where);

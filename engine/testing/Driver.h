@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,14 @@ class Scene;
 }  // namespace engine
 
 namespace engine::testing {
+
+// Where a test step was written. As a default argument it takes the caller's file and line (with gcc and
+// clang alike, which std::source_location does not yet do for every library).
+struct CallSite {
+    CallSite(const char* file = __builtin_FILE(), int line = __builtin_LINE()) : file(file), line(line) {}
+    const char* file;
+    int line;
+};
 
 class Driver {
 public:
@@ -86,9 +93,8 @@ public:
     // (or outside a clipping ancestor), or a touch-enabled widget drawn above the node covers the centre,
     // nothing is touched and the failure hook reports the node, its rectangle and the node on top, at the
     // caller's place. Returns whether it touched.
-    bool tapNode(const Node* node, int id = 0, std::source_location where = std::source_location::current());
-    bool pressNode(const Node* node, int id = 0,
-                   std::source_location where = std::source_location::current());
+    bool tapNode(const Node* node, int id = 0, CallSite where = {});
+    bool pressNode(const Node* node, int id = 0, CallSite where = {});
     // Why a finger at the node's centre would not reach it; empty when it would.
     std::string whyUnreachable(const Node* node) const;
     // Several fingers in one event.
@@ -148,7 +154,7 @@ public:
 
 private:
     void installView();
-    void fail(const std::string& message, const std::source_location& where) const;
+    void fail(const std::string& message, const CallSite& where) const;
     // Points of a touch phase as the device reports them: outside the frame a began is dropped and the
     // other phases stay on the frame's edge.
     std::vector<TouchPoint> onFrame(EventTouch::EventCode phase, const std::vector<TouchPoint>& points) const;

@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,9 +44,9 @@
 #include "net/ServerCommunication.h"
 #include "platform/fake/FakePlatform.h"
 #include "server/LoopbackServer.h"
-#include "support/LoopbackGame.h"
 #include "startup/platform/SessionHooks.h"
 #include "support/DriverFailures.h"
+#include "support/LoopbackGame.h"
 #include "ui/BaseUI.h"
 #include "ui/MultiResolutionLayer.h"
 #include "ui/UiManager.h"
@@ -326,34 +325,32 @@ protected:
         return node->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
     }
     // As a finger: a node no finger could reach fails the test at the caller's line.
-    void tap(const engine::Node* node, std::source_location where = std::source_location::current()) {
+    void tap(const engine::Node* node, engine::testing::CallSite where = {}) {
         ASSERT_NE(node, nullptr);
         driver_->tapNode(node, 0, where);
     }
-    void tapButton(const BaseUI* ui, int i = 0,
-                   std::source_location where = std::source_location::current()) {
+    void tapButton(const BaseUI* ui, int i = 0, engine::testing::CallSite where = {}) {
         tap(button(ui, i), where);
     }
     // A finger on the spot where a node lies that something else covers (or that is hidden): whatever lies
     // on top there takes the touch. Fails when a finger could reach the node after all.
-    void tapCovered(const engine::Node* node, std::source_location where = std::source_location::current()) {
+    void tapCovered(const engine::Node* node, engine::testing::CallSite where = {}) {
         ASSERT_NE(node, nullptr);
         if (driver_->whyUnreachable(node).empty()) {
-            ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            ADD_FAILURE_AT(where.file, where.line)
                 << "expected " << engine::testing::Driver::pathOf(node) << " to be out of a finger's reach";
         }
         driver_->tap(engine::testing::Driver::centreOf(node));
     }
-    void tapCoveredButton(const BaseUI* ui, int i = 0,
-                          std::source_location where = std::source_location::current()) {
+    void tapCoveredButton(const BaseUI* ui, int i = 0, engine::testing::CallSite where = {}) {
         tapCovered(button(ui, i), where);
     }
-    void press(const engine::Node* node, std::source_location where = std::source_location::current()) {
+    void press(const engine::Node* node, engine::testing::CallSite where = {}) {
         ASSERT_NE(node, nullptr);
         driver_->pressNode(node, 0, where);
     }
     // Presses, slides far off the node and lets go there: a cancel for widgets.
-    void slideOff(const engine::Node* node, std::source_location where = std::source_location::current()) {
+    void slideOff(const engine::Node* node, engine::testing::CallSite where = {}) {
         ASSERT_NE(node, nullptr);
         if (!driver_->pressNode(node, 0, where)) return;
         driver_->move(Vec2(5.0f, 5.0f));
