@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "dungeon/DungeonLoadScene.h"
+#include "dungeon/screens/DungeonLoadScene.h"
 #include "dungeon/GameOverScene.h"
 #include "dungeon/GameResultScene.h"
 #include "dungeon/GameScene.h"
-#include "dungeon/StageDetailScene.h"
+#include "dungeon/screens/StageDetailScene.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"

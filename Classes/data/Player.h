@@ -162,6 +162,13 @@ public:
     engine::VariantMap& selectedUserInfo = playerParam.supportFriend;
     int32_t& currentTownNo = playerParam.isAdmissionTown;
     int32_t& reachedTownNo = playerParam.openTownCount;
+    std::vector<int32_t>& openFloorCounts = playerParam.stageOpenFloor;
+    std::vector<int32_t>& clearedFloorCounts = playerParam.stageClearFloor;
+    std::vector<int32_t>& currentFloors = playerParam.stageConfirmFloor;
+    std::array<int32_t, kBoostSlots>& boostItemIds = playerParam.boostItems;
+    int32_t& lifeUpCount = playerParam.lifeAddCount;
+    int32_t& selectedUnit = playerParam.selectUnit;
+    int32_t& shopMode = playerParam.shopOpenTab;
 
     Player();
     ~Player();

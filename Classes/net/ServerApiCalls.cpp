@@ -80,6 +80,7 @@ void ServerApiCalls::inputResponseDatas(VariantMap reply) {
         engine::log("ResponseError No.%d", resultCode);
         apiResultCode = resultCode;
         --workingCount;
+        ++failedCount;
         connectResultData.push_back({resultCode, apiCode});
         return;
     }
@@ -88,11 +89,13 @@ void ServerApiCalls::inputResponseDatas(VariantMap reply) {
         engine::log("This resultData is not valueMap");
         isResultReady = true;
         --workingCount;
+        ++answeredCount;
         return;
     }
     if (apiCode == kReviewApiCode) {
         isReview = engine::valueOf(result.asVariantMap(), "review").asBool();
         --workingCount;
+        ++answeredCount;
         return;
     }
     for (const auto& [name, value] : result.asVariantMap()) resultData[name] = value;
@@ -101,6 +104,7 @@ void ServerApiCalls::inputResponseDatas(VariantMap reply) {
     if (info.getType() == Variant::Type::MAP)
         sessionId = engine::valueOf(info.asVariantMap(), "session_id").asString();
     --workingCount;
+    ++answeredCount;
     engine::log("end result");
     isResultReady = true;
 }
@@ -108,6 +112,7 @@ void ServerApiCalls::inputResponseDatas(VariantMap reply) {
 void ServerApiCalls::inputExchangeFailure(int32_t httpStatus) {
     httpStatusCode = httpStatus;
     --workingCount;
+    ++failedCount;
 }
 
 VariantMap ServerApiCalls::getResultData() {

@@ -54,6 +54,11 @@ public:
     bool isResultReady = false;
     // One entry per error reply, oldest first.
     std::vector<ConnectResultData> connectResultData;
+    // Outcomes counted since the client started: replies without an error code, and error replies with
+    // failed exchanges. Never reset, so a screen that sent a command alone learns its outcome even after
+    // another screen's error watch has cleared the error list.
+    uint32_t answeredCount = 0;
+    uint32_t failedCount = 0;
 
     // --- The client ------------------------------------------------------------------------------------
     void Init();

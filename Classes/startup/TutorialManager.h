@@ -1,14 +1,21 @@
 #pragma once
 // Placeholder of the tutorial manager (docs/PLACEHOLDERS.md): only the 26 first-action guide flags, which
-// the player manager fills from the login reply. A singleton created on first use and never destroyed;
+// the player manager fills from the login reply, their end with its report to the server, and the rows of
+// master table 5 "first_action" that fill a guide. A singleton created on first use and never destroyed;
 // main thread only.
 #include <array>
+#include <string>
+#include <vector>
 
+#include "data/MasterDataManager.h"
+#include "data/MasterTable.h"
 #include "engine/base/Log.h"
+#include "net/ServerApiCalls.h"
 
 class TutorialManager {
 public:
     static constexpr int kFirstActionCount = 26;
+    static constexpr int kFirstActionTable = 5;
 
     static TutorialManager* getInstance() {
         static TutorialManager* instance = new TutorialManager();
@@ -25,10 +32,30 @@ public:
         }
         firstActions[static_cast<size_t>(id)] = done;
     }
+    // Marks the guide done before reporting it, so a failed report leaves it done until the next login.
+    void endFirstAction(int id) {
+        setIsFirstAction(id, true);
+        if (inRange(id)) ServerApiCalls::getInstance()->serverApi_SetWordTutorial(id);
+    }
+    // Columns of the guide's row of the first-action table; 0 or "" (logged) outside it.
+    int getFirstActionNaviAnime(int id) const { return column(id, "navi_anime").asInt(); }
+    int getFirstActionNaviPosition(int id) const { return column(id, "navi_position").asInt(); }
+    int getFirstActionNaviBackGround(int id) const { return column(id, "back_ground").asInt(); }
+    // "text1" to "text4".
+    std::vector<std::string> getFirstActionText(int id) const {
+        std::vector<std::string> lines;
+        for (const char* key : {"text1", "text2", "text3", "text4"})
+            lines.push_back(column(id, key).asString());
+        return lines;
+    }
 
 private:
     TutorialManager() = default;
     static bool inRange(int id) { return id >= 0 && id < kFirstActionCount; }
+    static const engine::Variant& column(int id, const char* key) {
+        return MasterTable::cell(MasterDataManager::getInstance()->getMasterTable(kFirstActionTable), id, key,
+                                 "TutorialManager first action");
+    }
 
     std::array<bool, kFirstActionCount> firstActions{};
 };

@@ -8,7 +8,7 @@
 #include "data/MasterDataManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
-#include "dungeon/UseItemSelectLayer.h"
+#include "dungeon/screens/UseItemSelectLayer.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"

@@ -331,6 +331,23 @@ def write_node(desc, indent, out):
 BLOCKING_BACKGROUNDS = {"common_bg_02", "common_bg_03", "common_bg_04", "common_bg_05"}
 
 
+# The list views the game fills with rows of its own: the view has the size the list is built for, centred
+# across the top of its layout (above the bands of button holders), so that the rows it shows are not
+# clipped away by a grid cell.
+LIST_VIEWS = {
+    ("frame_04", "ScrollView_01"): (612, 874),
+    ("pop_05", "ScrollView_01"): (612, 740),
+}
+
+
+def fit_list_views(stem, width, height, children):
+    for child in children:
+        size = LIST_VIEWS.get((stem, child["name"]))
+        if size:
+            child["size"] = list(size)
+            child["position"] = [(width - size[0]) // 2, height - size[1] - 4]
+
+
 def _value(value):
     if isinstance(value, bool):
         return "true" if value else "false"
@@ -348,6 +365,7 @@ def render(file, width, height, panel, anchor=(0, 0)):
         laid = lay_out(panel.children, width, height)
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
+    fit_list_views(stem, width, height, root_panel["children"])
     if stem in BLOCKING_BACKGROUNDS:
         root_panel["touchEnabled"] = True
     placed = "" if list(anchor) == [0, 0] else ', "anchor": %s' % _value(list(anchor))

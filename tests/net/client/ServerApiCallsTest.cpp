@@ -98,6 +98,31 @@ TEST_F(ServerApiCallsTest, AnErrorReplyIsRecordedWithoutTouchingTheResult) {
     EXPECT_EQ(api()->connectResultData.size(), 1u) << "only the state clear empties the list";
 }
 
+TEST_F(ServerApiCallsTest, OutcomesAreCountedAndTheCountsOutliveTheStateClear) {
+    struct Step {
+        const char* what;
+        const char* envelope;
+        uint32_t answered;
+        uint32_t failed;
+    };
+    const Step steps[] = {
+        {"a result", R"({"result_code":0,"result":{"a":1}})", 1, 0},
+        {"no result object", R"({"result_code":0})", 2, 0},
+        {"an error reply", R"({"result_code":29,"result":{}})", 2, 1},
+        {"the review answer", R"({"result_code":0,"api_code":101,"result":{"review":false}})", 3, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        server.answer("StartQuest", step.envelope);
+        api()->serverApi_StartQuest(1, 0, 0, 0);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(api()->answeredCount, step.answered);
+        EXPECT_EQ(api()->failedCount, step.failed);
+        // The error watch's clear leaves the counts.
+        api()->initConnectResultData();
+    }
+}
+
 TEST_F(ServerApiCallsTest, RepliesWithoutAResultObjectAreAnsweredWithTheFlagAndNothingMerged) {
     const char* envelopes[] = {
         R"({"result_code":0,"server_time":77,"result":[1,2,3]})",

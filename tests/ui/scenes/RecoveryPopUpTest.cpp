@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "Util/JsonConverter.h"
-#include "dungeon/UseItemSelectLayer.h"
+#include "dungeon/screens/UseItemSelectLayer.h"
 #include "shop/ShopDiamondLayer.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
@@ -147,10 +147,9 @@ TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheResultAndTheItemAndTheResultPo
     tapCoveredButton(popup->getButton(1));
     EXPECT_EQ(onUi<UseItemSelectLayer>().size(), 1u) << "one chooser at a time";
 
-    // The chooser's rows are not built yet: the pick is the one its row button makes.
     driver().step(kOpenFrames);
-    chooser->selectedIndex = 0;
-    chooser->itemSelect();
+    ASSERT_EQ(chooser->getRowButtons().size(), 2u);
+    tapButton(chooser->getRowButtons()[0]);
     EXPECT_EQ(heldCount(kStaminaDrink), 1);
     EXPECT_EQ(info()["stamina"].asInt(), 50);
     PopUpLayer* result = scene_->getUseEndPopUp();
