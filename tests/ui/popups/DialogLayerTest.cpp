@@ -4,14 +4,15 @@
 #include "ui/DialogLayer.h"
 
 #include "engine/ui/Text.h"
+#include "support/PopupTiming.h"
 #include "ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {
 
 constexpr int kWindowRow = DialogLayer::kWindowRow;
-constexpr int kOpenFrames = 14;   // past the open pose at frame 12
-constexpr int kCloseFrames = 20;  // the closing part runs from the open pose to frame 24
+constexpr int kOpenFrames = testsupport::kPopupOpenFrames;
+constexpr int kCloseFrames = testsupport::kPopupCloseFrames;
 
 class DialogLayerTest : public UiTest {
 protected:

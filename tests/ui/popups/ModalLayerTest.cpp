@@ -4,6 +4,7 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/Layout.h"
+#include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
 #include "ui/ScreenEffectLayer.h"
 #include "ui/support/UiTestSupport.h"
@@ -11,7 +12,7 @@
 namespace uitest {
 namespace {
 
-constexpr int kFadeFrames = 31;  // 0.5 s and a frame
+constexpr int kFadeFrames = testsupport::kModalFadeFrames;
 
 class ModalLayerTest : public UiTest {
 protected:

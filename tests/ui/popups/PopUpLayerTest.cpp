@@ -4,13 +4,14 @@
 
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
+#include "support/PopupTiming.h"
 #include "ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {
 
-constexpr int kOpenFrames = 14;
-constexpr int kCloseFrames = 20;
+constexpr int kOpenFrames = testsupport::kPopupOpenFrames;
+constexpr int kCloseFrames = testsupport::kPopupCloseFrames;
 const std::vector<int> kIcons = {10, 11, 12, 13, 14};
 const std::vector<int> kNumbers = {100, 101, 102, 103};
 

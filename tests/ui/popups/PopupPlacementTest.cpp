@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/Widget.h"
+#include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SelectNumPopLayer.h"
@@ -22,7 +23,7 @@ using engine::testing::Driver;
 
 constexpr Rect kView{0.0f, 0.0f, 750.0f, 1334.0f};
 constexpr float kSlack = 0.5f;
-constexpr int kOpenFrames = 14;
+constexpr int kOpenFrames = testsupport::kPopupOpenFrames;
 
 std::string text(const Rect& r) {
     char out[128];

@@ -5,6 +5,7 @@
 
 #include "Util/JsonConverter.h"
 #include "engine/ui/Slider.h"
+#include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
 #include "ui/support/UiTestSupport.h"
@@ -12,8 +13,8 @@
 namespace uitest {
 namespace {
 
-constexpr int kOpenFrames = 14;
-constexpr int kCloseFrames = 20;
+constexpr int kOpenFrames = testsupport::kPopupOpenFrames;
+constexpr int kCloseFrames = testsupport::kPopupCloseFrames;
 
 class SelectNumPopLayerTest : public UiServerTest {
 protected:

@@ -2,13 +2,14 @@
 // the owner, whose callback closes it; the window opens, holds and closes with its sounds.
 #include "ui/SortPopUpLayer.h"
 
+#include "support/PopupTiming.h"
 #include "ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {
 
-constexpr int kOpenFrames = 14;
-constexpr int kCloseFrames = 20;
+constexpr int kOpenFrames = testsupport::kPopupOpenFrames;
+constexpr int kCloseFrames = testsupport::kPopupCloseFrames;
 
 class SortPopUpLayerTest : public UiTest {
 protected:

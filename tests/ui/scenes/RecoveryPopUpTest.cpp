@@ -7,6 +7,7 @@
 #include "Util/JsonConverter.h"
 #include "dungeon/screens/UseItemSelectLayer.h"
 #include "shop/ShopDiamondLayer.h"
+#include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
 #include "ui/support/UiTestSupport.h"
@@ -14,8 +15,8 @@
 namespace uitest {
 namespace {
 
-constexpr int kOpenFrames = 14;
-constexpr int kCloseFrames = 20;
+constexpr int kOpenFrames = testsupport::kPopupOpenFrames;
+constexpr int kCloseFrames = testsupport::kPopupCloseFrames;
 
 class RecoveryPopUpTest : public UiServerTest {
 protected:

@@ -6,13 +6,14 @@
 #include <fstream>
 
 #include "Util/JsonConverter.h"
+#include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
 #include "ui/support/UiTestSupport.h"
 
 namespace uitest {
 namespace {
 
-constexpr int kOpenFrames = 14;
+constexpr int kOpenFrames = testsupport::kPopupOpenFrames;
 constexpr int kOpening = 3;
 
 class ServerErrorWatchTest : public UiServerTest {
