@@ -187,6 +187,15 @@ std::vector<RequestRecord> LoopbackServer::requests() const {
     return api_ ? api_->journal().records() : std::vector<RequestRecord>();
 }
 
+size_t LoopbackServer::requestCount() const {
+    return api_ ? api_->journal().total() : 0;
+}
+
+std::vector<RequestRecord> LoopbackServer::requestsSince(size_t sequence, size_t* first) const {
+    *first = sequence;
+    return api_ ? api_->journal().since(sequence, first) : std::vector<RequestRecord>();
+}
+
 void LoopbackServer::clearRequests() {
     if (api_) api_->journal().clear();
 }

@@ -76,6 +76,10 @@ public:
 
     // Every game-API request received, oldest first.
     std::vector<RequestRecord> requests() const;
+    // Requests received so far, including those the journal no longer holds.
+    size_t requestCount() const;
+    // The requests from number `sequence` on that the journal still holds; *first numbers the first.
+    std::vector<RequestRecord> requestsSince(size_t sequence, size_t* first) const;
     void clearRequests();
 
     void setReview(bool review);

@@ -1,5 +1,8 @@
 #include "server/RequestJournal.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace loopback {
 
 size_t RequestJournal::add(RequestRecord record) {
@@ -32,6 +35,19 @@ void RequestJournal::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     dropped_ += records_.size();
     records_.clear();
+}
+
+size_t RequestJournal::total() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dropped_ + records_.size();
+}
+
+std::vector<RequestRecord> RequestJournal::since(size_t sequence, size_t* first) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t from = std::max(sequence, dropped_);
+    *first = from;
+    if (from - dropped_ >= records_.size()) return {};
+    return {records_.begin() + static_cast<std::ptrdiff_t>(from - dropped_), records_.end()};
 }
 
 }  // namespace loopback

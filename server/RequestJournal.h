@@ -34,6 +34,10 @@ public:
     // Sets the result code of a record once its reply is known (nothing when it has been pushed out).
     void setResult(size_t sequence, int resultCode);
     std::vector<RequestRecord> records() const;
+    // Records added so far, those pushed out included.
+    size_t total() const;
+    // The records from number `sequence` on that are still held; *first is the number of the first.
+    std::vector<RequestRecord> since(size_t sequence, size_t* first) const;
     void clear();
 
 private:

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,8 +78,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvessa-server: cannot write %s\n", line.portFile.c_str());
         return 1;
     }
-    int received = 0;
-    sigwait(&signals, &received);
+    // One line per request, command and result code only (bodies can hold account tokens), a poll after
+    // it came so its result is set.
+    size_t printed = 0;
+    auto printUpTo = [&](size_t upTo) {
+        size_t number = 0;
+        for (const loopback::RequestRecord& r : server.requestsSince(printed, &number)) {
+            if (number >= upTo) break;
+            ++number;
+            std::printf("request %zu %s result %d\n", number, r.command.c_str(), r.resultCode);
+        }
+        printed = std::max(printed, upTo);
+        std::fflush(stdout);
+    };
+    const timespec poll{0, 100'000'000};
+    size_t seen = 0;
+    while (sigtimedwait(&signals, nullptr, &poll) < 0) {
+        printUpTo(seen);
+        seen = server.requestCount();
+    }
     server.stop();
+    printUpTo(server.requestCount());
     return 0;
 }

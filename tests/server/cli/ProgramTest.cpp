@@ -1,5 +1,5 @@
 // The tarvessa-server program itself, as scripts/play runs it: --help, the port printed and written to
-// the port file, the settings file's key, and a clean end on SIGTERM.
+// the port file, the settings file's key, a line per request, and a clean end on SIGTERM.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,7 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The program the build made for these tests.
-fs::path programPath() { return TARVESSA_SERVER_BINARY; }
+fs::path programPath() {
+    return TARVESSA_SERVER_BINARY;
+}
 
 // Runs the program with its output to a file; returns the child's id.
 pid_t launch(const std::vector<std::string>& args, const fs::path& output) {
@@ -86,7 +88,9 @@ TEST_F(ProgramTest, ServesOnThePortItReportsUntilTerminated) {
     EXPECT_TRUE(reply.ok()) << "the program uses the settings file's key";
     kill(pid, SIGTERM);
     EXPECT_EQ(waitFor(pid), 0);
-    EXPECT_EQ(readFile(folder_ / "out.txt"), "listening on 127.0.0.1:" + std::to_string(port) + "\n");
+    // Each request is reported by its command and result code, never its body.
+    EXPECT_EQ(readFile(folder_ / "out.txt"),
+              "listening on 127.0.0.1:" + std::to_string(port) + "\nrequest 1 CheckReview result 0\n");
 }
 
 }  // namespace
