@@ -1,5 +1,6 @@
 #include "engine/base/VariantMap.h"
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -106,11 +107,14 @@ void VariantMap::reserve(size_t count) {
     } else if (tail_->used == tail_->capacity && wanted > size_ && !tail_->next) {
         tail_->next = newBlock(wanted - size_);
     }
+    // An object of known size gets its index once, at its final size, instead of growing it.
+    if (wanted > kScanLimit && (!index_ || (indexMask_ + 1) < wanted * 2 + 2)) buildIndex(wanted);
 }
 
-VariantMap::Position VariantMap::locate(std::string_view name) const {
+VariantMap::Position VariantMap::locate(std::string_view name, uint32_t* hashOut) const {
     if (index_) {
         const uint32_t hash = hashOf(name);
+        if (hashOut) *hashOut = hash;
         for (uint32_t i = hash & indexMask_;; i = (i + 1) & indexMask_) {
             const IndexEntry& entry = index_[i];
             if (!entry.block) return {};
@@ -118,10 +122,23 @@ VariantMap::Position VariantMap::locate(std::string_view name) const {
                 return {entry.block, entry.index};
         }
     }
+    if (name.empty()) {
+        for (Block* block = head_; block; block = block->next) {
+            for (uint32_t i = 0; i < block->used; ++i) {
+                if (block->slots()[i].first.empty()) return {block, i};
+            }
+        }
+        return {};
+    }
+    // Length and first byte before the full comparison: most names differ in one or the other.
+    const char first = name.front();
     for (Block* block = head_; block; block = block->next) {
         const value_type* slots = block->slots();
         for (uint32_t i = 0; i < block->used; ++i) {
-            if (slots[i].first.size() == name.size() && slots[i].first == name) return {block, i};
+            const std::string& key = slots[i].first;
+            if (key.size() == name.size() && key.front() == first &&
+                std::memcmp(key.data(), name.data(), name.size()) == 0)
+                return {block, i};
         }
     }
     return {};
@@ -150,11 +167,11 @@ VariantMap::value_type* VariantMap::nextSlot() {
     return &tail_->slots()[tail_->used];
 }
 
-VariantMap::iterator VariantMap::commitSlot() {
+VariantMap::iterator VariantMap::commitSlot(uint32_t hash) {
     const uint32_t index = tail_->used++;
     ++size_;
     if (index_ && size_ * 2 <= indexMask_ + 1) {
-        indexAdd(tail_, index, hashOf(tail_->slots()[index].first));
+        indexAdd(tail_, index, hash);
     } else if (index_ || size_ > kScanLimit) {
         buildIndex(size_);
     }

@@ -135,12 +135,13 @@ public:
     template <typename Name, typename... Args>
     std::pair<iterator, bool> try_emplace(Name&& name, Args&&... args) {
         const std::string_view key(name);
-        const Position found = locate(key);
+        uint32_t hash = 0;
+        const Position found = locate(key, &hash);
         if (found.block) return {iteratorAt(found), false};
         value_type* slot = nextSlot();
         new (slot) value_type(std::piecewise_construct, std::forward_as_tuple(std::forward<Name>(name)),
                               std::forward_as_tuple(std::forward<Args>(args)...));
-        return {commitSlot(), true};
+        return {commitSlot(hash), true};
     }
     template <typename Name, typename Value>
     std::pair<iterator, bool> insert_or_assign(Name&& name, Value&& value) {
@@ -212,10 +213,12 @@ private:
     static Block* newBlock(uint32_t capacity);
     static uint32_t hashOf(std::string_view name);
     iterator iteratorAt(Position p) { return iterator(p.block, p.index); }
-    Position locate(std::string_view name) const;
+    // Where `name` is; with an index, its hash goes to *hash as well.
+    Position locate(std::string_view name, uint32_t* hash = nullptr) const;
     // Storage for one more member at the end (constructed by the caller, then committed).
     value_type* nextSlot();
-    iterator commitSlot();
+    // `hash` is the new member's, as locate gave it (unused without an index).
+    iterator commitSlot(uint32_t hash);
     // An index for at least `members` members, at most half full.
     void buildIndex(uint32_t members);
     void indexAdd(Block* block, uint32_t index, uint32_t hash);
