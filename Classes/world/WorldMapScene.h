@@ -25,7 +25,9 @@ class Touch;
 class Event;
 }  // namespace engine
 class BaseUI;
+class DungeonSettingLayer;
 class CommandLayer;
+class StageDetailScene;
 class DialogLayer;
 class PopUpLayer;
 
@@ -106,6 +108,9 @@ public:
     void showTownCommand();
     void showGuardianCommand();
     void showStageDetail();
+    void showDungeonSetting();
+    // Removes the floor list and the setting screen; withCommand closes the town command too.
+    void closeDigLayers(bool withCommand);
     void showJump();
     void showWorldIcon();
     void refreshWorldIcon();
@@ -129,6 +134,8 @@ public:
     BaseUI* getIconBar() const { return iconBar; }
     BaseUI* getBanner() const { return banner; }
     CommandLayer* getCommandLayer() const { return commandLayer; }
+    StageDetailScene* getStageDetailLayer() const { return stageDetailLayer.get(); }
+    DungeonSettingLayer* getDungeonSettingLayer() const { return dungeonSettingLayer.get(); }
     PopUpLayer* getHarvestPopUp() const { return harvestPopUp; }
     int getHarvestGold() const { return harvestGold; }
     int getGoldBefore() const { return goldBefore; }
@@ -162,6 +169,9 @@ private:
     BaseUI* banner = nullptr;
     BaseUI* iconBar = nullptr;
     CommandLayer* commandLayer = nullptr;
+    // The dig road's layers over the hidden town command; each is owned by the scene while it stands.
+    engine::RefPtr<StageDetailScene> stageDetailLayer;
+    engine::RefPtr<DungeonSettingLayer> dungeonSettingLayer;
     PopUpLayer* harvestPopUp = nullptr;
     BaseUI* harvestScreen = nullptr;
     int visitMode = 0;

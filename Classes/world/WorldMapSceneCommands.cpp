@@ -7,9 +7,12 @@
 #include "data/ItemManager.h"
 #include "data/PlayerManager.h"
 #include "data/StageManager.h"
+#include "dungeon/screens/DungeonSettingLayer.h"
+#include "dungeon/screens/StageDetailScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/MenuItem.h"
 #include "net/ServerApiCalls.h"
+#include "startup/FirstActionLayer.h"
 #include "startup/platform/SessionAdMob.h"
 #include "startup/platform/SessionUnityAds.h"
 #include "ui/BaseUI.h"
@@ -26,7 +29,8 @@ namespace {
 
 constexpr float kFirmPress = 3.0f;
 constexpr int kTownDetailScene = 31;
-constexpr int kStageDetailScene = 6;
+// The headline info row of the floor list.
+constexpr int kStageDetailInfoRow = 1;
 constexpr int kPresentScene = 29;
 constexpr int kWorldLoadScene = 24;
 constexpr int kBingoScene = 36;
@@ -118,9 +122,57 @@ void WorldMapScene::showGuardianCommand() {
 }
 
 void WorldMapScene::showStageDetail() {
-    // The stage detail is its own scene: the command goes, the world map waits on the stack.
-    if (commandLayer) commandLayer->closeCommand();
-    SceneManager::getInstance()->changeScene(kStageDetailScene, 3);
+    // The floor list stands over the town command, which stays alive but hidden for the way back.
+    if (stageDetailLayer) return;
+    StageDetailScene* list = engine::createAutoreleased<StageDetailScene>();
+    if (!list) return;
+    if (commandLayer) commandLayer->setVisible(false);
+    StageManager* stages = StageManager::getInstance();
+    list->createHeadLine(stages->getDungeonName(stages->selectStage), kStageDetailInfoRow, 0, 1);
+    list->showStage(true);
+    std::shared_ptr<bool> alive = alive_;
+    list->headLineBackCallback = [this, alive] {
+        if (!*alive) return;
+        if (commandLayer) commandLayer->setVisible(true);
+        closeDigLayers(false);
+    };
+    list->headLineHomeCallback = [this, alive] {
+        if (*alive) closeDigLayers(true);
+    };
+    list->onFloorSelected = [this, alive](engine::Ref*) {
+        if (!*alive || !stageDetailLayer) return;
+        stageDetailLayer->setVisible(false);
+        showDungeonSetting();
+    };
+    stageDetailLayer = list;
+    addChild(list);
+}
+
+void WorldMapScene::showDungeonSetting() {
+    if (dungeonSettingLayer) return;
+    DungeonSettingLayer* setting = engine::createAutoreleased<DungeonSettingLayer>();
+    if (!setting) return;
+    std::shared_ptr<bool> alive = alive_;
+    setting->headLineBackCallback = [this, alive] {
+        if (!*alive) return;
+        if (stageDetailLayer) stageDetailLayer->setVisible(true);
+        if (dungeonSettingLayer) dungeonSettingLayer->removeFromParentAndCleanup(true);
+        dungeonSettingLayer.reset();
+    };
+    setting->headLineHomeCallback = [this, alive] {
+        if (*alive) closeDigLayers(true);
+    };
+    dungeonSettingLayer = setting;
+    addChild(setting);
+}
+
+void WorldMapScene::closeDigLayers(bool withCommand) {
+    // Held while they go: the callback running now may belong to one of them.
+    engine::RefPtr<DungeonSettingLayer> setting = std::move(dungeonSettingLayer);
+    engine::RefPtr<StageDetailScene> list = std::move(stageDetailLayer);
+    if (setting) setting->removeFromParentAndCleanup(true);
+    if (list) list->removeFromParentAndCleanup(true);
+    if (withCommand && commandLayer) commandLayer->closeCommand();
 }
 
 void WorldMapScene::showJump() {

@@ -3,9 +3,12 @@
 // icon bar and a visit.
 #include "Util/CustomMenu.h"
 #include "anime/AnimeSprite.h"
+#include "dungeon/screens/DungeonSettingLayer.h"
+#include "dungeon/screens/StageDetailScene.h"
 #include "engine/scene/MenuItem.h"
 #include "event/BingoGetLayer.h"
 #include "startup/LoginBonusLayer.h"
+#include "startup/TutorialManager.h"
 #include "startup/platform/SessionUnityAds.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
@@ -230,9 +233,44 @@ TEST_F(WorldMapSceneTest, TheTownCommandDigsTheDungeonOrOpensTheTownDetail) {
     map->onTouchTower(target);
     EXPECT_EQ(map->getCommandLayer(), command) << "one command at a time";
     driver().step(30);
+    const int stage = StageManager::getInstance()->selectStage;
+    PlayerManager::getInstance()->player->playerParam.stageOpenFloor[stage] = 2;
+    TutorialManager::getInstance()->setIsFirstAction(StageDetailScene::kGuide,
+                                                     true);  // the list's guide seen
     tapButton(command->getButtons()[0]);
-    driver().step(3);
-    EXPECT_EQ(currentId(), 6) << "digging opens the stage detail";
+    driver().step(14);
+
+    // The floor list stands over the hidden command, on the world map itself.
+    StageDetailScene* list = map->getStageDetailLayer();
+    ASSERT_NE(list, nullptr) << "digging opens the floor list";
+    EXPECT_EQ(currentId(), 5);
+    EXPECT_FALSE(command->isVisible());
+
+    ASSERT_EQ(list->getRowButtons().size(), 2u) << "the open floors of the tapped town's stage";
+
+    // A floor leads to the setting screen; its way back shows the list again.
+    tapButton(list->getRowButtons()[0]);
+    driver().step(14);
+    DungeonSettingLayer* setting = map->getDungeonSettingLayer();
+    ASSERT_NE(setting, nullptr);
+    EXPECT_FALSE(list->isVisible());
+    tapButton(setting->getHeadLine(), 0);
+    driver().step(32);  // a headline return waits 0.5 s
+    EXPECT_EQ(map->getDungeonSettingLayer(), nullptr);
+    EXPECT_TRUE(list->isVisible());
+
+    // The list's way back brings the command back; its close removes both.
+    tapButton(list->getHeadLine(), 0);
+    driver().step(32);
+    EXPECT_EQ(map->getStageDetailLayer(), nullptr);
+    EXPECT_TRUE(command->isVisible());
+    tapButton(command->getButtons()[0]);
+    driver().step(14);
+    ASSERT_NE(map->getStageDetailLayer(), nullptr);
+    tapButton(map->getStageDetailLayer()->getHeadLine(), 1);
+    driver().step(32);
+    EXPECT_EQ(map->getStageDetailLayer(), nullptr);
+    ASSERT_TRUE(waitUntil([map] { return !map->getIsCommandOpen(); }));
 }
 
 TEST_F(WorldMapSceneTest, TheTownInformationOpensTheTownDetailOfTheTappedTown) {
