@@ -1,10 +1,11 @@
 #pragma once
 // Placeholder of the tutorial manager (docs/PLACEHOLDERS.md): only the 26 first-action guide flags, which
-// the player manager fills from the login reply, their end with its report to the server, and the rows of
-// master table 5 "first_action" that fill a guide. A singleton created on first use and never destroyed;
-// main thread only.
+// the player manager fills from the login reply, their end with its report to the server, the rows of
+// master table 5 "first_action" that fill a guide, and the guide an item's pick-up opens. A singleton created
+// on first use and never destroyed; main thread only.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/MasterDataManager.h"
@@ -47,6 +48,16 @@ public:
         for (const char* key : {"text1", "text2", "text3", "text4"})
             lines.push_back(column(id, key).asString());
         return lines;
+    }
+
+    // The guide a picked-up item opens while that guide is not done; -1 for none.
+    int checkGetItemFirstAction(int itemId) const {
+        engine::log("-- checkGetItemFirstAction --:%d", itemId);
+        static constexpr std::pair<int, int> kGuides[] = {{11, 2}, {12, 1},  {13, 0},  {14, 7},
+                                                          {15, 7}, {31, 16}, {32, 17}, {38, 18}};
+        for (const auto& [item, guide] : kGuides)
+            if (item == itemId) return getFirstAction(guide) ? -1 : guide;
+        return -1;
     }
 
 private:

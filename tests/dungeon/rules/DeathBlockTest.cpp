@@ -25,6 +25,9 @@ protected:
 TEST_F(DeathBlockTest, ADigLandsOnTheNextUpdate) {
     rowFloor({2, 2, 2, 2, 2, 2, 2});
     ASSERT_EQ(maker->getAstar()->getMap(3, 1), 1);
+    // A fever block: its break starts the avatar's fever for its whole seconds.
+    chip(10)->feverType = 2;
+    chip(10)->sendTime = 3.7f;
     dig(10);
     EXPECT_EQ(chip(10)->tileType, 2) << "nothing breaks before the update";
     frame();
@@ -34,7 +37,10 @@ TEST_F(DeathBlockTest, ADigLandsOnTheNextUpdate) {
     EXPECT_EQ(maker->getAstar()->getMap(3, 1), 0);
     EXPECT_EQ(maker->lastDestroyedChipId, 1);
     EXPECT_TRUE(maker->destroyedChipIds.empty());
-    EXPECT_EQ(CharacterManager::getInstance()->feverCells, (std::vector<int>{10}));
+    const Character* avatar = CharacterManager::getInstance()->avatar;
+    EXPECT_TRUE(avatar->isFever);
+    EXPECT_EQ(avatar->feverType, 2);
+    EXPECT_EQ(avatar->feverTime, 3.0f);
     EXPECT_EQ(log.count("-- updateMapChipHide --"), 1) << "the fog follows a break";
 }
 

@@ -18,7 +18,11 @@ protected:
     long scheduled(int n) const {
         return std::count(maker->destroyedChipIds.begin(), maker->destroyedChipIds.end(), n);
     }
-    static const std::vector<int>& damages() { return CharacterManager::getInstance()->damages; }
+    // Pickaxe life the avatar has lost since the fixture's fresh avatar (full at 50).
+    static int lifeLost() {
+        const Weapon* weapon = CharacterManager::getInstance()->avatar->getWeapon();
+        return weapon->maxLife - weapon->life;
+    }
 };
 
 TEST_F(MonsterRulesTest, ABlowMonsterStrikesTheAvatarBesideItOnce) {
@@ -35,7 +39,7 @@ TEST_F(MonsterRulesTest, ABlowMonsterStrikesTheAvatarBesideItOnce) {
     EXPECT_EQ(chip(24)->attackDirection, 4) << "the avatar stands on its left";
     EXPECT_EQ(log.count("-- Blow Start --"), 1);
     frame(62);
-    EXPECT_EQ(damages(), (std::vector<int>{1}));
+    EXPECT_EQ(lifeLost(), 1);
     EXPECT_EQ(log.count("-- Monster Blow Attack Finish --"), 1);
     EXPECT_EQ(scheduled(24), 1);
 }
@@ -47,7 +51,7 @@ TEST_F(MonsterRulesTest, ABlowMonsterMissesAnAvatarThatMovedAway) {
     EXPECT_EQ(chip(24)->attackDirection, 2);
     placeAvatar(5, 3);
     frame(62);
-    EXPECT_TRUE(damages().empty());
+    EXPECT_EQ(lifeLost(), 0);
     EXPECT_FALSE(chip(24)->isAttack) << "the attack ended";
 }
 
@@ -71,7 +75,7 @@ TEST_F(MonsterRulesTest, ADetonateMonsterExplodesWithTenTimesTheDamageOnTheAvata
     frame(125);
     ASSERT_EQ(chip(24)->tileType, 0);
     EXPECT_EQ(log.count(" -- explosionMonster --"), 1);
-    EXPECT_EQ(damages(), (std::vector<int>{10}));
+    EXPECT_EQ(lifeLost(), 10);
     for (int n : {30, 31, 32}) {
         EXPECT_TRUE(chip(n)->isDoomed) << n;
         EXPECT_EQ(chip(n)->nextAttribute, 1) << n;
