@@ -9,14 +9,6 @@
 namespace avatartest {
 namespace {
 
-// Row 0 as given over ground rows.
-std::vector<int> topRow(const std::vector<int>& row0, int groundRows = 4) {
-    std::vector<int> gids = row0;
-    const std::vector<int> rest = filled(groundRows, kBlock);
-    gids.insert(gids.end(), rest.begin(), rest.end());
-    return gids;
-}
-
 bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }

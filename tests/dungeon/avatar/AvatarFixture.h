@@ -43,6 +43,14 @@ inline std::map<int, Record> avatarTiles() {
     return tiles;
 }
 
+// Row 0 as given (road by default) over ground rows.
+inline std::vector<int> topRow(const std::vector<int>& row0 = filled(1, kRoad), int groundRows = 4) {
+    std::vector<int> gids = row0;
+    const std::vector<int> rest = filled(groundRows, kBlock);
+    gids.insert(gids.end(), rest.begin(), rest.end());
+    return gids;
+}
+
 // The centre of a cell on the map layer.
 inline engine::Vec2 centre(int column, int row) {
     return engine::Vec2(106.0f * column + 59, 976.0f - 106.0f * row);
