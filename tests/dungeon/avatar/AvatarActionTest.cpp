@@ -202,5 +202,18 @@ TEST_F(AvatarActionTest, AFallingChipInTheWayCancelsTheWalkWhereTheAvatarStands)
     EXPECT_FLOAT_EQ(avatar()->getPositionX(), centre(3, 0).x);
 }
 
+TEST_F(AvatarActionTest, ACancelledWalkLeavesTheBuffTimersRunning) {
+    floor(topRow(), 0, 0);
+    characters()->magicDoping(5, 0, 0.5f, 0.0f);
+    ASSERT_TRUE(tap(5, 0));
+    frameUntil([&] { return avatar()->column == 2; });
+    maker->dynamicChipIds.push_back(4);
+    frameUntil([&] { return !avatar()->isMoving; });
+    ASSERT_TRUE(log.contains("--  Step Cancel --"));
+    ASSERT_TRUE(weapon()->isGuarded);
+    frame(30);
+    EXPECT_FALSE(weapon()->isGuarded) << "the life guard still ends on time";
+}
+
 }  // namespace
 }  // namespace avatartest
