@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "dungeon/screens/DungeonLoadScene.h"
 #include "dungeon/GameOverScene.h"
 #include "dungeon/GameResultScene.h"
 #include "dungeon/GameScene.h"
+#include "dungeon/screens/DungeonLoadScene.h"
 #include "dungeon/screens/StageDetailScene.h"
+#include "dungeon/screens/UseItemSelectLayer.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +30,7 @@
 #include "menus/MenuScene.h"
 #include "menus/PlayerCustomizeScene.h"
 #include "shop/ShopAvatarScene.h"
+#include "shop/ShopDiamondLayer.h"
 #include "shop/ShopItemScene.h"
 #include "shop/ShopScene.h"
 #include "social/FriendListScene.h"
@@ -42,6 +44,7 @@
 #include "startup/TutorialScene.h"
 #include "startup/WorldLoadScene.h"
 #include "ui/MultiResolutionLayer.h"
+#include "ui/ScenePopups.h"
 #include "world/TownDetailScene.h"
 #include "world/TownListScene.h"
 #include "world/WorldMapScene.h"
@@ -104,6 +107,15 @@ engine::Director* director() {
 }
 
 }  // namespace
+
+// The popups the scene bases open from the subsystems above them.
+ModalLayer* ScenePopups::createDiamondShop() {
+    return engine::createAutoreleased<ShopDiamondLayer>();
+}
+
+ItemChooser* ScenePopups::createItemChooser() {
+    return engine::createAutoreleased<UseItemSelectLayer>();
+}
 
 SceneManager* SceneManager::getInstance() {
     static SceneManager* instance = new SceneManager();

@@ -8,15 +8,15 @@
 #include "data/MasterDataManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
-#include "dungeon/screens/UseItemSelectLayer.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TextureCache.h"
 #include "net/ServerApiCalls.h"
-#include "shop/ShopDiamondLayer.h"
 #include "ui/BaseUI.h"
+#include "ui/ItemChooser.h"
 #include "ui/PopUpLayer.h"
+#include "ui/ScenePopups.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ void WorldSceneLayer::headLineReturn(bool back) {
 // --------------------------------------------------------------------------------------------
 
 void WorldSceneLayer::showDiamondShop() {
-    ShopDiamondLayer* shop = engine::createAutoreleased<ShopDiamondLayer>();
+    ModalLayer* shop = ScenePopups::createDiamondShop();
     if (!shop) return;
     diamondShop = shop;
     addChildUi(shop);
@@ -293,7 +293,7 @@ void WorldSceneLayer::onUseItem(int kind, int alert) {
         showAlert(alert, nullptr);
         return;
     }
-    UseItemSelectLayer* chooser = engine::createAutoreleased<UseItemSelectLayer>();
+    ItemChooser* chooser = ScenePopups::createItemChooser();
     if (!chooser) return;
     itemSelectLayer = chooser;
     chooser->setItemType(kind);

@@ -12,8 +12,8 @@
 #include "ui/WorldHeaderFooter.h"
 
 class PopUpLayer;
-class ShopDiamondLayer;
-class UseItemSelectLayer;
+class ItemChooser;
+class ModalLayer;
 
 class WorldSceneLayer : public ScreenEffectLayer {
 public:
@@ -68,9 +68,9 @@ public:
 
     BaseUI* getHeadLine() const { return headLine; }
     engine::Layer* getWorldUiLayer() const { return worldUiLayer; }
-    ShopDiamondLayer* getDiamondShop() const { return diamondShop.get(); }
+    ModalLayer* getDiamondShop() const { return diamondShop.get(); }
     PopUpLayer* getUsePopUp() const { return usePopUp.get(); }
-    UseItemSelectLayer* getItemSelectLayer() const { return itemSelectLayer.get(); }
+    ItemChooser* getItemSelectLayer() const { return itemSelectLayer.get(); }
     PopUpLayer* getDiamondUsePopUp() const { return diamondUsePopUp.get(); }
     PopUpLayer* getUseEndPopUp() const { return useEndPopUp.get(); }
     bool getIsHeaderPopUpOpen() const { return isHeaderPopUpOpen; }
@@ -90,9 +90,9 @@ protected:
     int headLineMode = 0;
     engine::Layer* worldUiLayer = nullptr;
     // The popups last opened, held only while they are open (their close clears them), so none dangles.
-    engine::RefPtr<ShopDiamondLayer> diamondShop;
+    engine::RefPtr<ModalLayer> diamondShop;
     engine::RefPtr<PopUpLayer> usePopUp;
-    engine::RefPtr<UseItemSelectLayer> itemSelectLayer;
+    engine::RefPtr<ItemChooser> itemSelectLayer;
     engine::RefPtr<PopUpLayer> diamondUsePopUp;
     engine::RefPtr<PopUpLayer> useEndPopUp;
     bool isDiamondUseOpen = false;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "data/itemParamPlayer.h"
-#include "ui/ModalLayer.h"
+#include "ui/ItemChooser.h"
 
-class UseItemSelectLayer : public ModalLayer {
+class UseItemSelectLayer : public ItemChooser {
 public:
     static constexpr int kFrameScreen = 51;
     static constexpr int kCloseButtonScreen = 53;
@@ -36,7 +36,7 @@ public:
 
     // Titles the chooser, keeps the held recovery items of that kind (1 stamina, 2 continue, 3 mana) with
     // a count of at least 1, in the player's item order, and lists them.
-    void setItemType(int kind);
+    void setItemType(int kind) override;
     // One row per kept item, or the empty message.
     void showItemList();
     // The pick of item selectedIndex: one of it off the player's items, its id and name recorded, then
@@ -44,7 +44,7 @@ public:
     void itemSelect();
     // The window plays its closing part with the close sound; at its end onClose runs and the chooser
     // removes itself.
-    void closeLayer();
+    void closeLayer() override;
 
     BaseUI* getFrame() const { return frameUi; }
     BaseUI* getCloseButton() const { return closeButton; }
@@ -54,10 +54,6 @@ public:
     const std::vector<BaseUI*>& getRowButtons() const { return rowButtons; }
 
     int selectedIndex = 0;
-    int selectedItemId = 0;
-    std::string selectedItemName;
-    Callback onItemSelected;
-    Callback onClose;
 
 private:
     BaseUI* frameUi = nullptr;

@@ -140,7 +140,7 @@ TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheResultAndTheItemAndTheResultPo
     PopUpLayer* popup = openFromHeader();
     tapPopUp(popup, 1);
     ASSERT_EQ(onUi<UseItemSelectLayer>().size(), 1u);
-    UseItemSelectLayer* chooser = scene_->getItemSelectLayer();
+    auto* chooser = dynamic_cast<UseItemSelectLayer*>(scene_->getItemSelectLayer());
     ASSERT_NE(chooser, nullptr);
     EXPECT_TRUE(scene_->getIsItemSelectOpen());
     ASSERT_EQ(chooser->getItems().size(), 2u) << "both stamina items, in the player's order";
@@ -239,7 +239,7 @@ TEST_F(RecoveryPopUpTest,
     EXPECT_EQ(textOf(shortfall->getFrame(), PartBMFont, 9), "0");
     EXPECT_EQ(textOf(shortfall->getFrame(), PartBMFont, 10), "-1");
     tapPopUp(shortfall, 1);
-    ShopDiamondLayer* shop = scene_->getDiamondShop();
+    auto* shop = dynamic_cast<ShopDiamondLayer*>(scene_->getDiamondShop());
     ASSERT_NE(shop, nullptr);
     EXPECT_NE(scene_->getUsePopUp(), nullptr) << "the recovery popup stays under the shop";
 
@@ -288,7 +288,7 @@ TEST_F(RecoveryPopUpTest, AFullValueAtOrAboveItsMaximumShowsItsAlertOnBothUseBut
 TEST_F(RecoveryPopUpTest, ACommandTheServerRefusesIsReportedByTheWatchAndTheLocalChangesStay) {
     account([](loopback::Account& a) { a.items.clear(); });
     tapPopUp(openFromHeader(), 1);
-    UseItemSelectLayer* chooser = scene_->getItemSelectLayer();
+    auto* chooser = dynamic_cast<UseItemSelectLayer*>(scene_->getItemSelectLayer());
     ASSERT_NE(chooser, nullptr);
     chooser->selectedIndex = 0;
     chooser->itemSelect();

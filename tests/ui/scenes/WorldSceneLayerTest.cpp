@@ -230,7 +230,7 @@ TEST_F(WorldSceneLayerTest, AShopOpenedFromElsewhereAlsoClearsTheHeadersGuard) {
     scene->showDiamondShop();
     ASSERT_NE(scene->getDiamondShop(), nullptr);
     driver().step(14);
-    tapButton(scene->getDiamondShop()->getCloseButton());
+    tapButton(dynamic_cast<ShopDiamondLayer*>(scene->getDiamondShop())->getCloseButton());
     EXPECT_FALSE(scene->getIsHeaderPopUpOpen());
     EXPECT_EQ(scene->getDiamondShop(), nullptr);
 }
