@@ -248,22 +248,35 @@ TEST_F(WorldMapSceneTest, TheTownCommandDigsTheDungeonOrOpensTheTownDetail) {
 
     ASSERT_EQ(list->getRowButtons().size(), 2u) << "the open floors of the tapped town's stage";
 
-    // A floor leads to the setting screen; its way back shows the list again.
-    tapButton(list->getRowButtons()[0]);
-    driver().step(14);
-    DungeonSettingLayer* setting = map->getDungeonSettingLayer();
-    ASSERT_NE(setting, nullptr);
-    EXPECT_FALSE(list->isVisible());
-    tapButton(setting->getHeadLine(), 0);
-    driver().step(32);  // a headline return waits 0.5 s
-    EXPECT_EQ(map->getDungeonSettingLayer(), nullptr);
-    EXPECT_TRUE(list->isVisible());
-
-    // The list's way back brings the command back; its close removes both.
+    // The list's way back brings the command back.
     tapButton(list->getHeadLine(), 0);
-    driver().step(32);
+    driver().step(32);  // a headline return waits 0.5 s
     EXPECT_EQ(map->getStageDetailLayer(), nullptr);
     EXPECT_TRUE(command->isVisible());
+
+    // Digging again, a floor leads to the setting screen over the hidden list.
+    tapButton(command->getButtons()[0]);
+    driver().step(14);
+    list = map->getStageDetailLayer();
+    ASSERT_NE(list, nullptr);
+    tapButton(list->getRowButtons()[0]);
+    driver().step(14);
+    ASSERT_NE(map->getDungeonSettingLayer(), nullptr);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(currentId(), 5);
+}
+
+TEST_F(WorldMapSceneTest, TheFloorListsCloseRemovesItAndTheTownCommand) {
+    WorldMapScene* map = enter();
+    driver().step(2);
+    engine::MenuItem* target = towerTarget(3);
+    ASSERT_NE(target, nullptr);
+    tap(target);
+    CommandLayer* command = map->getCommandLayer();
+    ASSERT_NE(command, nullptr);
+    driver().step(30);
+    TutorialManager::getInstance()->setIsFirstAction(StageDetailScene::kGuide,
+                                                     true);  // the list's guide seen
     tapButton(command->getButtons()[0]);
     driver().step(14);
     ASSERT_NE(map->getStageDetailLayer(), nullptr);
