@@ -1,8 +1,8 @@
 #pragma once
 // Placeholder of the tutorial manager (docs/PLACEHOLDERS.md): only the 26 first-action guide flags, which
 // the player manager fills from the login reply, their end with its report to the server, the rows of
-// master table 5 "first_action" that fill a guide, and the guide an item's pick-up opens. A singleton created
-// on first use and never destroyed; main thread only.
+// master table 5 "first_action" that fill a guide, the guide an item's pick-up opens, and the tutorial step
+// the title hands over. A singleton created on first use and never destroyed; main thread only.
 #include <array>
 #include <string>
 #include <utility>
@@ -23,7 +23,13 @@ public:
         return instance;
     }
     // Every guide not yet done.
-    void init() { firstActions.fill(false); }
+    void init() {
+        firstActions.fill(false);
+        step = 0;
+    }
+    // The server's "tutorial_step".
+    void setStep(int value) { step = value; }
+    int getStep() const { return step; }
     bool getFirstAction(int id) const { return inRange(id) && firstActions[static_cast<size_t>(id)]; }
     // An id outside 0 to 25 is logged and ignored.
     void setIsFirstAction(int id, bool done) {
@@ -69,4 +75,5 @@ private:
     }
 
     std::array<bool, kFirstActionCount> firstActions{};
+    int step = 0;
 };

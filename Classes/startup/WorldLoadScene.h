@@ -1,5 +1,52 @@
 #pragma once
-// Placeholder until the start-up flow are built (docs/PLACEHOLDERS.md): an empty main layer.
-#include "Util/PlaceholderScene.h"
+// Scene 24, the way into the world map: under the loading cover it brings the player model up to date in
+// a fixed order of server commands (the login bonuses on the day's first login, the harvest check and,
+// when a harvest is pending, its history, then one batch of seven world-data commands) and then gives way
+// to the world map. Owned by its scene; main thread only.
+#include <string>
 
-class WorldLoadScene : public PlaceholderScene<WorldLoadScene> {};
+#include "ui/WorldSceneLayer.h"
+
+namespace engine {
+class Scene;
+}
+
+class WorldLoadScene : public WorldSceneLayer {
+public:
+    static constexpr int kWorldMapScene = 5;
+    static constexpr float kNextSceneSeconds = 1.0f;
+    static constexpr int kLastStep = 8;
+    // After the scene change has been asked for.
+    static constexpr int kLeftStep = 9;
+
+    static engine::Scene* createScene();
+    WorldLoadScene() = default;
+    ~WorldLoadScene() override = default;
+    using WorldSceneLayer::init;
+    bool init() override;
+    std::string getDescription() const override { return "WorldLoadScene"; }
+    void update(float dt) override;
+
+    // The handler of the current step; each waiting step goes on only once the client is idle with a
+    // result ready.
+    void updateStep();
+    void getLoginBonus();
+    void getTotalLoginBonus();
+    void getHarvestCheck();
+    void callbackHarvestCheck();
+    void getHarvestResult();
+    void callbackHarvestResult();
+    void getWorldMapData();
+    // Applies the world data and opens the world map once it has come; while the client is busy it looks
+    // again in a second.
+    void nextScene(float dt);
+
+    int getLoadStep() const { return loadStep; }
+
+private:
+    void firstStep();
+    // The client is idle and has a result: it is merged into the player record.
+    static bool takeResult();
+
+    int loadStep = 0;
+};

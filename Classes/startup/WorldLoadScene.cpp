@@ -1,0 +1,168 @@
+#include "startup/WorldLoadScene.h"
+
+#include "Util/SceneManager.h"
+#include "data/PlayerManager.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "net/ServerApiCalls.h"
+
+namespace {
+
+ServerApiCalls* api() {
+    return ServerApiCalls::getInstance();
+}
+
+PlayerManager* players() {
+    return PlayerManager::getInstance();
+}
+
+Player::PlayerParam* param() {
+    Player* player = players()->player;
+    return player ? &player->playerParam : nullptr;
+}
+
+struct StepHandler {
+    int step;
+    void (WorldLoadScene::*handler)();
+};
+constexpr StepHandler kStepHandlers[] = {
+    {1, &WorldLoadScene::getLoginBonus},    {2, &WorldLoadScene::getTotalLoginBonus},
+    {3, &WorldLoadScene::getHarvestCheck},  {4, &WorldLoadScene::callbackHarvestCheck},
+    {5, &WorldLoadScene::getHarvestResult}, {6, &WorldLoadScene::callbackHarvestResult},
+    {7, &WorldLoadScene::getWorldMapData},
+};
+
+}  // namespace
+
+engine::Scene* WorldLoadScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    auto* layer = engine::createAutoreleased<WorldLoadScene>();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+bool WorldLoadScene::init() {
+    engine::log("-- WorldLoadScene init --");
+    if (!WorldSceneLayer::init(0, false)) return false;
+    loadStep = 0;
+    // A support friend chosen for the last run is not carried into the next one.
+    if (Player::PlayerParam* p = param()) {
+        p->selectSupport = 0;
+        p->supportFriend.clear();
+    }
+    players()->initUseMasterData();
+    setIsLoading(true, 1);
+    scheduleUpdate();
+    return true;
+}
+
+void WorldLoadScene::update(float dt) {
+    WorldSceneLayer::update(dt);
+    if (getIsAlertShown()) return;
+    updateStep();
+}
+
+void WorldLoadScene::updateStep() {
+    if (loadStep == 0) {
+        firstStep();
+        return;
+    }
+    if (loadStep == kLastStep) {
+        nextScene(0.0f);
+        return;
+    }
+    for (const StepHandler& entry : kStepHandlers) {
+        if (entry.step == loadStep) {
+            (this->*entry.handler)();
+            return;
+        }
+    }
+}
+
+bool WorldLoadScene::takeResult() {
+    ServerApiCalls* client = api();
+    if (client->isWorking() || !client->isResultReady) return false;
+    players()->serverDataUpdate();
+    return true;
+}
+
+void WorldLoadScene::firstStep() {
+    Player::PlayerParam* p = param();
+    if (p && engine::valueOf(p->user_info, "first_login").asBool()) {
+        api()->serverApi_GetLoginBonus();
+        loadStep = 1;
+    } else {
+        loadStep = 3;
+    }
+}
+
+void WorldLoadScene::getLoginBonus() {
+    if (!takeResult()) return;
+    if (Player* player = players()->player) player->loginBonusInput();
+    loadStep = 2;
+    api()->serverApi_GetTotalLoginBonus();
+}
+
+void WorldLoadScene::getTotalLoginBonus() {
+    if (!takeResult()) return;
+    if (Player* player = players()->player) player->totalLoginBonusInput();
+    loadStep = 3;
+}
+
+void WorldLoadScene::getHarvestCheck() {
+    api()->serverApi_CheckHarvest();
+    loadStep = 4;
+}
+
+void WorldLoadScene::callbackHarvestCheck() {
+    if (!takeResult()) return;
+    Player::PlayerParam* p = param();
+    loadStep = p && engine::valueOf(p->harvest_check_info, "is_harvest").asBool() ? 5 : 7;
+}
+
+void WorldLoadScene::getHarvestResult() {
+    api()->serverApi_GetHarvestHistory();
+    loadStep = 6;
+}
+
+void WorldLoadScene::callbackHarvestResult() {
+    if (!takeResult()) return;
+    // The history's reply may bring a fresh check; the world map still has a result to show.
+    if (Player::PlayerParam* p = param()) p->harvest_check_info["is_harvest"] = true;
+    loadStep = 7;
+}
+
+void WorldLoadScene::getWorldMapData() {
+    ServerApiCalls* client = api();
+    client->serverApi_GetPlayerStatus();
+    client->serverApi_GetUserWorld(players()->visitUserId);
+    client->serverApi_GetUserAnimalPlant(0);
+    client->serverApi_GetItemList();
+    client->serverApi_GetCustomizeGiant();
+    client->serverApi_GetCustomizeUser();
+    client->serverApi_GetEvent();
+    loadStep = kLastStep;
+}
+
+void WorldLoadScene::nextScene(float) {
+    if (loadStep != kLastStep) return;
+    if (api()->isWorking()) {
+        // One look-again at a time: the per-frame step does not stack timers.
+        if (!isScheduled("nextScene"))
+            scheduleOnce([this](float dt) { nextScene(dt); }, kNextSceneSeconds, "nextScene");
+        return;
+    }
+    // Without the world data the map would open on the old model; the error watch's alert has the say.
+    if (!takeResult()) return;
+    PlayerManager* manager = players();
+    manager->updateUserAnimalData();
+    manager->updateUserPlantData();
+    manager->updateWorldMap();
+    manager->updateUserItemData();
+    if (Player::PlayerParam* p = param(); p && p->lastFriendMax == -1)
+        p->lastFriendMax = engine::valueOf(p->user_info, "friend_max").asInt();
+    setIsLoading(false, 0);
+    loadStep = kLeftStep;
+    SceneManager::getInstance()->changeScene(kWorldMapScene, SceneManager::REPLACE);
+}
