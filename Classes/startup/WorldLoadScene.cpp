@@ -59,7 +59,10 @@ bool WorldLoadScene::init() {
 
 void WorldLoadScene::update(float dt) {
     WorldSceneLayer::update(dt);
-    if (getIsAlertShown()) return;
+    if (getIsAlertShown()) {
+        if (loadStep == kLastStep) isBatchFailed = true;
+        return;
+    }
     updateStep();
 }
 
@@ -135,6 +138,8 @@ void WorldLoadScene::callbackHarvestResult() {
 
 void WorldLoadScene::getWorldMapData() {
     ServerApiCalls* client = api();
+    client->resetApiResultCode();
+    isBatchFailed = false;
     client->serverApi_GetPlayerStatus();
     client->serverApi_GetUserWorld(players()->visitUserId);
     client->serverApi_GetUserAnimalPlant(0);
@@ -146,14 +151,23 @@ void WorldLoadScene::getWorldMapData() {
 }
 
 void WorldLoadScene::nextScene(float) {
-    if (loadStep != kLastStep) return;
-    if (api()->isWorking()) {
+    if (loadStep != kLastStep || getIsAlertShown()) return;
+    ServerApiCalls* client = api();
+    if (client->isWorking()) {
         // One look-again at a time: the per-frame step does not stack timers.
         if (!isScheduled("nextScene"))
             scheduleOnce([this](float dt) { nextScene(dt); }, kNextSceneSeconds, "nextScene");
         return;
     }
-    // Without the world data the map would open on the old model; the error watch's alert has the say.
+    // Without the whole batch the map would open on a model partly old: once the error watch's alert
+    // has been closed (the player stays here), the batch goes out again.
+    if (isBatchFailed || client->apiResultCode != 0 || !client->checkHttpStatuCode()) {
+        engine::log("-- WorldLoadScene: world data incomplete, asking again --");
+        client->resetResultData();
+        client->isResultReady = false;
+        loadStep = 7;
+        return;
+    }
     if (!takeResult()) return;
     PlayerManager* manager = players();
     manager->updateUserAnimalData();

@@ -37,8 +37,8 @@ public:
     void getHarvestResult();
     void callbackHarvestResult();
     void getWorldMapData();
-    // Applies the world data and opens the world map once it has come; while the client is busy it looks
-    // again in a second.
+    // Applies the world data and opens the world map once all of it has come; while the client is busy it
+    // looks again in a second; after a failed batch (once its alert has gone) it sends the batch again.
     void nextScene(float dt);
 
     int getLoadStep() const { return loadStep; }
@@ -49,4 +49,6 @@ private:
     static bool takeResult();
 
     int loadStep = 0;
+    // An error of the world batch was seen (the error watch may have reset what it saw).
+    bool isBatchFailed = false;
 };
