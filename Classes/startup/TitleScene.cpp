@@ -335,11 +335,11 @@ void TitleScene::gameLogin() {
     } else {
         transitionMasterData();
     }
-    *linkCheckDone = false;
+    linkCheckDone = false;
     linkCheckWaited = 0.0f;
     ServerSession* service = ServerSession::getInstance();
     service->chkLinkBnum(api()->getUserToken());
-    service->linkCheckCallback = [done = linkCheckDone] { *done = true; };
+    linkCheckRegistration = service->linkCheckCallback.set([this] { linkCheckDone = true; });
 }
 
 void TitleScene::waitCallBackCreateUser() {
@@ -440,13 +440,13 @@ void TitleScene::waitCallBackLoadMasterData() {
 
 void TitleScene::waitCallBackLoadGameData() {
     // The set-top-box flag is copied from the link check's answer, so that answer is waited for a while.
-    if (!*linkCheckDone && linkCheckWaited < kLinkCheckWaitSeconds) {
+    if (!linkCheckDone && linkCheckWaited < kLinkCheckWaitSeconds) {
         linkCheckWaited += frameSeconds;
         return;
     }
-    if (!*linkCheckDone) engine::log("-- TitleScene: link check unanswered, not linked --");
+    if (!linkCheckDone) engine::log("-- TitleScene: link check unanswered, not linked --");
     initManagers();
-    players()->isStb = *linkCheckDone && ServerSession::getInstance()->stbLinked;
+    players()->isStb = linkCheckDone && ServerSession::getInstance()->stbLinked;
     setIsLoading(false, 0);
     startUpStep = kDone;
     const int step = userInfo("tutorial_step").asInt();

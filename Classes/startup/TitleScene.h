@@ -6,11 +6,11 @@
 // read from the cache with the gauge, the managers set up, then the tutorial or the world load. The terms
 // dialog, the terms page and the settings popup are its children while shown. Owned by its scene; main
 // thread only.
-#include <memory>
 #include <string>
 
 #include "engine/base/RefPtr.h"
 #include "engine/input/EventListener.h"
+#include "startup/platform/CallbackSlot.h"
 #include "ui/MultiResolutionLayer.h"
 
 class BaseUI;
@@ -144,8 +144,9 @@ private:
     bool isTermsViewOpen = false;
     bool isConfigButtonHeld = false;
     bool sawCommandFailure = false;
-    // Raised by the set-top-box link check's completion, which may come after this scene has gone.
-    std::shared_ptr<bool> linkCheckDone = std::make_shared<bool>(false);
+    // Raised by the set-top-box link check's completion; the registration ends with this scene.
+    bool linkCheckDone = false;
+    CallbackSlot<void()>::Registration linkCheckRegistration;
     float linkCheckWaited = 0.0f;
     float frameSeconds = 0.0f;
 };

@@ -70,7 +70,7 @@ protected:
     static void resetAccountService() {
         ServerSession* service = ServerSession::getInstance();
         service->tokenUpdated = service->tokenUpdateDone = service->stbLinked = false;
-        service->linkCheckCallback = nullptr;
+        service->linkCheckCallback.clear();
     }
 
     void TearDown() override {
