@@ -98,6 +98,8 @@ bool LoginBonusLayer::init() {
     navigator->setData(kNavigatorScreen, 0);
     navigator->setText(std::vector<std::string>{kNaviTitle, "", "", ""});
     navigator->setIsAnimeVisible(kNaviHiddenRow, false);
+    // The speech window's button has no use here and would take the taps meant for the close button.
+    navigator->setIsButtonTouch(0, false);
     addChild(navigator);
     scheduleUpdate();
     return true;

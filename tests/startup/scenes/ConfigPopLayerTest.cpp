@@ -80,6 +80,8 @@ TEST_F(ConfigPopLayerTest, TheLoginIdButtonStartsALoginIdLoginUnderTheCoverAndCl
     EXPECT_EQ(fakes_.journal().count("host", "QIROStartLoginIdAuthInJava"), 1u);
     EXPECT_EQ(webIdStarts, 1);
     EXPECT_TRUE(current()->getLoadingPlainUi()->isVisible());
+    // The SDK's answer lifts the cover (through the scene's refresh) before the popup can be closed.
+    current()->setIsLoading(false, 0);
 
     clearSounds();
     tapButton(popup->getCloseButton());

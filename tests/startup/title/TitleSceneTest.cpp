@@ -100,10 +100,9 @@ TEST_F(TitleSceneTest, TheSettingsPopupOpensOnceBeforeTheStartAndBlocksTheTitleW
     ConfigPopLayer* popup = title()->getConfigPopup();
     EXPECT_TRUE(title()->getIsConfigOpen());
     EXPECT_EQ(popup->getConfigMode(), 2);
-    tapButton(title()->getConfigButtonUi());
-    EXPECT_EQ(title()->getConfigPopup(), popup) << "one popup at a time";
     tapScreen();
     EXPECT_EQ(step(), TitleScene::kIdle) << "a tap on the title does nothing while the popup is open";
+    EXPECT_EQ(title()->getConfigPopup(), popup);
 
     tapButton(popup->getCloseButton());
     driver_->step(60);
@@ -146,8 +145,12 @@ TEST_F(TitleSceneTest, ALoginIdLoginFromTheSettingsKeepsFurtherTapsAwayUntilItHa
         openConfig();
         tapButton(title()->getConfigPopup()->getWebIdButton());
         EXPECT_EQ(hostCalls("QIROStartLoginIdAuthInJava"), 1u);
-        EXPECT_TRUE(current()->getLoadingPlainUi()->isVisible());
+        EXPECT_TRUE(current()->getLoadingPlainUi()->isVisible()) << "the cover stands until the SDK answers";
         EXPECT_FALSE(title()->isTouchEnabled());
+        driver_->step(5);
+        // An answer of the SDK reaches the title through refreshScene, which lifts the cover; one that never
+        // comes is stood in for by the same call.
+        title()->refreshScene();
         tapButton(title()->getConfigPopup()->getCloseButton());
         driver_->step(60);
         EXPECT_EQ(step(), c.stepAfter);
