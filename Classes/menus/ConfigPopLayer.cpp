@@ -31,7 +31,6 @@ ConfigPopLayer::~ConfigPopLayer() = default;
 bool ConfigPopLayer::init() {
     if (!ModalLayer::init()) return false;
     engine::log("-- ConfigPopLayer init --");
-    closeCallback = nullptr;
     facebookCallback = nullptr;
     twitterCallback = nullptr;
     webIdCallback = nullptr;
@@ -68,23 +67,7 @@ void ConfigPopLayer::setConfigMode(int mode) {
 void ConfigPopLayer::initTitleConfig() {
     frame = BaseUI::create();
     frame->setData(kTitleFrameScreen, 0);
-    frame->setAnime(kFrameRow, 1, 1);
-    frame->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) {
-        // A close asked for before the open pose must not be held by it.
-        if (isClosing) return;
-        frame->setAnimeStep(kFrameRow, 0);
-        openSound();
-    });
-    frame->setPlayEndCallback(kFrameRow, [this](engine::Ref*) {
-        if (isFinished) return;
-        isFinished = true;
-        engine::RefPtr<ConfigPopLayer> keep(this);
-        if (closeCallback) {
-            PopupCallback callback = closeCallback;
-            callback(this);
-        }
-        removeFromParentAndCleanup(true);
-    });
+    playWindowOpen(frame, kFrameRow);
     addChild(frame, kFrameZ);
     webIdState = kNotLinked;
     facebookState = kLoggedOut;

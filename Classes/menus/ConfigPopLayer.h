@@ -50,7 +50,8 @@ public:
     // The sessions' logged-in flags shown on the switches.
     void updateFacebook(bool loggedIn);
     void updateTwitter(bool loggedIn);
-    // The closing part of the frame plays on; closeCallback runs at its end and the popup removes itself.
+    // The closing part of the frame plays on; the base's closeCallback (assigned by the opener) runs at
+    // its end and the popup removes itself.
     void closeConfig();
     // While the login id is not linked: the plain loading cover on the current scene, a login-id login,
     // then the login-id callback.
@@ -67,9 +68,6 @@ public:
     BaseUI* getTwitterSwitch() const { return twitterSwitch; }
     BaseUI* getWebIdButton() const { return webIdButton; }
 
-    // Assigned by the opener; runs when the closing animation has ended, before the popup goes.
-    PopupCallback closeCallback;
-
 private:
     void initTitleConfig();
     void initAuth();
@@ -83,8 +81,6 @@ private:
     int twitterState = kLoggedOut;
     int webIdState = kNotLinked;
     int stbState = kNotLinked;
-    bool isClosing = false;
-    bool isFinished = false;
     BaseUI* frame = nullptr;
     BaseUI* accountPanel = nullptr;
     BaseUI* closeButton = nullptr;

@@ -47,22 +47,6 @@ bool LoginBonusLayer::init() {
 
     window = BaseUI::create();
     window->setData(kWindowScreen, 0);
-    window->setTriggerCallback(kWindowRow, 0, [this](engine::Ref*) {
-        if (isClosing) return;
-        window->setAnimeStep(kWindowRow, 0);
-        openSound();
-    });
-    window->setPlayEndCallback(kWindowRow, [this](engine::Ref*) {
-        // Only the closing part ends the popup; the window's idle animation before setMode loops.
-        if (!isClosing || isFinished) return;
-        isFinished = true;
-        engine::RefPtr<LoginBonusLayer> keep(this);
-        if (closeCallback) {
-            PopupCallback callback = closeCallback;
-            callback(this);
-        }
-        removeFromParentAndCleanup(true);
-    });
 
     closeButton = BaseUI::create();
     closeButton->setData(kCloseButtonScreen, 0);
@@ -125,8 +109,8 @@ void LoginBonusLayer::setMode(int newMode, const std::string& message, const std
 
     rewardIds = ids;
     buttonAction = action;
-    window->setAnimeFrame(kWindowRow, 1, 0);
-    window->setAnimeStep(kWindowRow, 1);
+    // The window opens from its first frame and holds at its trigger; its end finishes the popup.
+    playWindowOpen(window, kWindowRow);
 
     const int textRow = kPopupTextRow + mode;
     const std::vector<std::string> titles = strings->getTitle(textRow);
@@ -212,6 +196,12 @@ void LoginBonusLayer::refreshList() {
     rewardList->setScrollHeight(rows, 1, static_cast<int>(kIconHeight), 0);
     rewardList->setSubMenu({row});
     window->setNode(kRewardListNode, rewardList);
+}
+
+void LoginBonusLayer::setCloseCallback(const PopupCallback& callback) {
+    closeCallback = [callback](engine::Ref* sender) {
+        if (callback) callback(static_cast<LoginBonusLayer*>(sender));
+    };
 }
 
 void LoginBonusLayer::closePopUp() {

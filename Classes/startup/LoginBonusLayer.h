@@ -48,7 +48,8 @@ public:
     // button. A mode outside 0 to 2 is logged and shown as mode 0.
     void setMode(int mode, const std::string& message, const std::vector<int>& rewardIds,
                  const std::vector<std::string>& texts, const PopupCallback& buttonAction);
-    void setCloseCallback(const PopupCallback& callback) { closeCallback = callback; }
+    // Runs with the popup once its closing animation has ended, before it removes itself.
+    void setCloseCallback(const PopupCallback& callback);
     // The window plays its closing part on, the navigator leaves, the close sound plays.
     void closePopUp();
     // The reward row, one icon per reward id, rebuilt.
@@ -73,9 +74,6 @@ private:
     std::vector<BaseUI*> rewardIcons;
     std::vector<int> rewardIds;
     PopupCallback buttonAction;
-    PopupCallback closeCallback;
     int mode = 0;
     bool isButtonHeld = false;
-    bool isClosing = false;
-    bool isFinished = false;
 };

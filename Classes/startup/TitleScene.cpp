@@ -539,7 +539,7 @@ void TitleScene::showConfig() {
     });
     popup->updateFacebook(SessionFacebook::getInstance()->isLogin());
     popup->updateTwitter(SessionTwitter::getInstance()->isLogin());
-    popup->closeCallback = [this](ConfigPopLayer*) {
+    popup->closeCallback = [this](engine::Ref*) {
         isConfigOpen = false;
         configPopup.reset();
     };

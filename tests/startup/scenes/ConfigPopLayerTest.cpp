@@ -24,7 +24,7 @@ protected:
                               [this](ConfigPopLayer*) { ++webIdStarts; });
         popup->updateFacebook(facebook);
         popup->updateTwitter(twitter);
-        popup->closeCallback = [this](ConfigPopLayer*) { ++closes; };
+        popup->closeCallback = [this](engine::Ref*) { ++closes; };
         current()->addChildUi(popup);
         driver().step(30);
         return popup;
