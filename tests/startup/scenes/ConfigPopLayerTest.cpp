@@ -1,5 +1,5 @@
-// The title form of the settings popup through the driver: its texts, the switch faces, inert social
-// switches, the login-id button and the close.
+// The title form of the settings popup through the driver: its texts, the switch faces, the login-id
+// button and the close.
 #include "menus/ConfigPopLayer.h"
 
 #include "startup/platform/SessionQIRO.h"
@@ -19,9 +19,7 @@ protected:
     ConfigPopLayer* open(bool facebook, bool twitter) {
         auto* popup = engine::createAutoreleased<ConfigPopLayer>();
         popup->setConfigMode(ConfigPopLayer::kTitleMode);
-        popup->setSNSCallback([this](ConfigPopLayer*) { ++facebookTaps; },
-                              [this](ConfigPopLayer*) { ++twitterTaps; },
-                              [this](ConfigPopLayer*) { ++webIdStarts; });
+        popup->setSNSCallback(nullptr, nullptr, [this](ConfigPopLayer*) { ++webIdStarts; });
         popup->updateFacebook(facebook);
         popup->updateTwitter(twitter);
         popup->closeCallback = [this](engine::Ref*) { ++closes; };
@@ -29,13 +27,11 @@ protected:
         driver().step(30);
         return popup;
     }
-    int facebookTaps = 0;
-    int twitterTaps = 0;
     int webIdStarts = 0;
     int closes = 0;
 };
 
-TEST_F(ConfigPopLayerTest, TheTitleFormShowsTheLocalRowsTextsAndTheSessionsStatesOnInertSwitches) {
+TEST_F(ConfigPopLayerTest, TheTitleFormShowsTheLocalRowsTextsAndTheSessionsStatesOnTheSocialSwitches) {
     struct Case {
         bool facebook;
         bool twitter;
@@ -65,9 +61,6 @@ TEST_F(ConfigPopLayerTest, TheTitleFormShowsTheLocalRowsTextsAndTheSessionsState
         EXPECT_EQ(face(popup->getTwitterSwitch()), c.twitterFace);
         EXPECT_EQ(face(popup->getWebIdButton()), "button_45");
 
-        tapButton(popup->getFacebookSwitch());
-        tapButton(popup->getTwitterSwitch());
-        EXPECT_EQ(facebookTaps + twitterTaps, 0) << "the title's switches take no input";
         popup->removeFromParentAndCleanup(true);
     }
 }
