@@ -31,6 +31,8 @@
 #include "startup/platform/SessionTwitter.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "world/parts/WorldCharaManager.h"
+#include "world/parts/WorldGuardianManager.h"
 
 namespace {
 
@@ -466,6 +468,8 @@ void TitleScene::initManagers() {
     AnimalManager::getInstance()->init();
     PlantManager::getInstance()->init();
     RecoveryManager::getInstance()->init();
+    WorldCharaManager::getInstance()->init();
+    WorldGuardianManager::getInstance()->init();
 }
 
 // --- Terms of service --------------------------------------------------------------------------------------

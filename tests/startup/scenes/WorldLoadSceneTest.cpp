@@ -68,7 +68,14 @@ TEST_F(WorldLoadSceneTest, TheCommandsFollowTheFirstLoginAndTheHarvestCheckAndTh
         SCOPED_TRACE(testing::Message() << "first login " << c.firstLogin << ", fruit " << c.fruitWaiting);
         account([&](loopback::Account& a) {
             a.worldPlants.clear();
-            if (c.fruitWaiting) a.worldPlants.push_back({901, 1, 1, 0, 1, 3, {1, 2}});
+            if (c.fruitWaiting) {
+                loopback::WorldPlant plant;
+                plant.id = 901;
+                plant.stage = plant.block = plant.plantId = 1;
+                plant.growth = 3;
+                plant.fruit = {1, 2};
+                a.worldPlants.push_back(plant);
+            }
             a.lastBonusDay = -1;
         });
         setInfo({{"first_login", c.firstLogin}, {"friend_max", 40}});
