@@ -161,10 +161,12 @@ TEST_F(WorldMapSceneTest, ShowsTheQueuedPopupsOneAtATimeInOrderAndClearsTheBonus
     driver().step(2);
     LoginBonusLayer* bonus = popup<LoginBonusLayer>();
     ASSERT_NE(bonus, nullptr) << "then the login bonus";
-    EXPECT_EQ(bonus->mode, 0);
-    EXPECT_EQ(bonus->rewardIds, std::vector<int>{uitest::kStaminaDrink});
-    bonus->okCallback(bonus);
-    driver().step(5);
+    EXPECT_EQ(bonus->getMode(), 0);
+    EXPECT_EQ(bonus->getRewardIds(), std::vector<int>{uitest::kStaminaDrink});
+    // Its OK closes it; the queue goes on once the closing animation has ended.
+    driver().step(30);
+    tapButton(bonus->getCloseButton());
+    driver().step(60);
     EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "the next bonus names no item: nothing shows";
     EXPECT_EQ(map->getCurrentPopupSlot(), WorldMapScene::kNoSlot);
     EXPECT_FALSE(p.isLoginBonus) << "passing the last bonus slot clears its flag";
