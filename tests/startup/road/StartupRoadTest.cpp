@@ -154,11 +154,12 @@ TEST_F(StartupRoadTest, AReturningPlayerRenewsItsTokenReadsTheCacheAndReachesThe
     EXPECT_EQ(count("GetMasterData"), 0);
     EXPECT_EQ(count("CreateUser"), 0);
     EXPECT_EQ(gauge.max, 250) << "a load alone fills the whole gauge";
+    // What the world map itself sends once it is up is its own affair: the road is the first twelve.
     const Strings sent = commands();
-    ASSERT_EQ(sent.size(), 12u);
+    ASSERT_GE(sent.size(), 12u);
     EXPECT_EQ(Strings(sent.begin(), sent.begin() + 5),
               (Strings{"CheckReview", "Login", "GetLoginBonus", "GetTotalLoginBonus", "CheckHarvest"}));
-    Strings batch(sent.begin() + 5, sent.end());
+    Strings batch(sent.begin() + 5, sent.begin() + 12);
     std::sort(batch.begin(), batch.end());
     EXPECT_EQ(batch, (Strings{"GetCustomizeGiant", "GetCustomizeUser", "GetEvent", "GetItemList",
                               "GetPlayerStatus", "GetUserAnimalPlant", "GetUserWorld"}));
