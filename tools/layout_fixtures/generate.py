@@ -348,6 +348,19 @@ def fit_list_views(stem, width, height, children):
             child["position"] = [(width - size[0]) // 2, height - size[1] - 4]
 
 
+# The bingo card stands over the upper half of the screen: the mission panel below it, with its dungeon
+# button, stays within a finger's reach.
+UPPER_HALF = {"pop_bingo_01"}
+
+
+def lay_out_upper_half(children, width, height):
+    lower = height // 2
+    laid = lay_out(children, width, height - lower)
+    for desc in laid:
+        desc["position"] = [desc["position"][0], desc["position"][1] + lower]
+    return laid
+
+
 def _value(value):
     if isinstance(value, bool):
         return "true" if value else "false"
@@ -359,7 +372,9 @@ def _value(value):
 def render(file, width, height, panel, anchor=(0, 0)):
     stem = os.path.splitext(os.path.basename(file))[0]
     root = {"type": "Node", "name": stem, "size": [width, height]}
-    if is_banded(stem, panel.children):
+    if stem in UPPER_HALF:
+        laid = lay_out_upper_half(panel.children, width, height)
+    elif is_banded(stem, panel.children):
         laid = lay_out_banded(panel.children, width, height, 1 if stem in BANDED_ALONE else 2)
     else:
         laid = lay_out(panel.children, width, height)
