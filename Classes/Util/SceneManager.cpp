@@ -45,8 +45,8 @@
 #include "startup/WorldLoadScene.h"
 #include "ui/MultiResolutionLayer.h"
 #include "ui/ScenePopups.h"
-#include "world/TownDetailScene.h"
-#include "world/TownListScene.h"
+#include "world/town/TownDetailScene.h"
+#include "world/town/TownListScene.h"
 #include "world/WorldMapScene.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "ui/BaseUI.h"
 #include "ui/UI_Part.h"
 #include "world/CommandLayer.h"
-#include "world/TownJumpLayer.h"
 #include "world/WorldMapScene.h"
 #include "world/parts/PartsManager.h"
 #include "world/parts/WorldGuardianManager.h"
+#include "world/town/TownJumpLayer.h"
 
 using engine::valueOf;
 
@@ -37,6 +37,7 @@ constexpr int kBingoScene = 36;
 constexpr int kBingoStage = 14;
 constexpr int kGuardianTitleRow = 36;
 constexpr int kJumpTitleRow = 29;
+constexpr int kBlocksPerTown = 7;
 constexpr int kIconButtons = 3;
 constexpr int kBingoButton = 3;
 constexpr int kBingoRow = 8;
@@ -183,7 +184,15 @@ void WorldMapScene::showJump() {
         // The popup holds this callback: keep it until the callback is done.
         engine::RefPtr<TownJumpLayer> keep(jump);
         if (!*alive) return;
-        jumpTargetBlock = PartsManager::getInstance()->getTowerBlockNo(townIndex + 1);
+        // The record may count more towns than the world has blocks for: only an open town is a target.
+        PartsManager* parts = PartsManager::getInstance();
+        const bool open = townIndex >= 0 && (townIndex + 1) * kBlocksPerTown <= parts->_worldBlock;
+        const int target = open ? parts->getTowerBlockNo(townIndex + 1) : -1;
+        if (target < 0 || target >= parts->_worldBlock) {
+            engine::log("-- showJump: town %d is not open, no jump --", townIndex + 1);
+            return;
+        }
+        jumpTargetBlock = target;
         rideOfGuardianJump();
         setHeaderFooterEnabled(false);
         jump->closePopUp();

@@ -38,6 +38,7 @@ constexpr int kReserveRow = 52;
 constexpr int kGemItem = 14;
 constexpr int kMoneyItem = 13;
 constexpr int kOverflowSource = 2;
+constexpr int kBlocksPerTown = 7;
 
 Player::PlayerParam* record() {
     Player* player = PlayerManager::getInstance()->player;
@@ -182,6 +183,7 @@ void WorldMapScene::showTradePop(int kind, int source) {
     if (source != kOverflowSource) return;
     Player* player = PlayerManager::getInstance()->player;
     TradePopUpLayer* trade = engine::createAutoreleased<TradePopUpLayer>();
+    trade->setTown(currentBlock / kBlocksPerTown);
     trade->setMode(kind == 0 ? 1 : 0);
     addChildUi(trade, kPopupZ);
     if (player == nullptr) return;

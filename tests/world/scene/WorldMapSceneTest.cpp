@@ -15,11 +15,11 @@
 #include "ui/support/UiTestSupport.h"
 #include "world/CommandLayer.h"
 #include "world/TownClearLayer.h"
-#include "world/TownJumpLayer.h"
 #include "world/TradePopUpLayer.h"
 #include "world/WorldMapScene.h"
 #include "world/parts/WorldGuardian.h"
 #include "world/support/WorldTestSupport.h"
+#include "world/town/TownJumpLayer.h"
 
 namespace worldtest {
 namespace {
@@ -158,7 +158,7 @@ TEST_F(WorldMapSceneTest, ShowsTheQueuedPopupsOneAtATimeInOrderAndClearsTheBonus
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(count("SetTownClear"), 1);
     clear->okCallback(clear);
-    driver().step(2);
+    driver().step(90);  // the popup's closing animation
     LoginBonusLayer* bonus = popup<LoginBonusLayer>();
     ASSERT_NE(bonus, nullptr) << "then the login bonus";
     EXPECT_EQ(bonus->getMode(), 0);
@@ -316,6 +316,10 @@ TEST_F(WorldMapSceneTest, AnotherScreensChangeRebuildsTheWorldOnceAndClearsTheFl
 }
 
 TEST_F(WorldMapSceneTest, TheGuardianCommandLetsTheAvatarRideAndJump) {
+    account([](loopback::Account& a) {
+        a.clearStage = 2;
+        a.clearFloor = 4;  // three towns open
+    });
     WorldMapScene* map = enter();
     driver().step(2);
     map->onTouchGuardian(nullptr);
