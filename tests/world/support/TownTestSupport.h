@@ -9,6 +9,8 @@
 #include "Util/CustomScrollNode.h"
 #include "data/AnimalManager.h"
 #include "data/PlantManager.h"
+#include "dungeon/screens/DungeonSettingLayer.h"
+#include "dungeon/screens/StageDetailScene.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
