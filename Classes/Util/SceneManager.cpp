@@ -30,6 +30,7 @@
 #include "menus/MenuScene.h"
 #include "menus/PlayerCustomizeScene.h"
 #include "shop/ShopAvatarScene.h"
+#include "shop/PurchaseLedger.h"
 #include "shop/ShopDiamondLayer.h"
 #include "shop/ShopItemScene.h"
 #include "shop/ShopScene.h"
@@ -151,6 +152,9 @@ engine::Scene* SceneManager::createTagged(int id, const char* operation) const {
     }
     // Every stacked scene carries its id, so the current id stays right whichever way it was installed.
     scene->setTag(id);
+    // Diamond receipts the server has not confirmed are sent again once per run, from the first scene
+    // made after login.
+    PurchaseLedger::getInstance()->resumePending();
     return scene;
 }
 

@@ -57,6 +57,8 @@ ATTACHMENT_POINTS = {
     # the progress bar above them.
     "ingame_temp_01": {"ray_02": (-300, -560), "ray_03": (-150, -560), "ray_04": (0, -560),
                        "ray_05": (150, -560), "ray_06": (300, -560), "ray_07": (0, -440)},
+    # The navigator's window above the middle of the screen, clear of the shop hub's menu rows.
+    "temp_nabi_place": {"ray_01": (0, 200)},
     # The world map's four place buttons in a row.
     "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
 }

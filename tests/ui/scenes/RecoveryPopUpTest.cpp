@@ -229,7 +229,8 @@ TEST_F(RecoveryPopUpTest, ManaPaidWithADiamondSendsTheSameCommandsAsStamina) {
 
 TEST_F(RecoveryPopUpTest,
        WithoutDiamondsTheShortfallLeadsToTheShopAndTheHeaderStaysGuardedUntilThePopupCloses) {
-    setInfo({{"free_stone", 0}, {"payment_stone", 0}});
+    // An adult: no spending-limit notice over the shop.
+    setInfo({{"free_stone", 0}, {"payment_stone", 0}, {"year", 1990}, {"month", 1}});
     PopUpLayer* popup = openFromHeader();
     tapPopUp(popup, 2);
     PopUpLayer* shortfall = scene_->getDiamondUsePopUp();

@@ -202,6 +202,7 @@ TEST_F(WorldSceneLayerTest, InModeOneTheCallbacksRunAndTheLayerLeavesAndInOtherM
 }
 
 TEST_F(WorldSceneLayerTest, TheHeaderDiamondButtonOpensTheShopAndItsCloseFreesTheHeaderAndRefreshes) {
+    setInfo({{"year", 1990}, {"month", 1}});  // an adult: no spending-limit notice over the shop
     WorldProbe* scene = showWorld();
     driver().step(62);
     const int refreshes = scene->refreshes;
@@ -226,6 +227,7 @@ TEST_F(WorldSceneLayerTest, TheHeaderDiamondButtonOpensTheShopAndItsCloseFreesTh
 }
 
 TEST_F(WorldSceneLayerTest, AShopOpenedFromElsewhereAlsoClearsTheHeadersGuard) {
+    setInfo({{"year", 1990}, {"month", 1}});  // an adult: no spending-limit notice over the shop
     WorldProbe* scene = showWorld();
     scene->showDiamondShop();
     ASSERT_NE(scene->getDiamondShop(), nullptr);

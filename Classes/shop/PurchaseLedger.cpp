@@ -1,0 +1,241 @@
+#include "shop/PurchaseLedger.h"
+
+#include "Util/JsonConverter.h"
+#include "Util/Kob_SoundManager.h"
+#include "data/PlayerManager.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/system/UserDefault.h"
+#include "net/ServerApiCalls.h"
+#include "platform/Platform.h"
+#include "platform/PurchaseKit.h"
+
+using engine::valueOf;
+using engine::Variant;
+using engine::VariantList;
+using engine::VariantMap;
+
+namespace {
+
+PurchaseLedger* instance = nullptr;
+
+constexpr const char* kReceiptsMember = "receipts";
+
+// The stored list; false when the stored text is not one (it is then left as it is).
+bool readStore(std::vector<PurchaseLedger::Receipt>& out) {
+    out.clear();
+    const std::string text = engine::UserDefault::getInstance()->getStringForKey(PurchaseLedger::kStoreKey);
+    if (text.empty()) return true;
+    const VariantMap root = JsonConverter::getInstance()->convertToValueMap(text.c_str());
+    const Variant& list = valueOf(root, kReceiptsMember);
+    if (list.getType() != Variant::Type::VECTOR) return false;
+    for (const Variant& entry : list.asVariantList()) {
+        if (entry.getType() != Variant::Type::MAP) continue;
+        const VariantMap& m = entry.asVariantMap();
+        PurchaseLedger::Receipt r;
+        r.row = valueOf(m, "row").asInt();
+        r.yen = valueOf(m, "yen").asInt();
+        r.product = valueOf(m, "product").asString();
+        r.receipt = valueOf(m, "receipt").asString();
+        r.signature = valueOf(m, "signature").asString();
+        if (r.row >= 0 && !r.receipt.empty()) out.push_back(std::move(r));
+    }
+    return true;
+}
+
+}  // namespace
+
+PurchaseLedger* PurchaseLedger::getInstance() {
+    if (instance == nullptr) instance = new PurchaseLedger();
+    return instance;
+}
+
+void PurchaseLedger::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+PurchaseLedger::~PurchaseLedger() {
+    stopPolling();
+    platform::Platform::purchaseKit().removeListener(this);
+}
+
+std::string PurchaseLedger::productName(int row) {
+    return kProductPrefix + std::to_string(row);
+}
+
+int PurchaseLedger::rowOf(const std::string& product) {
+    const std::string prefix = kProductPrefix;
+    if (product.size() <= prefix.size() || product.size() > prefix.size() + 4 ||
+        product.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    int row = 0;
+    for (size_t i = prefix.size(); i < product.size(); ++i) {
+        if (product[i] < '0' || product[i] > '9') return -1;
+        row = row * 10 + (product[i] - '0');
+    }
+    return row;
+}
+
+void PurchaseLedger::attach() {
+    platform::PurchaseKit& kit = platform::Platform::purchaseKit();
+    kit.setListener(this);
+    kit.setUserSideVerification(true);
+}
+
+bool PurchaseLedger::purchase(int row, int yen) {
+    if (isBusy() || row < 0) return false;
+    attach();
+    inStore_ = true;
+    storeRow_ = row;
+    storeYen_ = yen;
+    storeProduct_ = productName(row);
+    platform::Platform::purchaseKit().purchase(storeProduct_);
+    return true;
+}
+
+std::vector<PurchaseLedger::Receipt> PurchaseLedger::pending() const {
+    std::vector<Receipt> receipts;
+    readStore(receipts);
+    return receipts;
+}
+
+int64_t PurchaseLedger::pendingYen() const {
+    int64_t yen = 0;
+    for (const Receipt& r : pending()) yen += r.yen;
+    return yen;
+}
+
+void PurchaseLedger::store(const std::vector<Receipt>& receipts) {
+    engine::UserDefault* settings = engine::UserDefault::getInstance();
+    std::vector<Receipt> current;
+    if (!readStore(current)) {
+        // Never write over what could not be read: it may hold a receipt.
+        engine::log("purchase: the stored receipts could not be read; kept aside");
+        settings->setStringForKey(kUnreadableKey, settings->getStringForKey(kStoreKey));
+    }
+    if (receipts.empty()) {
+        settings->deleteValueForKey(kStoreKey);
+        return;
+    }
+    VariantList list;
+    for (const Receipt& r : receipts) {
+        list.emplace_back(VariantMap{{"row", r.row},
+                                     {"yen", r.yen},
+                                     {"product", r.product},
+                                     {"receipt", r.receipt},
+                                     {"signature", r.signature}});
+    }
+    settings->setStringForKey(
+        kStoreKey, JsonConverter::getInstance()->createToJsonData(VariantMap{{kReceiptsMember, list}}));
+}
+
+void PurchaseLedger::resumePending() {
+    if (resumed_ || ServerApiCalls::getInstance()->getSessionId().empty()) return;
+    resumed_ = true;
+    if (!pending().empty()) sendNext();
+}
+
+void PurchaseLedger::sendNext() {
+    if (sending_ || halted_) return;
+    if (pending().empty()) return;
+    sending_ = true;
+    sentReceipt_.clear();
+    startPolling();
+}
+
+void PurchaseLedger::startPolling() {
+    if (polling_) return;
+    polling_ = true;
+    engine::Director::getInstance()->getScheduler()->scheduleUpdateFunc([this](float) { poll(); }, this,
+                                                                        nullptr, 0, false);
+}
+
+void PurchaseLedger::stopPolling() {
+    if (!polling_) return;
+    polling_ = false;
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
+
+void PurchaseLedger::poll() {
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    if (api->isWorking()) return;
+    if (sentReceipt_.empty()) {
+        // Sent alone, so the failure count tells how this command ended.
+        const std::vector<Receipt> receipts = pending();
+        if (receipts.empty() || api->getSessionId().empty()) {
+            sending_ = false;
+            stopPolling();
+            return;
+        }
+        const Receipt& next = receipts.front();
+        sentReceipt_ = next.receipt;
+        failuresBefore_ = api->failedCount;
+        api->serverApi_BuyStone_Android(next.row + 1, next.receipt, next.signature);
+        return;
+    }
+    const bool confirmed = api->failedCount == failuresBefore_;
+    const std::string answered = std::exchange(sentReceipt_, std::string());
+    sending_ = false;
+    stopPolling();
+    if (!confirmed) {
+        engine::log("purchase: BuyStone was not confirmed; the receipt is kept for the next start");
+        halted_ = true;
+        return;
+    }
+    std::vector<Receipt> receipts = pending();
+    std::erase_if(receipts, [&answered](const Receipt& r) { return r.receipt == answered; });
+    store(receipts);
+    // The reply carries the player's diamond counts with the pack in them.
+    PlayerManager::getInstance()->serverDataUpdate();
+    Kob_SoundManager::PlaySound(kCreditSound);
+    sendNext();
+}
+
+void PurchaseLedger::onInitialized(bool) {}
+
+void PurchaseLedger::onSuccess(const platform::PurchaseProduct& product) {
+    if (!inStore_) {
+        engine::log("purchase: an answer for %s that no purchase here asked for is ignored",
+                    product.name.c_str());
+        return;
+    }
+    inStore_ = false;
+    if (product.receipt.empty()) {
+        engine::log("purchase: the store's answer for %s holds no receipt", product.name.c_str());
+        return;
+    }
+    Receipt bought{storeRow_, storeYen_, product.name, product.receipt, product.signature};
+    if (product.name != storeProduct_) {
+        // The store sold another product than the one asked for: its receipt is reported as that pack.
+        const int row = rowOf(product.name);
+        engine::log("purchase: the store answered %s for %s", product.name.c_str(), storeProduct_.c_str());
+        if (row < 0) {
+            return;
+        }
+        bought.row = row;
+        bought.yen = 0;
+    }
+    std::vector<Receipt> receipts = pending();
+    receipts.push_back(std::move(bought));
+    store(receipts);
+    halted_ = false;
+    sendNext();
+}
+
+void PurchaseLedger::onFailure(const platform::PurchaseProduct& product, const std::string& message) {
+    if (!inStore_ || product.name != storeProduct_) return;
+    inStore_ = false;
+    engine::log("purchase: %s failed: %s", product.name.c_str(), message.c_str());
+}
+
+void PurchaseLedger::onCanceled(const platform::PurchaseProduct& product) {
+    if (!inStore_ || product.name != storeProduct_) return;
+    inStore_ = false;
+}
+
+void PurchaseLedger::onRestored(const platform::PurchaseProduct&) {}
+void PurchaseLedger::onProductRequestSuccess(const std::vector<platform::PurchaseProduct>&) {}
+void PurchaseLedger::onProductRequestFailure(const std::string&) {}
+void PurchaseLedger::onRestoreComplete(bool, const std::string&) {}
