@@ -57,8 +57,13 @@ void InputKeybordDataBox::setDelegateEditBox() {
     if (_editBox && _editBox->getDelegate() != this) _editBox->setDelegate(this);
 }
 
-void InputKeybordDataBox::sendCheck() const {
-    if (!_inputStringData.empty()) ServerApiCalls::getInstance()->serverApi_CheckNGWord(_inputStringData);
+void InputKeybordDataBox::sendCheck() {
+    if (_inputStringData.empty()) return;
+    if (_checkCallback) {
+        _checkCallback(this, _inputStringData);
+        return;
+    }
+    ServerApiCalls::getInstance()->serverApi_CheckNGWord(_inputStringData);
 }
 
 void InputKeybordDataBox::initNgWordCheck() {

@@ -13,6 +13,7 @@
 class InputKeybordDataBox : public engine::Layer, public engine::ui::EditBoxDelegate {
 public:
     using Callback = std::function<void(InputKeybordDataBox* box)>;
+    using CheckCallback = std::function<void(InputKeybordDataBox* box, const std::string& text)>;
 
     static constexpr float kDefaultWidth = 290.0f;
     static constexpr float kDefaultHeight = 60.0f;
@@ -52,8 +53,11 @@ public:
     Callback _beginCallback;
     Callback _endCallback;
     Callback _changeCallback;
+    // When set, each forbidden-word check the box would send is handed to it with the text instead, so
+    // that the owner can send the checks one at a time and tell which text an answer belongs to.
+    CheckCallback _checkCallback;
     bool _isNgWord = false;
 
 private:
-    void sendCheck() const;
+    void sendCheck();
 };

@@ -72,6 +72,8 @@ public:
     void inputExchangeFailure(int32_t httpStatus);
 
     bool isWorking() const { return workingCount != 0; }
+    // failedCount as the screens compare it: whether any command failed since they sent their own.
+    int32_t getFailureCount() const { return static_cast<int32_t>(failedCount); }
     int32_t getWorkingCount() const { return workingCount; }
     // A copy of the accumulated result; clears isResultReady and keeps the map.
     engine::VariantMap getResultData();

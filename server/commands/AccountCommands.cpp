@@ -177,8 +177,8 @@ int checkNgWord(CommandContext& c) {
             replaced = true;
         }
     }
-    // An empty "filter_word" tells the game the word passed.
-    c.put("filter_word", replaced ? filtered : std::string());
+    // The game reads an answer in "filter_word": the word itself when it passed, masked when it did not.
+    c.put("filter_word", filtered);
     c.put("replaced", replaced);
     return kOk;
 }
