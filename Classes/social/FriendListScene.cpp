@@ -436,10 +436,10 @@ void FriendListScene::showRelease() {
 void FriendListScene::showVisit() {
     if (!selectRow(true)) return;
     openDialog(
-        {"フレンドのワールドに訪問します。", 0, 0}, [this] { visit(); }, [] {});
+        {"フレンドのワールドに訪問します。", 0, 0}, [this] { visitWorld(); }, [] {});
 }
 
-void FriendListScene::visit() {
+void FriendListScene::visitWorld() {
     PlayerManager* players = PlayerManager::getInstance();
     players->resetClearStage();
     players->visitUserId = selectUserId;

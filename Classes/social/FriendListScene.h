@@ -105,7 +105,7 @@ private:
     void openDialog(const ActionSpec& spec, const std::function<void()>& yes,
                     const std::function<void()>& no);
     void sendRowCommand(bool (ServerApiCalls::*send)(int32_t id));
-    void visit();
+    void visitWorld();
     // The rows whose command was answered leave the list; with a failure meanwhile they all stay.
     void settleRowCommands(bool failed);
 

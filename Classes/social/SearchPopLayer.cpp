@@ -130,6 +130,7 @@ bool SearchPopLayer::init() {
     field->setPlaceHolder("");
     field->setText(kHint);
     field->setPosition(kFieldX, kFieldY);
+    inputBox->setDelegateEditBox();
     inputBox->setVisible(false);
     inputBox->_beginCallback = [this](InputKeybordDataBox* box) {
         if (box->_inputStringData.empty()) box->_editBox->setText("");

@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "Util/CustomScrollNode.h"
 #include "Util/InputKeybordDataBox.h"
 #include "Util/JsonConverter.h"
 #include "data/PlantManager.h"
 #include "dungeon/guardian/GuardianManager.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "startup/FirstActionLayer.h"
 #include "startup/TutorialManager.h"
 #include "ui/DialogLayer.h"
@@ -181,6 +184,35 @@ protected:
         driver_->step(40);
         tapButton(dialog->getButtons().at(static_cast<size_t>(i)));
         ASSERT_TRUE(waitUntil([&] { return dialog->getParent() == nullptr; }));
+    }
+
+    // Taps button 0 of a screen while nodes the fixture layouts lay over it step aside.
+    void tapAside(const BaseUI* ui, std::initializer_list<engine::Node*> covers) {
+        for (engine::Node* cover : covers) cover->setVisible(false);
+        tapButton(ui);
+        for (engine::Node* cover : covers) cover->setVisible(true);
+    }
+
+    // Taps button 0 of a screen inside a list. The fixture layouts put the rows' buttons outside the
+    // list views that clip them, and those views partly above the visible area: for the tap only, the
+    // views stop clipping and the screen holding the list is moved so that the button lies in the middle of
+    // the visible area.
+    void tapInList(const BaseUI* ui, engine::Node* holder) {
+        ASSERT_NE(ui, nullptr);
+        std::vector<engine::ui::Layout*> clipping;
+        for (engine::Node* n = button(ui)->getParent(); n; n = n->getParent()) {
+            auto* layout = dynamic_cast<engine::ui::Layout*>(n);
+            if (layout && layout->isClippingEnabled()) {
+                layout->setClippingEnabled(false);
+                clipping.push_back(layout);
+            }
+        }
+        const Vec2 saved = holder->getPosition();
+        const Vec2 at = centre(button(ui));
+        holder->setPosition(saved.x + 375.0f - at.x, saved.y + 640.0f - at.y);
+        tapButton(ui);
+        holder->setPosition(saved);
+        for (engine::ui::Layout* layout : clipping) layout->setClippingEnabled(true);
     }
 
     // Types into a box through its field, as the keyboard does.
