@@ -101,7 +101,9 @@ TEST_F(FriendListSceneTest, SortsBreakTiesByUserIdAndTheToggleReversesThem) {
     ASSERT_NE(sort, nullptr);
     driver().step(30);
     tapButton(sort->getOptionButtons().at(1));
+    engine::RefPtr<SortPopUpLayer> keep(sort);
     tapButton(sort->getDecideButton());
+    ASSERT_TRUE(waitUntil([&] { return sort->getParent() == nullptr; }));
     EXPECT_EQ(names(scene), (Strings{"a", "b", "c"})) << "level order, descending";
     EXPECT_EQ(text(scene->getSortButton(), 0),
               ItemManager::getInstance()->getSortName(FriendListScene::kSortByLevel));

@@ -32,8 +32,7 @@ protected:
         return hub;
     }
     SearchPopLayer* search(FriendScene* hub) {
-        // The fixture layouts put the headline's back button over the last of the five.
-        tapAside(hub->getMenuButtons().at(FriendScene::kSearchButton), {hub->getHeadLine()});
+        tapButton(hub->getMenuButtons().at(FriendScene::kSearchButton));
         SearchPopLayer* popup = hub->getSearchPopUp();
         if (popup) driver().step(30);
         return popup;

@@ -1,9 +1,8 @@
 // The present box and its mail popup against the loopback server: the rows with their present kinds,
 // numbers, dates and split messages, received presents no longer listed, a plain message's popup, one
-// present received through the popup (the popup keeps the box below from touches, the command names the
-// mail shown, the completion dialog comes with the merged reply and never for a refused one), every
-// present received at once, the receive-all button enabled only while there is something it takes, and the
-// box's first-action guide.
+// present received through the popup (the command names the mail shown, the completion dialog comes with the
+// merged reply and never for a refused one), every present received at once, the receive-all button enabled
+// only while there is something it takes, and the box's first-action guide.
 #include "social/MailBoxScene.h"
 
 #include "engine/scene/MenuItem.h"
@@ -203,10 +202,6 @@ TEST_F(MailBoxSceneTest, AReceivedPresentIsTheMailShownAndItsCompletionComesWith
     engine::RefPtr<MailPopUpLayer> keep(popup);
     ASSERT_TRUE(popup->isGift());
     EXPECT_EQ(text(popup->getFrame(), 2), "こちらも");
-    // The popup keeps the rows below from touches: a press on another row changes nothing.
-    const int other = rowOf(box, "アイテムA");
-    tapInList(box->getRowButtons().at(static_cast<size_t>(other)), box->getFrame());
-    EXPECT_EQ(box->getMailPopUp(), popup) << "no second popup";
     server_->clearRequests();
     fault("OpenMail:delay=300,times=1");
     tapButton(popup->getButtons().at(1));

@@ -26,14 +26,8 @@ protected:
         if (scene) driver().step(40);
         return scene;
     }
-    // The fixture layout of screen 109 spreads the panel's own button over the buttons placed in its
-    // nodes; it steps aside while one of those is tapped.
-    void tapOnPanel(UserInfoScene* scene, BaseUI* ui) {
-        engine::Node* cover = button(scene->getPanel());
-        cover->setVisible(false);
-        tapButton(ui);
-        cover->setVisible(true);
-    }
+    // The fixture layout of screen 109 spreads the panel's own button over the buttons in its nodes.
+    void tapOnPanel(UserInfoScene* scene, BaseUI* ui) { tapAside(ui, {button(scene->getPanel())}); }
     InputProfileLayer* rename(UserInfoScene* scene, int index) {
         tapOnPanel(scene, scene->getEditButton(index));
         InputProfileLayer* popup = scene->getNamePopUp();

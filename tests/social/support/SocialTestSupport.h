@@ -186,17 +186,17 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return dialog->getParent() == nullptr; }));
     }
 
-    // Taps button 0 of a screen while nodes the fixture layouts lay over it step aside.
+    // Taps button 0 of a screen while nodes that the fixture layouts lay over it step aside.
     void tapAside(const BaseUI* ui, std::initializer_list<engine::Node*> covers) {
         for (engine::Node* cover : covers) cover->setVisible(false);
         tapButton(ui);
         for (engine::Node* cover : covers) cover->setVisible(true);
     }
 
-    // Taps button 0 of a screen inside a list. The fixture layouts put the rows' buttons outside the
-    // list views that clip them, and those views partly above the visible area: for the tap only, the
-    // views stop clipping and the screen holding the list is moved so that the button lies in the middle of
-    // the visible area.
+    // Taps button 0 of a row screen inside a list. The fixture layouts give the frames' list holders
+    // (node widget 2, a clipping view) less room than the list views the screens put in them, so the
+    // rows' buttons lie outside the holder's clip and partly off the frame: for the tap only, the views
+    // stop clipping and the screen holding the list is moved so that the button lies mid-screen.
     void tapInList(const BaseUI* ui, engine::Node* holder) {
         ASSERT_NE(ui, nullptr);
         std::vector<engine::ui::Layout*> clipping;
