@@ -71,11 +71,10 @@ TEST_F(HistorySceneTest, ARefusedCommandLeavesTheBlankRowsWithTheCoverGone) {
     fault("GetPurchaseHistory:result=29,times=1");
     HistoryScene* scene = open<HistoryScene>(kScene);
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitUntil([&] { return scene->getIsAlertShown(); }));
     driver().step(3);
     EXPECT_FALSE(covered(scene));
     EXPECT_EQ(rowTexts(scene).size(), 4u);
-    EXPECT_TRUE(scene->getIsAlertShown());
 }
 
 }  // namespace

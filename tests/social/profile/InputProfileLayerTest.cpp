@@ -83,6 +83,7 @@ TEST_F(InputProfileLayerTest, TheFirstRunDecideIsOfferedOnlyForACleanNameAndAVal
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.year + "/" + c.month);
         InputProfileLayer* popup = tutorialPopup();
+        engine::RefPtr<InputProfileLayer> keep(popup);
         fill(popup, c.name, c.year, c.month);
         EXPECT_EQ(popup->isDecideAvailable(), c.available);
         EXPECT_EQ(coverShown(popup), !c.available) << "the cover shows while decide is unavailable";
