@@ -68,7 +68,8 @@ TEST_F(HistorySceneTest, AnEmptyHistoryShowsItsTextAndNoList) {
 
 TEST_F(HistorySceneTest, ARefusedCommandLeavesTheBlankRowsWithTheCoverGone) {
     purchases({{500, "2016/10/02"}});
-    fault("GetPurchaseHistory:result=29,times=1");
+    // Answered once the scene runs, so its own watch shows the alert.
+    fault("GetPurchaseHistory:result=29,delay=300,times=1");
     HistoryScene* scene = open<HistoryScene>(kScene);
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(waitUntil([&] { return scene->getIsAlertShown(); }));

@@ -127,6 +127,7 @@ TEST_F(InputProfileLayerTest, ALaterCheckOfAnotherBoxDoesNotPassForTheNamesAnswe
 // While a check is on its way, the box's later texts wait, and only the latest of them is sent.
 TEST_F(InputProfileLayerTest, ChecksGoOneAtATimeWithTheLatestTextOfEachBox) {
     InputProfileLayer* popup = tutorialPopup();
+    fault("CheckNgWord:delay=300,times=1");
     type(popup->getNameBox(), "ゆ");
     type(popup->getNameBox(), "う");
     type(popup->getNameBox(), "き");
@@ -146,11 +147,12 @@ TEST_F(InputProfileLayerTest, ACheckThatFailsLeavesTheNameUnansweredUntilItIsChe
     type(popup->getNameBox(), "ゆうき");
     type(popup->getYearBox(), "2000");
     type(popup->getMonthBox(), "5");
-    merge(popup);
-    EXPECT_FALSE(popup->isNameCheckClean()) << "an answer that came with a failure is not taken";
-    merge(popup);
-    merge(popup);
+    for (int i = 0; i < 6 && (i == 0 || popup->isCheckWaiting()); ++i) merge(popup);
     EXPECT_TRUE(popup->isDecideAvailable()) << "the name is checked again on its own";
+    int names = 0;
+    for (const std::string& body : bodies("CheckNgWord"))
+        names += body.find("\"ゆうき\"") != std::string::npos;
+    EXPECT_EQ(names, 2) << "the failed check and the one asked for again";
 }
 
 TEST_F(InputProfileLayerTest, ThePopupLeavesRepliesToItsOwner) {
