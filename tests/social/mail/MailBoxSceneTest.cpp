@@ -262,7 +262,7 @@ TEST_F(MailBoxSceneTest, TheGuideShowsWhileTheListIsAskedFor) {
     FirstActionLayer* guide = box->getFirstActionLayer();
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(count("GetPresentBoxList"), 1);
-    tapButton(guide->getFrame());
+    tapButton(guide->getLayout());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(count("SetWordTutorial"), 1);
     EXPECT_TRUE(TutorialManager::getInstance()->getFirstAction(MailBoxScene::kGuide));

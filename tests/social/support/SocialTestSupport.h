@@ -58,6 +58,7 @@ protected:
         ItemManager::getInstance()->init();
         AnimalManager::getInstance()->init();
         PlantManager::getInstance()->init();
+        GuardianManager::getInstance()->init();
         PlayerManager::getInstance()->levelTable = master->getMasterTable(0);
         for (int id = 0; id < TutorialManager::kFirstActionCount; ++id)
             TutorialManager::getInstance()->setIsFirstAction(id, true);
@@ -76,6 +77,7 @@ protected:
         UiTest::TearDown();
         server_.reset();
         TutorialManager::getInstance()->init();
+        GuardianManager::getInstance()->dungeonMagicTable.clear();
         PlayerManager::getInstance()->visitUserId = 0;
         PlayerManager::getInstance()->isWorldRefresh = false;
     }
