@@ -198,7 +198,7 @@ TEST_F(FriendListSceneTest, AWithdrawnRequestLeavesTheSentList) {
     driver().step(3);
     EXPECT_TRUE(names(scene).empty());
     EXPECT_EQ(requests(), 0);
-    EXPECT_EQ(commands().at(0), "DeniedFriendRequest");
+    EXPECT_EQ(count("DeniedFriendRequest"), 1);
 }
 
 TEST_F(FriendListSceneTest, TheVisitGoesToTheFriendsWorld) {
