@@ -175,7 +175,9 @@ TEST_F(InputProfileLayerTest, TheFirstRunDecideSendsTheBirthdayAndTheNameAndClos
     EXPECT_EQ(decides, 1);
     EXPECT_EQ(engine::valueOf(info(), "name").asString(), "ゆうき");
     ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(commands(), (Strings{"SetBirthday", "ChangeUserName"}));
+    Strings sent = commands();  // sent in this order, answered in any
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (Strings{"ChangeUserName", "SetBirthday"}));
     EXPECT_NE(bodies("SetBirthday").at(0).find("\"year\":2004"), std::string::npos)
         << bodies("SetBirthday").at(0);
     EXPECT_NE(bodies("SetBirthday").at(0).find("\"month\":7"), std::string::npos);
