@@ -29,8 +29,8 @@
 #include "menus/LibraryScene.h"
 #include "menus/MenuScene.h"
 #include "menus/PlayerCustomizeScene.h"
-#include "shop/ShopAvatarScene.h"
 #include "shop/PurchaseLedger.h"
+#include "shop/ShopAvatarScene.h"
 #include "shop/ShopDiamondLayer.h"
 #include "shop/ShopItemScene.h"
 #include "shop/ShopScene.h"
@@ -46,9 +46,9 @@
 #include "startup/WorldLoadScene.h"
 #include "ui/MultiResolutionLayer.h"
 #include "ui/ScenePopups.h"
+#include "world/WorldMapScene.h"
 #include "world/town/TownDetailScene.h"
 #include "world/town/TownListScene.h"
-#include "world/WorldMapScene.h"
 
 namespace {
 

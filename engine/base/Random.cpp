@@ -1,10 +1,10 @@
 #include "engine/base/Random.h"
 
+#include <stdlib.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <stdlib.h>
 
 namespace engine {
 
@@ -50,8 +50,12 @@ long Random::lrand48() {
     return ::lrand48();
 }
 
-void Random::setArc4Source(std::function<uint32_t()> source) { arc4Source() = std::move(source); }
-void Random::setLrand48Source(std::function<long()> source) { lrandSource() = std::move(source); }
+void Random::setArc4Source(std::function<uint32_t()> source) {
+    arc4Source() = std::move(source);
+}
+void Random::setLrand48Source(std::function<long()> source) {
+    lrandSource() = std::move(source);
+}
 
 void Random::seedForTests(uint64_t seed) {
     auto engine32 = std::make_shared<std::mt19937>(static_cast<uint32_t>(seed ^ (seed >> 32)));
@@ -76,7 +80,11 @@ int64_t Clock::nowNanos() {
         .count();
 }
 
-void Clock::setWallClock(std::function<int64_t()> source) { wallClock() = std::move(source); }
-void Clock::resetWallClock() { wallClock() = nullptr; }
+void Clock::setWallClock(std::function<int64_t()> source) {
+    wallClock() = std::move(source);
+}
+void Clock::resetWallClock() {
+    wallClock() = nullptr;
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() { refCount_.fetch_add(1, std::memory_order_relaxed); }
+void Ref::retain() {
+    refCount_.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Ref::release() {
     uint32_t before = refCount_.fetch_sub(1, std::memory_order_acq_rel);
@@ -29,7 +31,9 @@ AutoreleasePool& AutoreleasePool::getInstance() {
     return pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     std::vector<Ref*> releasing;

@@ -10,7 +10,9 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : ptr_(object) { if (ptr_) ptr_->retain(); }  // NOLINT: implicit by design
+    RefPtr(T* object) : ptr_(object) {
+        if (ptr_) ptr_->retain();
+    }  // NOLINT: implicit by design
     RefPtr(const RefPtr& other) : RefPtr(other.ptr_) {}
     RefPtr(RefPtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
     ~RefPtr() { reset(); }

@@ -10,7 +10,11 @@ std::vector<char32_t> TextMetrics::decodeUtf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         auto byte = static_cast<unsigned char>(text[i]);
-        size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xe ? 3 : (byte >> 3) == 0x1e ? 4 : 0;
+        size_t length = byte < 0x80           ? 1
+                        : (byte >> 5) == 0x6  ? 2
+                        : (byte >> 4) == 0xe  ? 3
+                        : (byte >> 3) == 0x1e ? 4
+                                              : 0;
         if (length == 0 || i + length > text.size()) {
             out.push_back(0xFFFD);
             ++i;
@@ -53,7 +57,8 @@ Size TextMetrics::measure(std::string_view text, float fontSize, float outlineWi
     size_t start = 0;
     for (;;) {
         size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         widest = std::max(widest, lineWidthEm(line));
         if (end == std::string_view::npos) break;
         ++lines;

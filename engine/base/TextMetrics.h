@@ -1,8 +1,8 @@
 #pragma once
 // Deterministic text metrics shared by every label and text widget, since nothing is rendered:
-// a CJK or other wide character (U+1100 and above, except the half-width forms U+FF61..U+FFDC and U+FFFD) is one em
-// wide, any other character half an em; a line is 1.25 em high; "\n" starts a new line. An outline adds
-// its width on every side. Invalid UTF-8 bytes count as one narrow character each.
+// a CJK or other wide character (U+1100 and above, except the half-width forms U+FF61..U+FFDC and U+FFFD) is
+// one em wide, any other character half an em; a line is 1.25 em high; "\n" starts a new line. An outline
+// adds its width on every side. Invalid UTF-8 bytes count as one narrow character each.
 #include <string>
 #include <string_view>
 #include <vector>

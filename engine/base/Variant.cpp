@@ -77,11 +77,21 @@ void appendQuoted(std::string& out, const std::string& text) {
 
 }  // namespace
 
-Variant::Variant(unsigned char v) : type_(Type::BYTE) { data_.scalar.byte = v; }
-Variant::Variant(int v) : type_(Type::INTEGER) { data_.scalar.integer = v; }
-Variant::Variant(float v) : type_(Type::FLOAT) { data_.scalar.real32 = v; }
-Variant::Variant(double v) : type_(Type::DOUBLE) { data_.scalar.real64 = v; }
-Variant::Variant(bool v) : type_(Type::BOOLEAN) { data_.scalar.boolean = v; }
+Variant::Variant(unsigned char v) : type_(Type::BYTE) {
+    data_.scalar.byte = v;
+}
+Variant::Variant(int v) : type_(Type::INTEGER) {
+    data_.scalar.integer = v;
+}
+Variant::Variant(float v) : type_(Type::FLOAT) {
+    data_.scalar.real32 = v;
+}
+Variant::Variant(double v) : type_(Type::DOUBLE) {
+    data_.scalar.real64 = v;
+}
+Variant::Variant(bool v) : type_(Type::BOOLEAN) {
+    data_.scalar.boolean = v;
+}
 Variant::Variant(const char* v) : Variant(std::string_view(v ? v : "")) {}
 Variant::Variant(std::string v) {
     new (&data_.string) std::string(std::move(v));
@@ -104,7 +114,9 @@ Variant::Variant(VariantIntMap v) {
     type_ = Type::INT_KEY_MAP;
 }
 
-Variant::Variant(const Variant& other) { copyFrom(other); }
+Variant::Variant(const Variant& other) {
+    copyFrom(other);
+}
 
 Variant& Variant::operator=(const Variant& other) {
     if (this != &other) {
@@ -130,11 +142,20 @@ Variant& Variant::operator=(Variant&& other) noexcept {
 
 void Variant::destroy() noexcept {
     switch (type_) {
-        case Type::STRING: data_.string.~basic_string(); break;
-        case Type::VECTOR: data_.list.~VariantList(); break;
-        case Type::MAP: delete data_.map; break;
-        case Type::INT_KEY_MAP: delete data_.intMap; break;
-        default: break;
+        case Type::STRING:
+            data_.string.~basic_string();
+            break;
+        case Type::VECTOR:
+            data_.list.~VariantList();
+            break;
+        case Type::MAP:
+            delete data_.map;
+            break;
+        case Type::INT_KEY_MAP:
+            delete data_.intMap;
+            break;
+        default:
+            break;
     }
 }
 
@@ -148,9 +169,14 @@ void Variant::moveOwned(Variant& other) noexcept {
             new (&data_.list) VariantList(std::move(other.data_.list));
             other.data_.list.~VariantList();
             break;
-        case Type::MAP: data_.map = other.data_.map; break;
-        case Type::INT_KEY_MAP: data_.intMap = other.data_.intMap; break;
-        default: break;
+        case Type::MAP:
+            data_.map = other.data_.map;
+            break;
+        case Type::INT_KEY_MAP:
+            data_.intMap = other.data_.intMap;
+            break;
+        default:
+            break;
     }
     other.data_.scalar = {};
     other.type_ = Type::NONE;
@@ -158,11 +184,21 @@ void Variant::moveOwned(Variant& other) noexcept {
 
 void Variant::copyFrom(const Variant& other) {
     switch (other.type_) {
-        case Type::STRING: new (&data_.string) std::string(other.data_.string); break;
-        case Type::VECTOR: new (&data_.list) VariantList(other.data_.list); break;
-        case Type::MAP: data_.map = new VariantMap(*other.data_.map); break;
-        case Type::INT_KEY_MAP: data_.intMap = new VariantIntMap(*other.data_.intMap); break;
-        default: data_.scalar = other.data_.scalar; break;
+        case Type::STRING:
+            new (&data_.string) std::string(other.data_.string);
+            break;
+        case Type::VECTOR:
+            new (&data_.list) VariantList(other.data_.list);
+            break;
+        case Type::MAP:
+            data_.map = new VariantMap(*other.data_.map);
+            break;
+        case Type::INT_KEY_MAP:
+            data_.intMap = new VariantIntMap(*other.data_.intMap);
+            break;
+        default:
+            data_.scalar = other.data_.scalar;
+            break;
     }
     type_ = other.type_;  // only once the copy stands, so a throwing copy leaves none
 }
@@ -171,22 +207,30 @@ bool Variant::isNumber() const {
     return type_ == Type::BYTE || type_ == Type::INTEGER || type_ == Type::FLOAT || type_ == Type::DOUBLE;
 }
 
-unsigned char Variant::asByte() const { return static_cast<unsigned char>(asInt()); }
+unsigned char Variant::asByte() const {
+    return static_cast<unsigned char>(asInt());
+}
 
 int Variant::asInt() const {
     switch (type_) {
-        case Type::BYTE: return data_.scalar.byte;
-        case Type::INTEGER: return data_.scalar.integer;
-        case Type::FLOAT: return saturatingInt(data_.scalar.real32);
-        case Type::DOUBLE: return saturatingInt(data_.scalar.real64);
-        case Type::BOOLEAN: return data_.scalar.boolean ? 1 : 0;
+        case Type::BYTE:
+            return data_.scalar.byte;
+        case Type::INTEGER:
+            return data_.scalar.integer;
+        case Type::FLOAT:
+            return saturatingInt(data_.scalar.real32);
+        case Type::DOUBLE:
+            return saturatingInt(data_.scalar.real64);
+        case Type::BOOLEAN:
+            return data_.scalar.boolean ? 1 : 0;
         case Type::STRING: {
             int64_t v = parseLeadingInteger(data_.string);
             if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
             if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
             return static_cast<int>(v);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -199,57 +243,88 @@ unsigned int Variant::asUnsignedInt() const {
 
 int64_t Variant::asInt64() const {
     switch (type_) {
-        case Type::FLOAT: return saturatingInt64(data_.scalar.real32);
-        case Type::DOUBLE: return saturatingInt64(data_.scalar.real64);
-        case Type::STRING: return parseLeadingInteger(data_.string);
-        default: return asInt();
+        case Type::FLOAT:
+            return saturatingInt64(data_.scalar.real32);
+        case Type::DOUBLE:
+            return saturatingInt64(data_.scalar.real64);
+        case Type::STRING:
+            return parseLeadingInteger(data_.string);
+        default:
+            return asInt();
     }
 }
 
-float Variant::asFloat() const { return static_cast<float>(asDouble()); }
+float Variant::asFloat() const {
+    return static_cast<float>(asDouble());
+}
 
 double Variant::asDouble() const {
     switch (type_) {
-        case Type::BYTE: return data_.scalar.byte;
-        case Type::INTEGER: return data_.scalar.integer;
-        case Type::FLOAT: return data_.scalar.real32;
-        case Type::DOUBLE: return data_.scalar.real64;
-        case Type::BOOLEAN: return data_.scalar.boolean ? 1.0 : 0.0;
-        case Type::STRING: return std::strtod(data_.string.c_str(), nullptr);
-        default: return 0.0;
+        case Type::BYTE:
+            return data_.scalar.byte;
+        case Type::INTEGER:
+            return data_.scalar.integer;
+        case Type::FLOAT:
+            return data_.scalar.real32;
+        case Type::DOUBLE:
+            return data_.scalar.real64;
+        case Type::BOOLEAN:
+            return data_.scalar.boolean ? 1.0 : 0.0;
+        case Type::STRING:
+            return std::strtod(data_.string.c_str(), nullptr);
+        default:
+            return 0.0;
     }
 }
 
 bool Variant::asBool() const {
     switch (type_) {
-        case Type::BYTE: return data_.scalar.byte != 0;
-        case Type::INTEGER: return data_.scalar.integer != 0;
-        case Type::FLOAT: return data_.scalar.real32 != 0.0f;
-        case Type::DOUBLE: return data_.scalar.real64 != 0.0;
-        case Type::BOOLEAN: return data_.scalar.boolean;
-        case Type::STRING: return !(data_.string == "0" || data_.string == "false");
-        default: return false;
+        case Type::BYTE:
+            return data_.scalar.byte != 0;
+        case Type::INTEGER:
+            return data_.scalar.integer != 0;
+        case Type::FLOAT:
+            return data_.scalar.real32 != 0.0f;
+        case Type::DOUBLE:
+            return data_.scalar.real64 != 0.0;
+        case Type::BOOLEAN:
+            return data_.scalar.boolean;
+        case Type::STRING:
+            return !(data_.string == "0" || data_.string == "false");
+        default:
+            return false;
     }
 }
 
 std::string Variant::asString() const {
     switch (type_) {
-        case Type::BYTE: return std::to_string(data_.scalar.byte);
-        case Type::INTEGER: return std::to_string(data_.scalar.integer);
-        case Type::FLOAT: return shortestReal(data_.scalar.real32);
-        case Type::DOUBLE: return shortestReal(data_.scalar.real64);
-        case Type::BOOLEAN: return data_.scalar.boolean ? "true" : "false";
-        case Type::STRING: return data_.string;
-        default: return "";
+        case Type::BYTE:
+            return std::to_string(data_.scalar.byte);
+        case Type::INTEGER:
+            return std::to_string(data_.scalar.integer);
+        case Type::FLOAT:
+            return shortestReal(data_.scalar.real32);
+        case Type::DOUBLE:
+            return shortestReal(data_.scalar.real64);
+        case Type::BOOLEAN:
+            return data_.scalar.boolean ? "true" : "false";
+        case Type::STRING:
+            return data_.string;
+        default:
+            return "";
     }
 }
 
-const VariantList& Variant::asVariantList() const { return type_ == Type::VECTOR ? data_.list : kEmptyList; }
+const VariantList& Variant::asVariantList() const {
+    return type_ == Type::VECTOR ? data_.list : kEmptyList;
+}
 VariantList& Variant::asVariantList() {
     if (type_ != Type::VECTOR) *this = Variant(VariantList{});
     return data_.list;
 }
-const VariantMap& Variant::asVariantMap() const { return type_ == Type::MAP ? *data_.map : kEmptyMap; }
+const VariantMap& Variant::asVariantMap() const {
+    return type_ == Type::MAP ? *data_.map : kEmptyMap;
+}
 VariantMap& Variant::asVariantMap() {
     if (type_ != Type::MAP) *this = Variant(VariantMap{});
     return *data_.map;
@@ -265,16 +340,26 @@ VariantIntMap& Variant::asIntKeyMap() {
 bool Variant::operator==(const Variant& other) const {
     if (type_ != other.type_) return false;
     switch (type_) {
-        case Type::NONE: return true;
-        case Type::BYTE: return data_.scalar.byte == other.data_.scalar.byte;
-        case Type::INTEGER: return data_.scalar.integer == other.data_.scalar.integer;
-        case Type::FLOAT: return data_.scalar.real32 == other.data_.scalar.real32;
-        case Type::DOUBLE: return data_.scalar.real64 == other.data_.scalar.real64;
-        case Type::BOOLEAN: return data_.scalar.boolean == other.data_.scalar.boolean;
-        case Type::STRING: return data_.string == other.data_.string;
-        case Type::VECTOR: return data_.list == other.data_.list;
-        case Type::MAP: return *data_.map == *other.data_.map;
-        case Type::INT_KEY_MAP: return *data_.intMap == *other.data_.intMap;
+        case Type::NONE:
+            return true;
+        case Type::BYTE:
+            return data_.scalar.byte == other.data_.scalar.byte;
+        case Type::INTEGER:
+            return data_.scalar.integer == other.data_.scalar.integer;
+        case Type::FLOAT:
+            return data_.scalar.real32 == other.data_.scalar.real32;
+        case Type::DOUBLE:
+            return data_.scalar.real64 == other.data_.scalar.real64;
+        case Type::BOOLEAN:
+            return data_.scalar.boolean == other.data_.scalar.boolean;
+        case Type::STRING:
+            return data_.string == other.data_.string;
+        case Type::VECTOR:
+            return data_.list == other.data_.list;
+        case Type::MAP:
+            return *data_.map == *other.data_.map;
+        case Type::INT_KEY_MAP:
+            return *data_.intMap == *other.data_.intMap;
     }
     return false;
 }
@@ -282,8 +367,11 @@ bool Variant::operator==(const Variant& other) const {
 std::string Variant::describe() const {
     std::string out;
     switch (type_) {
-        case Type::NONE: return "null";
-        case Type::STRING: appendQuoted(out, data_.string); return out;
+        case Type::NONE:
+            return "null";
+        case Type::STRING:
+            appendQuoted(out, data_.string);
+            return out;
         case Type::VECTOR: {
             out += '[';
             bool first = true;
@@ -315,7 +403,8 @@ std::string Variant::describe() const {
             }
             return out + '}';
         }
-        default: return asString();
+        default:
+            return asString();
     }
 }
 
@@ -331,16 +420,26 @@ const Variant& valueAt(const VariantList& list, long long index) {
 
 const char* toString(Variant::Type type) {
     switch (type) {
-        case Variant::Type::NONE: return "none";
-        case Variant::Type::BYTE: return "byte";
-        case Variant::Type::INTEGER: return "integer";
-        case Variant::Type::FLOAT: return "float";
-        case Variant::Type::DOUBLE: return "double";
-        case Variant::Type::BOOLEAN: return "boolean";
-        case Variant::Type::STRING: return "string";
-        case Variant::Type::VECTOR: return "vector";
-        case Variant::Type::MAP: return "map";
-        case Variant::Type::INT_KEY_MAP: return "int-key map";
+        case Variant::Type::NONE:
+            return "none";
+        case Variant::Type::BYTE:
+            return "byte";
+        case Variant::Type::INTEGER:
+            return "integer";
+        case Variant::Type::FLOAT:
+            return "float";
+        case Variant::Type::DOUBLE:
+            return "double";
+        case Variant::Type::BOOLEAN:
+            return "boolean";
+        case Variant::Type::STRING:
+            return "string";
+        case Variant::Type::VECTOR:
+            return "vector";
+        case Variant::Type::MAP:
+            return "map";
+        case Variant::Type::INT_KEY_MAP:
+            return "int-key map";
     }
     return "?";
 }

@@ -19,7 +19,18 @@ using VariantIntMap = std::unordered_map<int, Variant>;
 
 class Variant {
 public:
-    enum class Type : uint8_t { NONE, BYTE, INTEGER, FLOAT, DOUBLE, BOOLEAN, STRING, VECTOR, MAP, INT_KEY_MAP };
+    enum class Type : uint8_t {
+        NONE,
+        BYTE,
+        INTEGER,
+        FLOAT,
+        DOUBLE,
+        BOOLEAN,
+        STRING,
+        VECTOR,
+        MAP,
+        INT_KEY_MAP
+    };
 
     static const Variant Null;
 

@@ -172,7 +172,8 @@ Node* Node::getChildByName(const std::string& name) const {
     // First in arrival (file) order: z-order must not change which of two same-named children is found.
     Node* found = nullptr;
     for (Node* child : children_) {
-        if (child->name_ == name && (!found || child->orderOfArrival_ < found->orderOfArrival_)) found = child;
+        if (child->name_ == name && (!found || child->orderOfArrival_ < found->orderOfArrival_))
+            found = child;
     }
     return found;
 }

@@ -13,10 +13,10 @@
 #include "data/PlayerManager.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/UserDefault.h"
-#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 #include "engine/system/support/VariantPrinter.h"
 #include "net/ServerApiCalls.h"
+#include "support/LogCapture.h"
 
 namespace playertest {
 

@@ -8,9 +8,9 @@
 #include "data/MasterDataManager.h"
 #include "data/support/DataTestSupport.h"
 #include "engine/system/FileUtils.h"
-#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 #include "net/ServerApiCalls.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(MasterDataManagerTest, DungeonTablesAreFoundByExactNameAndAnUnknownNameGi
         bool found;
     };
     const Case cases[] = {
-        {"stage1_item", 0, true},   {"stage3_maze_path", 22, true}, {"stage10_treasure_box_rare", 89, true},
+        {"stage1_item", 0, true},    {"stage3_maze_path", 22, true}, {"stage10_treasure_box_rare", 89, true},
         {"stage11_item", -1, false}, {"stage3_maze_pat", -1, false}, {"", -1, false}};
     for (const Case& c : cases) {
         testsupport::LogCapture log;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/system/FileUtils.h"
-#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
+#include "support/LogCapture.h"
 
 namespace {
 

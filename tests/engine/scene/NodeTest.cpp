@@ -104,7 +104,7 @@ TEST_F(NodeTest, ChildLookupIsDirectExactAndFirstInArrivalOrder) {
     parent->addChild(late, 5, 7);
     parent->addChild(early, -5, 7);
 
-    EXPECT_EQ(parent->getChildren().front(), early);        // drawn first ...
+    EXPECT_EQ(parent->getChildren().front(), early);       // drawn first ...
     EXPECT_EQ(parent->getChildByName("Button_01"), late);  // ... but added later, so not the one found
     EXPECT_EQ(parent->getChildByName("button_01"), nullptr);
     EXPECT_EQ(parent->getChildByName("Button_0"), nullptr);

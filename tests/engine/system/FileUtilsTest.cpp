@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "engine/system/PropertyList.h"
-#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
 #include "engine/system/support/VariantPrinter.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/system/FileUtils.h"
-#include "support/LogCapture.h"
 #include "engine/system/support/TemporaryFolder.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -149,8 +149,8 @@ TEST_F(AccountServiceTest, FaultsHitTheNamedEndpointOnly) {
         {"http status", "/gamekxapi/common2/chkToken.php:http=503", 503, ""},
         {"not json", "/gamekxapi/common2/chkToken.php:body=garbage", 200, "{\"result\":"},
         {"empty", "/gamekxapi/common2/chkToken.php:body=empty", 200, ""},
-        {"failure code", "/gamekxapi/common2/chkToken.php:result=35",
-         200, "{\"result\":\"Failure\",\"status\":\"35\"}"},
+        {"failure code", "/gamekxapi/common2/chkToken.php:result=35", 200,
+         "{\"result\":\"Failure\",\"status\":\"35\"}"},
     };
     for (const auto& c : cases) {
         std::string reason;

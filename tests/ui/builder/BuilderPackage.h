@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "anim/AnimTestPackage.h"
+#include "anime/AnimTestPackage.h"
 #include "anime/AnimeManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Driver.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/AnimTestPackage.h"
+#include "anime/AnimTestPackage.h"
 #include "anime/AnimeManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"

@@ -18,7 +18,7 @@
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
 #include "Util/StringManager.h"
-#include "anim/AnimTestPackage.h"
+#include "anime/AnimTestPackage.h"
 #include "anime/AnimeManager.h"
 #include "anime/AnimeSprite.h"
 #include "data/AnimalManager.h"

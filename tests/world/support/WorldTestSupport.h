@@ -11,7 +11,7 @@
 
 #include "Util/JsonConverter.h"
 #include "Util/Kob_SoundManager.h"
-#include "anim/AnimTestPackage.h"
+#include "anime/AnimTestPackage.h"
 #include "anime/AnimeManager.h"
 #include "anime/AnimeSprite.h"
 #include "data/MasterDataManager.h"

@@ -7,7 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/scene/Scene.h"
-#include "frame/support/FrameTestSupport.h"
+#include "util/support/FrameTestSupport.h"
 
 using engine::Size;
 using engine::testing::Driver;

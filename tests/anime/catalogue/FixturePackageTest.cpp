@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/AnimTestPackage.h"
+#include "anime/AnimTestPackage.h"
 #include "anime/AnimeManager.h"
 #include "engine/anim/ProjectData.h"
 #include "engine/anim/ResourceManager.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/LogCapture.h"
 #include "engine/system/FileUtils.h"
+#include "support/LogCapture.h"
 
 using engine::Variant;
 using engine::VariantList;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/AnimTestPackage.h"
+#include "anime/AnimTestPackage.h"
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"

@@ -8,8 +8,8 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
-#include "frame/support/FrameTestSupport.h"
 #include "ui/MultiResolutionLayer.h"
+#include "util/support/FrameTestSupport.h"
 
 using engine::Scene;
 

@@ -6,7 +6,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
-#include "frame/support/FrameTestSupport.h"
+#include "util/support/FrameTestSupport.h"
 
 using engine::Size;
 using engine::Vec2;

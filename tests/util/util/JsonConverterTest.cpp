@@ -349,7 +349,7 @@ protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->resetForTesting();
         engine::FileUtils::getInstance()->setPackageRoot(TARVESSA_SOURCE_DIR
-                                                         "/tests/frame/util/fixtures/tables");
+                                                         "/tests/util/util/fixtures/tables");
     }
     void TearDown() override { engine::FileUtils::getInstance()->resetForTesting(); }
 };

@@ -5,8 +5,8 @@
 #include <climits>
 #include <functional>
 
-#include "support/LogCapture.h"
 #include "engine/system/FileUtils.h"
+#include "support/LogCapture.h"
 
 using engine::Color4B;
 using engine::Variant;
@@ -41,12 +41,12 @@ VariantMap popupRow(const char* title) {
 
 class StringManagerFixtureTest : public ::testing::Test {
 protected:
-    void SetUp() override { loadPackage(TARVESSA_SOURCE_DIR "/tests/frame/util/fixtures/package"); }
+    void SetUp() override { loadPackage(TARVESSA_SOURCE_DIR "/tests/util/util/fixtures/package"); }
 };
 
 TEST_F(StringManagerFixtureTest, InitLogsItsMarkerAndFillsTheNinePackageTables) {
     auto* files = engine::FileUtils::getInstance();
-    files->setPackageRoot(TARVESSA_SOURCE_DIR "/tests/frame/util/fixtures/package");
+    files->setPackageRoot(TARVESSA_SOURCE_DIR "/tests/util/util/fixtures/package");
     LogCapture log;
     texts()->init();
     files->resetForTesting();

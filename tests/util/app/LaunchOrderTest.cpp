@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "Util/GameApplication.h"
-#include "frame/support/FrameTestSupport.h"
 #include "startup/platform/SessionAdMob.h"
+#include "util/support/FrameTestSupport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
-#include "frame/support/FrameTestSupport.h"
 #include "ui/BaseUI.h"
 #include "ui/UI_Part.h"
 #include "ui/UiManager.h"
+#include "util/support/FrameTestSupport.h"
 
 using engine::ui::WebView;
 

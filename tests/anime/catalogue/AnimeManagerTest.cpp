@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/AnimTestPackage.h"
+#include "anime/AnimTestPackage.h"
 #include "anime/AnimeEffect.h"
 #include "anime/AnimeSprite.h"
 #include "engine/anim/SS5Manager.h"

@@ -6,10 +6,10 @@
 #include "data/PlayerManager.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "frame/support/FrameTestSupport.h"
 #include "net/GameServerSettings.h"
 #include "net/ServerApiCalls.h"
 #include "net/ServerCommunication.h"
+#include "util/support/FrameTestSupport.h"
 
 using engine::ui::EditBox;
 
