@@ -81,9 +81,13 @@ CENTRED_SCREENS = set()
 
 # Boxes a screen's design pins to an edge instead of the nearest place in view: file -> (left, bottom).
 # The header bar tops the screen; the scene headline hangs under it.
+# The sort rows of the list screens share their frame's point; they stand between the frame's top and the
+# headline, so that they lie over no row of the list.
+SORT_ROW_BOTTOM = 968
 PINNED = {
     "csb/header_base_info.csb": (0, VIEW_H - 128),
     "csb/scene_title_info.csb": (0, VIEW_H - 128 - 128),
+    **{"csb/sort_%02d.csb" % n: (0, SORT_ROW_BOTTOM) for n in range(1, 7)},
 }
 
 
@@ -274,12 +278,10 @@ def lay_out(children, width, height):
     for i, node in enumerate(gridded):
         column, row = i % columns, i // columns
         cells[node.name] = (column * cell_w, height - (row + 1) * cell_h)
-    out = []
-    for node in children:
-        if node is lone:
-            out.append(place(node, width, height, 0, 0))
-        else:
-            out.append(place(node, cell_w, cell_h, *cells[node.name]))
+    # The lone button comes first so that it is drawn, and hit, under the others.
+    out = [place(lone, width, height, 0, 0)] if lone else []
+    for node in gridded:
+        out.append(place(node, cell_w, cell_h, *cells[node.name]))
     return out
 
 
@@ -332,20 +334,42 @@ BLOCKING_BACKGROUNDS = {"common_bg_02", "common_bg_03", "common_bg_04", "common_
 
 
 # The list views the game fills with rows of its own: the view has the size the list is built for, centred
-# across the top of its layout (above the bands of button holders), so that the rows it shows are not
-# clipped away by a grid cell.
+# across the top of its layout, so that the rows it shows are not clipped away by a grid cell; the layout's
+# other children share the room below it (a window's holders keep their bands), so none lies over a row.
+FOOTER_HEIGHT = 136
 LIST_VIEWS = {
+    ("frame_03", "ScrollView_01"): (612, 794),
     ("frame_04", "ScrollView_01"): (612, 874),
+    ("frame_08", "ScrollView_01"): (612, 718),
     ("pop_05", "ScrollView_01"): (612, 740),
 }
 
 
-def fit_list_views(stem, width, height, children):
-    for child in children:
-        size = LIST_VIEWS.get((stem, child["name"]))
-        if size:
-            child["size"] = list(size)
-            child["position"] = [(width - size[0]) // 2, height - size[1] - 4]
+def fit_list_views(stem, width, height, panel_children, laid):
+    """laid: the descriptions of panel_children as laid out over the whole layout."""
+    views = {child.name: LIST_VIEWS[(stem, child.name)] for child in panel_children
+             if (stem, child.name) in LIST_VIEWS}
+    if not views:
+        return laid
+    rest = [node for node in panel_children if node.name not in views]
+    if is_banded(stem, panel_children):
+        kept = [desc for desc in laid if desc["name"] not in views]
+    else:
+        # A full-screen list frame stands on the screen's bottom edge, where the footer bar lies over it.
+        # A view too tall for that leaves its neighbours the room it has.
+        below = height - max(h for _, h in views.values()) - 8
+        floor = FOOTER_HEIGHT if below > FOOTER_HEIGHT else 0
+        if below - floor > 0:
+            kept = lay_out(rest, width, below - floor)
+        else:
+            kept, floor = [desc for desc in laid if desc["name"] not in views], 0
+        for desc in kept:
+            desc["position"] = [desc["position"][0], desc["position"][1] + floor]
+    out = {desc["name"]: desc for desc in kept}
+    for name, size in views.items():
+        out[name] = {"type": "ScrollView", "name": name, "position": [(width - size[0]) // 2, height - size[1] - 4],
+                     "size": list(size)}
+    return [out[node.name] for node in panel_children]
 
 
 # The bingo card stands over the upper half of the screen: the mission panel below it, with its dungeon
@@ -378,9 +402,9 @@ def render(file, width, height, panel, anchor=(0, 0)):
         laid = lay_out_banded(panel.children, width, height, 1 if stem in BANDED_ALONE else 2)
     else:
         laid = lay_out(panel.children, width, height)
+    laid = fit_list_views(stem, width, height, panel.children, laid)
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
-    fit_list_views(stem, width, height, root_panel["children"])
     if stem in BLOCKING_BACKGROUNDS:
         root_panel["touchEnabled"] = True
     placed = "" if list(anchor) == [0, 0] else ', "anchor": %s' % _value(list(anchor))

@@ -41,7 +41,7 @@ protected:
     // Taps a row's button of that slot (0 or 1) and answers the dialog with "はい" (0) or "いいえ" (1).
     void act(FriendListScene* scene, int row, int slot, int answerButton) {
         const int perRow = scene->getListTab() == FriendListScene::SENT ? 1 : 2;
-        tapInList(scene->getRowButtons().at(static_cast<size_t>(row * perRow + slot)), scene->getFrame());
+        tapButton(scene->getRowButtons().at(static_cast<size_t>(row * perRow + slot)));
         ASSERT_NE(scene->getDialog(), nullptr);
         answer(scene->getDialog(), answerButton);
     }

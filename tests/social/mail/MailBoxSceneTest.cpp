@@ -88,7 +88,7 @@ protected:
     MailPopUpLayer* openMail(MailBoxScene* box, const std::string& title) {
         const int n = rowOf(box, title);
         if (n < 0) return nullptr;
-        tapInList(box->getRowButtons().at(static_cast<size_t>(n)), box->getFrame());
+        tapButton(box->getRowButtons().at(static_cast<size_t>(n)));
         MailPopUpLayer* popup = box->getMailPopUp();
         if (popup) driver().step(40);
         return popup;

@@ -26,10 +26,8 @@ protected:
         if (scene) driver().step(40);
         return scene;
     }
-    // The fixture layout of screen 109 spreads the panel's own button over the buttons in its nodes.
-    void tapOnPanel(UserInfoScene* scene, BaseUI* ui) { tapAside(ui, {button(scene->getPanel())}); }
     InputProfileLayer* rename(UserInfoScene* scene, int index) {
-        tapOnPanel(scene, scene->getEditButton(index));
+        tapButton(scene->getEditButton(index));
         InputProfileLayer* popup = scene->getNamePopUp();
         if (!popup) return nullptr;
         waitIdle();
@@ -156,7 +154,7 @@ TEST_F(UserInfoSceneTest, TheHistoryAndThePanelButtonsLeadOn) {
     putLayer<uitest::ProbeScene>(27);
     UserInfoScene* scene = show();
     ASSERT_NE(scene, nullptr);
-    tapOnPanel(scene, scene->getHistoryButton());
+    tapButton(scene->getHistoryButton());
     ASSERT_TRUE(waitUntil([] { return currentId() == 33; }));
     changeScene(0, SceneManager::POP);
     ASSERT_EQ(currentId(), kScene);

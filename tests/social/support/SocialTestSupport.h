@@ -188,35 +188,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return dialog->getParent() == nullptr; }));
     }
 
-    // Taps button 0 of a screen while nodes that the fixture layouts lay over it step aside.
-    void tapAside(const BaseUI* ui, std::initializer_list<engine::Node*> covers) {
-        for (engine::Node* cover : covers) cover->setVisible(false);
-        tapButton(ui);
-        for (engine::Node* cover : covers) cover->setVisible(true);
-    }
-
-    // Taps button 0 of a row screen inside a list. The fixture layouts give the frames' list holders
-    // (node widget 2, a clipping view) less room than the list views the screens put in them, so the
-    // rows' buttons lie outside the holder's clip and partly off the frame: for the tap only, the views
-    // stop clipping and the screen holding the list is moved so that the button lies mid-screen.
-    void tapInList(const BaseUI* ui, engine::Node* holder) {
-        ASSERT_NE(ui, nullptr);
-        std::vector<engine::ui::Layout*> clipping;
-        for (engine::Node* n = button(ui)->getParent(); n; n = n->getParent()) {
-            auto* layout = dynamic_cast<engine::ui::Layout*>(n);
-            if (layout && layout->isClippingEnabled()) {
-                layout->setClippingEnabled(false);
-                clipping.push_back(layout);
-            }
-        }
-        const Vec2 saved = holder->getPosition();
-        const Vec2 at = centre(button(ui));
-        holder->setPosition(saved.x + 375.0f - at.x, saved.y + 640.0f - at.y);
-        tapButton(ui);
-        holder->setPosition(saved);
-        for (engine::ui::Layout* layout : clipping) layout->setClippingEnabled(true);
-    }
-
     // Types into a box through its field, as the keyboard does.
     void type(InputKeybordDataBox* box, const std::string& text) {
         ASSERT_NE(box, nullptr);
