@@ -16,7 +16,6 @@
 #include "data/PlantManager.h"
 #include "dungeon/guardian/GuardianManager.h"
 #include "engine/ui/EditBox.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "startup/FirstActionLayer.h"
 #include "startup/TutorialManager.h"
