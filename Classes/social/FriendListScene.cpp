@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "social/SocialCommon.h"
 
 #include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
@@ -21,6 +22,9 @@
 #include "ui/SortPopUpLayer.h"
 
 namespace {
+
+using social::format;
+using social::player;
 
 constexpr int kSortIds[] = {FriendListScene::kSortById, FriendListScene::kSortByLevel,
                             FriendListScene::kSortByMagicLevel};
@@ -49,18 +53,6 @@ const TabSpec* tabSpec(int tab) {
         if (spec.tab == tab) return &spec;
     }
     return nullptr;
-}
-
-Player* player() {
-    PlayerManager* players = PlayerManager::getInstance();
-    if (!players->player) players->init();
-    return players->player;
-}
-
-std::string format(const char* pattern, int value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
 }
 
 bool byUserId(const FriendData& a, const FriendData& b) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <vector>
+#include "social/SocialCommon.h"
 
 #include "Util/Kob_SoundManager.h"
 #include "Util/StringManager.h"
@@ -17,29 +18,16 @@
 
 namespace {
 
+using social::entry;
+using social::format;
+using social::player;
+
 constexpr int kRequestPage = 0;
 constexpr int kResultPage = 4;
 constexpr int kCardNode = 1;
 constexpr int kCancelNode = 2;
 constexpr int kRequestNode = 3;
 constexpr int kCloseNode = 5;
-
-Player* player() {
-    PlayerManager* players = PlayerManager::getInstance();
-    if (!players->player) players->init();
-    return players->player;
-}
-
-std::string format(const char* pattern, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-template <typename T>
-T entry(const std::vector<T>& list, size_t i) {
-    return i < list.size() ? list[i] : T{};
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include "social/SocialCommon.h"
 
 #include "Util/InputKeybordDataBox.h"
 #include "Util/Kob_SoundManager.h"
@@ -21,6 +22,8 @@ using engine::ui::EditBox;
 
 namespace {
 
+using social::player;
+
 constexpr engine::Color3B kTextColour{110, 58, 37};
 constexpr engine::Color3B kPlaceholderColour{184, 150, 128};
 constexpr int kFieldTop = 171;
@@ -33,12 +36,6 @@ constexpr int kEditDecideNode = 2;
 template <typename T>
 void padTo(std::vector<T>& list, size_t n) {
     if (list.size() < n) list.resize(n);
-}
-
-Player* player() {
-    PlayerManager* players = PlayerManager::getInstance();
-    if (!players->player) players->init();
-    return players->player;
 }
 
 }  // namespace

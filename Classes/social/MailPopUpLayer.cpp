@@ -6,16 +6,10 @@
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/MenuItem.h"
+#include "social/SocialCommon.h"
 #include "ui/BaseUI.h"
 
-namespace {
-
-template <typename T>
-T entry(const std::vector<T>& list, size_t i) {
-    return i < list.size() ? list[i] : T{};
-}
-
-}  // namespace
+using social::entry;
 
 MailPopUpLayer::~MailPopUpLayer() = default;
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include "social/SocialCommon.h"
 
 #include "Util/InputKeybordDataBox.h"
 #include "Util/Kob_SoundManager.h"
@@ -19,6 +20,10 @@ using engine::ui::EditBox;
 
 namespace {
 
+using social::entry;
+using social::format;
+using social::player;
+
 constexpr int kButtonNodes[4] = {1, 2, 6, 7};
 constexpr engine::Color3B kTextColour{110, 58, 37};
 constexpr engine::Color3B kPlaceholderColour{139, 99, 73};
@@ -26,23 +31,6 @@ constexpr float kFieldX = 40.0f;
 constexpr float kFieldY = -30.0f;
 constexpr float kFieldRight = 90.0f;
 constexpr float kFieldStep = 4.0f;
-
-Player* player() {
-    PlayerManager* players = PlayerManager::getInstance();
-    if (!players->player) players->init();
-    return players->player;
-}
-
-std::string format(const char* pattern, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-template <typename T>
-T entry(const std::vector<T>& list, size_t i) {
-    return i < list.size() ? list[i] : T{};
-}
 
 }  // namespace
 

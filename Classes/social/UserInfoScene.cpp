@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "social/SocialCommon.h"
 
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
@@ -19,6 +20,9 @@
 
 namespace {
 
+using social::format;
+using social::player;
+
 // Panel (screen 109) widgets.
 constexpr int kGaugeNode = 0;
 constexpr int kEditNodes[2] = {1, 2};
@@ -28,22 +32,10 @@ constexpr int kGuardianNameText = 7;
 constexpr int kAnimalIconImage = 1;
 constexpr int kMagicIconImage = 2;
 
-std::string format(const char* pattern, int value) {
-    char text[96];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 std::string format(const char* pattern, int a, int b) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, a, b);
     return text;
-}
-
-Player* player() {
-    PlayerManager* players = PlayerManager::getInstance();
-    if (!players->player) players->init();
-    return players->player;
 }
 
 const engine::VariantMap& userInfo() {
