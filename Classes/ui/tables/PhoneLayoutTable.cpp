@@ -217,7 +217,7 @@ constexpr Row kRows[] = {
     {54, 0, StateAnime, 18, "temp", -1, -1, "", 750, 1334, 0, 0, false},
     {54, 1, StateAnime, 62, "common_bg_01", -1, 0, "ray_01", 750, 1334, 0, 0, false},
     {54, 2, StateAnime, 57, "temp_anime_02", -1, 0, "ray_01", 750, 1080, 0, -120, false},
-    {54, 3, StateLayout, 0, "csb/sort_03.csb", -1, 2, "ray_01", 750, 86, 375, -120, false},
+    {54, 3, StateLayout, 0, "csb/sort_03.csb", -1, 2, "ray_01", 750, 86, 375, 380, false},
     {54, 4, StateLayout, 0, "csb/frame_03.csb", -1, 2, "ray_01", 750, 960, 375, -120, false},
     {55, 0, StateAnime, 18, "temp", -1, -1, "", 750, 1334, 0, 0, false},
     {55, 1, StateLayout, 0, "csb/common_bg_02.csb", 0, 0, "ray_01", 750, 1334, 0, -667, true},

@@ -1,0 +1,297 @@
+#include "menus/MenuScene.h"
+
+#include <iterator>
+
+#include "Util/CustomMenu.h"
+#include "Util/CustomScrollNode.h"
+#include "Util/Kob_SoundManager.h"
+#include "Util/SceneManager.h"
+#include "Util/StringManager.h"
+#include "Util/UrlEncoder.h"
+#include "Util/WebViewLayer.h"
+#include "data/ItemManager.h"
+#include "data/PlayerManager.h"
+#include "engine/base/Log.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/system/Device.h"
+#include "engine/system/UserDefault.h"
+#include "net/ServerApiCalls.h"
+#include "startup/platform/AppPlatform.h"
+#include "startup/platform/SessionNicoNico.h"
+#include "startup/platform/SessionSdkboxPlay.h"
+#include "ui/BaseUI.h"
+
+namespace {
+
+struct Entry {
+    int id;
+    const char* text;
+    int icon;
+};
+constexpr Entry kEntries[] = {
+    {MenuScene::NEWS, "おしらせ", 106},          {MenuScene::ITEM, "アイテム", 167},
+    {MenuScene::LIBRARY, "いきものずかん", 107}, {MenuScene::CONFIG, "設定", 108},
+    {MenuScene::ACHIEVEMENT, "実績", 109},       {MenuScene::USER_INFO, "ユーザー情報", 111},
+    {MenuScene::BROADCAST, "ニコニコ動画", 112}, {MenuScene::HELP, "ヘルプ", 113},
+    {MenuScene::CREDIT, "クレジット", 114},      {MenuScene::TITLE, "タイトル画面へ", 115},
+    {MenuScene::CONTACT, "お問い合わせ", 116},
+};
+
+// Scenes the entries go to.
+constexpr int kItemScene = 16;
+constexpr int kLibraryScene = 17;
+constexpr int kUserInfoScene = 34;
+
+std::string firstOf(const std::vector<std::string>& lines) {
+    return lines.empty() ? std::string() : lines.front();
+}
+
+}  // namespace
+
+engine::Scene* MenuScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (scene == nullptr) return nullptr;
+    if (MenuScene* layer = engine::createAutoreleased<MenuScene>()) scene->addChild(layer);
+    return scene;
+}
+
+MenuScene::~MenuScene() {
+    engine::log("MenuScene destructor");
+}
+
+std::string MenuScene::entryText(int entry) {
+    for (const Entry& e : kEntries)
+        if (e.id == entry) return e.text;
+    return "";
+}
+
+bool MenuScene::init() {
+    engine::log("-- MenuScene init --");
+    if (!WorldSceneLayer::init(kFooterTab, false)) return false;
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    api->serverApi_GetUserAnimalPlant(0);
+    api->serverApi_GetPlayerStatus();
+    setIsLoading(true, 0);
+
+    _isMenuReady = _isShowWebView = _isTouchMenu = false;
+    createHeadLine(kTitleRow, 0, 0);
+
+    _frameUi = BaseUI::create();
+    _frameUi->setData(kFrameScreen, 0);
+    _frameUi->setAnime(kFrameRow, 1, 1);
+    _frameUi->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) {
+        _frameUi->setAnimeStep(kFrameRow, 0);
+        _isMenuReady = true;
+    });
+    addChild(_frameUi, kFrameZ);
+
+    refreshList();
+    buildContactUrl();
+    scheduleUpdate();
+    return true;
+}
+
+void MenuScene::buildContactUrl() {
+    // The page identifies the account by its token, so the token stays in the address; every value is
+    // percent-encoded so that no value (a device model with "&", say) can add or end a parameter.
+    PlayerManager* players = PlayerManager::getInstance();
+    const std::string build = "ver." + players->versionPrefix + "." + players->appVersion;
+    const std::pair<const char*, std::string> params[] = {
+        {"token", engine::UserDefault::getInstance()->getStringForKey("token", "")},
+        {"version", AppPlatform::getOSVersion()},
+        {"model", AppPlatform::getDeviceModel()},
+        {"build", build},
+        {"lang", engine::Device::getLanguageCode()},
+    };
+    std::string url = StringManager::getInstance()->getAccessURL(kContactUrl);
+    char separator = '?';
+    for (const auto& [key, value] : params) {
+        url += separator;
+        url += key;
+        url += '=';
+        url += UrlEncoder::encode(value);
+        separator = '&';
+    }
+    _stringContactUsUrl = std::move(url);
+}
+
+void MenuScene::update(float dt) {
+    WorldSceneLayer::update(dt);
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    if (api->isWorking() || !api->isResultReady || !_isMenuReady) return;
+    PlayerManager* players = PlayerManager::getInstance();
+    players->serverDataUpdate();
+    players->updateUserAnimalData();
+    setIsLoading(false, 0);
+}
+
+void MenuScene::refreshScene() {
+    // The settings popup, while open, redraws its account link here.
+}
+
+bool MenuScene::isBarButtonHeld() const {
+    return headerFooter && headerFooter->isButtonPressed;
+}
+
+void MenuScene::refreshList() {
+    if (_listNode) {
+        _listNode->removeAllChildren();
+        _frameUi->removeNode(0, _listNode);
+        _listNode = nullptr;
+    }
+    _menuIdList.clear();
+    _menuIconList.clear();
+    for (const Entry& e : kEntries) {
+        _menuIdList.push_back(e.id);
+        _menuIconList.push_back(e.icon);
+    }
+    _menuButtonList.clear();
+
+    ItemManager* items = ItemManager::getInstance();
+    const int n = static_cast<int>(_menuIdList.size());
+    _rowCount = (n - 1) / 2 + 1;
+    CustomMenu* outer = CustomMenu::create();
+    std::vector<CustomMenu*> rowMenus;
+    for (int r = 0; r < _rowCount; ++r) {
+        CustomMenu* rowMenu = CustomMenu::create();
+        for (int k = 0; k < 2; ++k) {
+            const int i = 2 * r + k;
+            engine::MenuItem* item = engine::MenuItem::create();
+            item->setContentSize(engine::Size(kCellWidth, kCellHeight));
+            item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+            item->setTag(i);
+            if (i < n) {
+                BaseUI* cellFrame = BaseUI::create();
+                cellFrame->setData(kCellFrameScreen, 0);
+                BaseUI* content = BaseUI::create();
+                content->setData(kContentScreen, 0);
+                content->setText(0, entryText(_menuIdList[static_cast<size_t>(i)]));
+                content->setImageFile(0, items->getIconFileNameActive(_menuIconList[static_cast<size_t>(i)]));
+                cellFrame->setNode(0, content);
+                cellFrame->setPosition(kCellWidth * 0.5f, kCellHeight * 0.5f);
+                item->addChild(cellFrame);
+                _menuButtonList.push_back(content);
+            }
+            rowMenu->addChild(item);
+        }
+        rowMenu->alignItemsHorizontallyWithPadding(kCellGap);
+        rowMenu->setPosition(0.0f, kRowY);
+        engine::MenuItem* holder = engine::MenuItem::create();
+        holder->setContentSize(engine::Size(0.0f, kCellHeight));
+        holder->addChild(rowMenu);
+        outer->addChild(holder);
+        rowMenus.push_back(rowMenu);
+    }
+    outer->alignItemsVerticallyWithPadding(0.0f);
+    _listNode = CustomScrollNode::create();
+    _listNode->initialize(engine::Vec2(0.0f, 0.0f), engine::Size(kViewWidth, kViewHeight));
+    _listNode->setScrollHeight(outer, _rowCount, static_cast<int>(kCellHeight), 0);
+    _listNode->setSubMenu(rowMenus);
+    _frameUi->setNode(0, _listNode);
+
+    for (size_t i = 0; i < _menuButtonList.size(); ++i) {
+        BaseUI* content = _menuButtonList[i];
+        const int index = static_cast<int>(i);
+        content->setTouchCallback(
+            0,
+            [this, content, index](engine::Ref*) {
+                if (isBarButtonHeld() || _isTouchMenu) return;
+                _isTouchMenu = true;
+                _selectMenuIndex = index;
+                content->setAnime(0, 1, 1);
+            },
+            [this, content, index](engine::Ref*) {
+                if (isBarButtonHeld() || !_isTouchMenu || index != _selectMenuIndex) return;
+                _isTouchMenu = false;
+                content->setAnime(0, 2, 1);
+            },
+            [this, content, index](engine::Ref*) {
+                if (isBarButtonHeld() || !_isTouchMenu || index != _selectMenuIndex) return;
+                _isTouchMenu = false;
+                content->setAnime(0, 3, 1);
+                Kob_SoundManager::PlaySound(kButtonSound);
+                touchMenuButton();
+            },
+            0.0f, -1);
+    }
+}
+
+void MenuScene::touchMenuButton() {
+    if (_selectMenuIndex < 0 || _selectMenuIndex >= static_cast<int>(_menuIdList.size())) return;
+    const int entry = _menuIdList[static_cast<size_t>(_selectMenuIndex)];
+    SceneManager* scenes = SceneManager::getInstance();
+    switch (entry) {
+        case NEWS:
+        case HELP:
+        case CREDIT:
+        case CONTACT:
+            showWebView(entry);
+            break;
+        case ITEM:
+            scenes->changeScene(kItemScene, SceneManager::GO_TO);
+            break;
+        case LIBRARY:
+            scenes->changeScene(kLibraryScene, SceneManager::GO_TO);
+            break;
+        case USER_INFO:
+            scenes->changeScene(kUserInfoScene, SceneManager::GO_TO);
+            break;
+        case CONFIG:
+            break;
+        case ACHIEVEMENT:
+            SessionSdkboxPlay::getInstance()->showAchievement();
+            break;
+        case BROADCAST:
+            SessionNicoNico::getInstance()->showPublishView();
+            break;
+        case TITLE:
+            // Off before the change, so a second tap cannot start a second one.
+            _menuButtonList[static_cast<size_t>(_selectMenuIndex)]->setIsButtonTouch(0, false);
+            scenes->changeScene(0, SceneManager::POP_TO_ROOT);
+            scenes->changeScene(kOpeningScene, SceneManager::REPLACE);
+            break;
+        default:
+            break;
+    }
+}
+
+void MenuScene::showWebView(int entry) {
+    if (_isShowWebView) return;
+    StringManager* strings = StringManager::getInstance();
+    std::string url;
+    std::string title;
+    switch (entry) {
+        case NEWS:
+            url = strings->getAccessURL(kNewsUrl);
+            break;
+        case HELP:
+            url = strings->getAccessURL(kHelpUrl);
+            title = "ヘルプ";
+            break;
+        case CREDIT:
+            url = strings->getAccessURL(kCreditUrl);
+            title = "クレジット";
+            break;
+        case CONTACT:
+            url = _stringContactUsUrl;
+            title = "お問い合わせ";
+            break;
+        default:
+            return;
+    }
+    _isShowWebView = true;
+    _webViewLayer = WebViewLayer::create();
+    const WebViewLayer::Callback close = [](WebViewLayer* layer) { layer->closePopUp(); };
+    if (entry == NEWS) {
+        _webViewLayer->setMode(false, url, firstOf(strings->getTitle(kNewsTextRow)),
+                               firstOf(strings->getPopupText(kNewsTextRow)), close, nullptr);
+    } else {
+        _webViewLayer->setMode(url, title, close);
+    }
+    _webViewLayer->setExitCallback([this](WebViewLayer*) {
+        _isShowWebView = false;
+        _webViewLayer = nullptr;
+    });
+    addChildUi(_webViewLayer.get());
+}
