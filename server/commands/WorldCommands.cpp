@@ -134,10 +134,11 @@ int sendProtectAnimal(CommandContext& c) {
                          {"slot_no", &slot, INT32_MIN, INT32_MAX},
                          {"user_animal_id", &animal, INT32_MIN, INT32_MAX}}))
         return kBadField;
-    if (pattern < 0 || pattern > 2 || slot < 0 || slot > 2 ||
+    // Slots count from 1, as "user_animal_id1" to "user_animal_id3" of the unit rows do.
+    if (pattern < 0 || pattern > 2 || slot < 1 || slot > 3 ||
         (animal != 0 && c.account->animalCount(animal) < 1))
         return kNotPossible;
-    c.account->guardianUnits[static_cast<size_t>(pattern)].animals[static_cast<size_t>(slot)] = animal;
+    c.account->guardianUnits[static_cast<size_t>(pattern)].animals[static_cast<size_t>(slot - 1)] = animal;
     return kOk;
 }
 

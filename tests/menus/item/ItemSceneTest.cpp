@@ -289,8 +289,9 @@ TEST_F(ItemSceneTest, TheFirstVisitOpensGuideElevenAtTheReadyPointAndItsTapEndsI
     EXPECT_EQ(scene->getFirstActionLayer(), nullptr);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(count("SetWordTutorial"), 1);
-    driver().step(testsupport::kPopupCloseFrames);
-    EXPECT_EQ(driver().findFirst<FirstActionLayer>(scene->getUiLayer()), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return driver().findFirst<FirstActionLayer>(scene->getUiLayer()) == nullptr;
+    })) << "the guide leaves once it has closed";
     // Done: a new item scene opens no guide.
     changeScene(1, 0);
     EXPECT_EQ(open()->getFirstActionLayer(), nullptr);
