@@ -210,7 +210,7 @@ constexpr Row kRows[] = {
     {52, 0, StateAnime, 18, "temp", -1, -1, "", 750, 1334, 0, 0, false},
     {52, 1, StateAnime, 62, "common_bg_01", -1, 0, "ray_01", 750, 1334, 0, 0, false},
     {52, 2, StateAnime, 57, "temp_anime_02", -1, 0, "ray_01", 750, 1080, 0, -120, false},
-    {52, 3, StateLayout, 0, "csb/sort_02.csb", -1, 2, "ray_01", 750, 86, 375, -120, false},
+    {52, 3, StateLayout, 0, "csb/sort_02.csb", -1, 2, "ray_01", 750, 86, 375, 470, false},
     {52, 4, StateLayout, 0, "csb/frame_06.csb", -1, 2, "ray_01", 750, 960, 375, -120, false},
     {53, 0, StateAnime, 36, "temp_anime_button", -1, -2, "", 328, 96, 0, 0, false},
     {53, 1, StateLayout, 0, "csb/button_11.csb", 0, 0, "ray_01", 328, 96, 0, 0, false},
