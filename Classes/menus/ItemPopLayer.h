@@ -3,10 +3,10 @@
 // icon, with a sell button (the quantity chooser in sale mode) and a close button. Animal and plant form:
 // name, icon, rarity marks and, for an animal, its dungeon magic with its level and mana cost, under the
 // caller's buttons. The base's closeCallback, set by the owner after the fill, runs when the closing
-// animation ends, before the popup leaves. It does not swallow touches: the owner guards its own controls while it is open. The
-// owner makes it with engine::createAutoreleased<ItemPopLayer>() (which runs init), fills it once, sets
-// the callbacks and adds it to its UI layer, which then owns it; it removes itself when its closing
-// animation ends. Main thread only.
+// animation ends, before the popup leaves. It does not swallow touches: the owner guards its own controls
+// while it is open. The owner makes it with engine::createAutoreleased<ItemPopLayer>() (which runs init),
+// fills it once, sets the callbacks and adds it to its UI layer, which then owns it; it removes itself when
+// its closing animation ends. Main thread only.
 #include <string>
 #include <vector>
 
