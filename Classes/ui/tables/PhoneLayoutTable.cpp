@@ -353,7 +353,7 @@ constexpr Row kRows[] = {
     {97, 0, StateAnime, 18, "temp", -1, -1, "", 750, 1334, 0, 0, false},
     {97, 1, StateAnime, 62, "common_bg_01", -1, 0, "ray_01", 750, 1334, 0, 0, false},
     {97, 2, StateAnime, 57, "temp_anime_02", -1, 0, "ray_01", 750, 1080, 0, -120, false},
-    {97, 3, StateLayout, 0, "csb/sort_06.csb", -1, 2, "ray_01", 750, 86, 375, -120, false},
+    {97, 3, StateLayout, 0, "csb/sort_06.csb", -1, 2, "ray_01", 750, 86, 375, 470, false},
     {97, 4, StateLayout, 0, "csb/frame_03.csb", -1, 2, "ray_01", 750, 960, 375, -120, false},
     {98, 0, StateLayout, 0, "csb/list_09.csb", 0, -2, "", 612, 150, 0, 0, false},
     {99, 0, StateLayout, 0, "csb/list_02.csb", 0, -2, "", 612, 150, 0, 0, false},

@@ -159,7 +159,10 @@ TEST_F(AnimalSelectSceneTest, TheGridHasAFirstCellThenOneCellPerAnimalFiveToARow
     const Case cases[] = {{4, 1}, {5, 2}, {0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
-        PlayerManager::getInstance()->player->playerParam.animalList.clear();
+        // The record owns its animals.
+        auto& held = PlayerManager::getInstance()->player->playerParam.animalList;
+        for (Player::OwnedAnimal& entry : held) delete entry.animal;
+        held.clear();
         std::vector<std::array<int, 3>> animals;
         for (int id = 1; id <= c.held; ++id) animals.push_back({id, 1, 1});
         hold(animals);
