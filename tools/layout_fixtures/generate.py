@@ -88,6 +88,11 @@ PINNED = {
     "csb/header_base_info.csb": (0, VIEW_H - 128),
     "csb/scene_title_info.csb": (0, VIEW_H - 128 - 128),
     **{"csb/sort_%02d.csb" % n: (0, SORT_ROW_BOTTOM) for n in range(1, 7)},
+    # The result screen's pages stand under its stage names; its button sits at the bottom edge, clear of
+    # the pages' grids.
+    "csb/res_03.csb": (0, VIEW_H - 454),
+    "csb/res_04.csb": (0, VIEW_H - 454),
+    "csb/res_07.csb": (0, 0),
 }
 
 
@@ -342,6 +347,10 @@ LIST_VIEWS = {
     ("frame_04", "ScrollView_01"): (612, 874),
     ("frame_08", "ScrollView_01"): (612, 718),
     ("pop_05", "ScrollView_01"): (612, 740),
+    # The result screen's capsule grids are built 662 wide in page layouts 120 high: the view takes the
+    # grid's width and the layout's height, and the grid scrolls its rows through it.
+    ("res_03", "ScrollView_01"): (662, 112),
+    ("res_04", "ScrollView_01"): (662, 112),
 }
 
 
