@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int kGuideZ = 100;
-constexpr float kGuideGlobalZ = 100.0f;
-
 Player* player() {
     PlayerManager* players = PlayerManager::getInstance();
     if (!players->player) players->init();
@@ -195,26 +192,7 @@ void FriendScene::showRequest() {
 // --- First-action guide -------------------------------------------------------------------------------
 
 void FriendScene::showFirstAction(int guide) {
-    TutorialManager* tutorial = TutorialManager::getInstance();
-    FirstActionLayer* layer = engine::createAutoreleased<FirstActionLayer>();
-    if (!layer) return;
-    layer->initParam(guide, tutorial->getFirstActionNaviAnime(guide),
-                     tutorial->getFirstActionNaviPosition(guide),
-                     tutorial->getFirstActionNaviBackGround(guide), tutorial->getFirstActionText(guide));
-    layer->setTouchCallback(nullptr, nullptr, [this, guide](engine::Ref*) {
-        TutorialManager::getInstance()->endFirstAction(guide);
-        closeFirstAction();
-    });
-    firstActionLayer = layer;
-    addChildUi(layer, kGuideZ);
-    layer->setGlobalZOrder(kGuideGlobalZ);
-    layer->setIsActive(true);
-}
-
-void FriendScene::closeFirstAction() {
-    if (!firstActionLayer) return;
-    firstActionLayer->setCloseCallback([](engine::Ref*) {});
-    firstActionLayer->closeLayer();
+    firstActionLayer = FirstActionLayer::showGuide(this, guide, [this] { firstActionLayer.reset(); });
 }
 
 // --- Per frame --------------------------------------------------------------------------------------

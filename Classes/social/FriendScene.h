@@ -45,7 +45,6 @@ public:
     void showSearch();
     void showRequest();
     void showFirstAction(int guide);
-    void closeFirstAction();
     // Opens the friend list; no widget is bound to it.
     void onTouchItem(engine::Ref* sender);
     void update(float dt) override;

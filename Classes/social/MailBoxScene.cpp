@@ -26,8 +26,6 @@ namespace {
 constexpr int kListNode = 2;
 constexpr int kReceiveAllNode = 3;
 constexpr int kWaitTag = 0x3a11;
-constexpr int kGuideZ = 100;
-constexpr float kGuideGlobalZ = 100.0f;
 constexpr const char* kClose = "とじる";
 constexpr const char* kReceive = "受け取る";
 constexpr const char* kDoneTitle = "受け取り完了";
@@ -419,24 +417,5 @@ void MailBoxScene::showResultDialog(bool all) {
 // --- First-action guide -------------------------------------------------------------------------------
 
 void MailBoxScene::showFirstAction(int guide) {
-    TutorialManager* tutorial = TutorialManager::getInstance();
-    FirstActionLayer* layer = engine::createAutoreleased<FirstActionLayer>();
-    if (!layer) return;
-    layer->initParam(guide, tutorial->getFirstActionNaviAnime(guide),
-                     tutorial->getFirstActionNaviPosition(guide),
-                     tutorial->getFirstActionNaviBackGround(guide), tutorial->getFirstActionText(guide));
-    layer->setTouchCallback(nullptr, nullptr, [this, guide](engine::Ref*) {
-        TutorialManager::getInstance()->endFirstAction(guide);
-        closeFirstAction();
-    });
-    firstActionLayer = layer;
-    addChildUi(layer, kGuideZ);
-    layer->setGlobalZOrder(kGuideGlobalZ);
-    layer->setIsActive(true);
-}
-
-void MailBoxScene::closeFirstAction() {
-    if (!firstActionLayer) return;
-    firstActionLayer->setCloseCallback([](engine::Ref*) {});
-    firstActionLayer->closeLayer();
+    firstActionLayer = FirstActionLayer::showGuide(this, guide, [this] { firstActionLayer.reset(); });
 }

@@ -81,7 +81,6 @@ public:
     void waitCatchOpenMail();
     void getAllGift();
     void showFirstAction(int guide);
-    void closeFirstAction();
     void update(float dt) override;
 
     BaseUI* getFrame() const { return frame; }

@@ -1,79 +1,74 @@
 #pragma once
-// Placeholder of the tutorial manager (docs/PLACEHOLDERS.md): only the 26 first-action guide flags, which
-// the player manager fills from the login reply, their end with its report to the server, the rows of
-// master table 5 "first_action" that fill a guide, the guide an item's pick-up opens, and the tutorial step
-// the title hands over. A singleton created on first use and never destroyed; main thread only.
+// The player's progress through the opening tutorial and the one-time first-action guides: the tutorial
+// step, whether the tutorial still runs since the last login, the 26 guides' done-flags (the player
+// manager fills them from the login reply) and copies of the two master tables that fill the guides,
+// "navi_text" (4) and "first_action" (5). Draws nothing; reports progress to the game server. A
+// singleton created on first use and never destroyed; main thread only.
 #include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "data/MasterDataManager.h"
-#include "data/MasterTable.h"
-#include "engine/base/Log.h"
-#include "net/ServerApiCalls.h"
+#include "engine/base/Variant.h"
 
 class TutorialManager {
 public:
     static constexpr int kFirstActionCount = 26;
+    static constexpr int kNaviTable = 4;
     static constexpr int kFirstActionTable = 5;
+    // Item ids whose first pick-up has a guide: kItemGuides[item - kFirstGuideItem].
+    static constexpr int kFirstGuideItem = 11;
+    static constexpr int kItemGuideCount = 28;
+    // The floors of this stage whose first win has a guide, kStageClearGuide + floor index.
+    static constexpr int kGuideStage = 1;
+    static constexpr int kStageClearFloors = 3;
+    static constexpr int kStageClearGuide = 20;
 
-    static TutorialManager* getInstance() {
-        static TutorialManager* instance = new TutorialManager();
-        return instance;
-    }
-    // Every guide not yet done.
-    void init() {
-        firstActions.fill(false);
-        step = 0;
-    }
-    // The server's "tutorial_step".
-    void setStep(int value) { step = value; }
+    static TutorialManager* getInstance();
+
+    // Step 0, tutorial running, every guide not done, the two tables copied from the loaded master data.
+    // Once per login, before the player record refills the step and the flags.
+    void init();
+
     int getStep() const { return step; }
+    void setStep(int value) { step = value; }
+    // One step on; logs the new step.
+    void nextStep();
+    bool getIsTutorial() const { return isTutorial; }
+    void endTutorial() { isTutorial = false; }
+
     bool getFirstAction(int id) const { return inRange(id) && firstActions[static_cast<size_t>(id)]; }
-    // An id outside 0 to 25 is logged and ignored.
-    void setIsFirstAction(int id, bool done) {
-        if (!inRange(id)) {
-            engine::log("-- TutorialManager: no first action %d --", id);
-            return;
-        }
-        firstActions[static_cast<size_t>(id)] = done;
-    }
-    // Marks the guide done before reporting it, so a failed report leaves it done until the next login.
-    void endFirstAction(int id) {
-        setIsFirstAction(id, true);
-        if (inRange(id)) ServerApiCalls::getInstance()->serverApi_SetWordTutorial(id);
-    }
-    // Columns of the guide's row of the first-action table; 0 or "" (logged) outside it.
-    int getFirstActionNaviAnime(int id) const { return column(id, "navi_anime").asInt(); }
-    int getFirstActionNaviPosition(int id) const { return column(id, "navi_position").asInt(); }
-    int getFirstActionNaviBackGround(int id) const { return column(id, "back_ground").asInt(); }
-    // "text1" to "text4".
-    std::vector<std::string> getFirstActionText(int id) const {
-        std::vector<std::string> lines;
-        for (const char* key : {"text1", "text2", "text3", "text4"})
-            lines.push_back(column(id, key).asString());
-        return lines;
-    }
+    // No server traffic. An id outside 0 to 25 is logged and ignored.
+    void setIsFirstAction(int id, bool done);
+    // Marks the guide done before reporting it (SetWordTutorial, not waited for), so a failed report
+    // leaves it done until the next login.
+    void endFirstAction(int id);
 
     // The guide a picked-up item opens while that guide is not done; -1 for none.
-    int checkGetItemFirstAction(int itemId) const {
-        engine::log("-- checkGetItemFirstAction --:%d", itemId);
-        static constexpr std::pair<int, int> kGuides[] = {{11, 2}, {12, 1},  {13, 0},  {14, 7},
-                                                          {15, 7}, {31, 16}, {32, 17}, {38, 18}};
-        for (const auto& [item, guide] : kGuides)
-            if (item == itemId) return getFirstAction(guide) ? -1 : guide;
-        return -1;
-    }
+    int checkGetItemFirstAction(int itemId) const;
+    // The guide of the first win of floor index 0 to 2 of stage 1 while it is not done; -1 for none.
+    int checkStageClearFirstAction(int stage, int floor) const;
+
+    // Columns of navigation row `row`; 0 or "" (logged) past the table's end.
+    int getNaviPosition(int row) const { return intOf(naviTable, row, "navi_position"); }
+    int getNaviAnime(int row) const { return intOf(naviTable, row, "navi_anime"); }
+    int getNaviBackGround(int row) const { return intOf(naviTable, row, "back_ground"); }
+    // "text1" to "text4", always four lines.
+    std::vector<std::string> getNaviText(int row) const { return textsOf(naviTable, row); }
+    // The same columns of the first-action row of guide `id`.
+    int getFirstActionNaviPosition(int id) const { return intOf(firstActionTable, id, "navi_position"); }
+    int getFirstActionNaviAnime(int id) const { return intOf(firstActionTable, id, "navi_anime"); }
+    int getFirstActionNaviBackGround(int id) const { return intOf(firstActionTable, id, "back_ground"); }
+    std::vector<std::string> getFirstActionText(int id) const { return textsOf(firstActionTable, id); }
 
 private:
     TutorialManager() = default;
     static bool inRange(int id) { return id >= 0 && id < kFirstActionCount; }
-    static const engine::Variant& column(int id, const char* key) {
-        return MasterTable::cell(MasterDataManager::getInstance()->getMasterTable(kFirstActionTable), id, key,
-                                 "TutorialManager first action");
-    }
+    static int intOf(const engine::VariantList& table, int row, const char* column);
+    static std::vector<std::string> textsOf(const engine::VariantList& table, int row);
 
-    std::array<bool, kFirstActionCount> firstActions{};
     int step = 0;
+    bool isTutorial = true;
+    std::array<bool, kFirstActionCount> firstActions{};
+    engine::VariantList naviTable;
+    engine::VariantList firstActionTable;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "startup/FirstActionLayer.h"
 #include "startup/platform/CallbackSlot.h"
 #include "ui/WorldSceneLayer.h"
 
@@ -137,6 +138,7 @@ public:
     StageDetailScene* getStageDetailLayer() const { return stageDetailLayer.get(); }
     DungeonSettingLayer* getDungeonSettingLayer() const { return dungeonSettingLayer.get(); }
     PopUpLayer* getHarvestPopUp() const { return harvestPopUp; }
+    FirstActionLayer* getFirstActionLayer() const { return firstActionLayer.get(); }
     int getHarvestGold() const { return harvestGold; }
     int getGoldBefore() const { return goldBefore; }
     int getGoldNow() const { return goldNow; }
@@ -155,6 +157,11 @@ private:
     std::string townTitle(int town) const;
     void showSlot(int slot);
     void releasePopup();
+    // The tutorial's closing guide: two pages, each tap one step on and reported.
+    void showFirstAction();
+    void setFirstActionParam(int row);
+    void onFirstActionTap();
+    void closeFirstAction();
     void showInfo();
     void showClear();
     void showTradePop(int kind, int source);
@@ -173,6 +180,9 @@ private:
     engine::RefPtr<StageDetailScene> stageDetailLayer;
     engine::RefPtr<DungeonSettingLayer> dungeonSettingLayer;
     PopUpLayer* harvestPopUp = nullptr;
+    // The closing guide while it stands, and the taps it has taken.
+    engine::RefPtr<FirstActionLayer> firstActionLayer;
+    int firstActionTaps = 0;
     BaseUI* harvestScreen = nullptr;
     int visitMode = 0;
     int currentBlock = 0;

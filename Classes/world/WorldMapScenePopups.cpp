@@ -10,7 +10,9 @@
 #include "engine/system/UserDefault.h"
 #include "event/BingoGetLayer.h"
 #include "net/ServerApiCalls.h"
+#include "startup/FirstActionLayer.h"
 #include "startup/LoginBonusLayer.h"
+#include "startup/TutorialManager.h"
 #include "world/TownClearLayer.h"
 #include "world/TradePopUpLayer.h"
 #include "world/WorldMapScene.h"
@@ -39,6 +41,11 @@ constexpr int kGemItem = 14;
 constexpr int kMoneyItem = 13;
 constexpr int kOverflowSource = 2;
 constexpr int kBlocksPerTown = 7;
+// The tutorial's closing guide: shown at this step while the tutorial runs, held back below it; its two
+// navigation rows; the mail box guide it also counts as seen.
+constexpr int kClosingGuideStep = 12;
+constexpr int kClosingGuideRows[] = {8, 9};
+constexpr int kMailGuide = 13;
 
 Player::PlayerParam* record() {
     Player* player = PlayerManager::getInstance()->player;
@@ -69,7 +76,8 @@ void WorldMapScene::initWorldPopUp() {
     Player* player = players->player;
     Player::PlayerParam* p = record();
     StageManager* stages = StageManager::getInstance();
-    // Slot 0 (the tutorial's last guide) waits for the tutorial manager's running flag and step.
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    popupQueue[kFirstActionSlot] = tutorial->getIsTutorial() && tutorial->getStep() == kClosingGuideStep;
     popupQueue[kNoticeSlot] = players->checkNotification();
     popupQueue[kClearSlot] = stages->checkStageClear() && !players->getIsTownClear(stages->selectStage);
     popupQueue[kTradeAnimalSlot] = player && player->isOverFlowAnimal;
@@ -105,12 +113,17 @@ void WorldMapScene::releasePopup() {
 
 void WorldMapScene::showWorldPopUp() {
     if (towerBuildingStep != 0 || isPopupOpen || visitMode || currentPopupSlot > kReserveSlot) return;
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    if (tutorial->getIsTutorial() && tutorial->getStep() < kClosingGuideStep) return;
     showSlot(currentPopupSlot);
     isPopupOpen = true;
 }
 
 void WorldMapScene::showSlot(int slot) {
     switch (slot) {
+        case kFirstActionSlot:
+            showFirstAction();
+            break;
         case kNoticeSlot:
             showInfo();
             break;
@@ -139,6 +152,51 @@ void WorldMapScene::showSlot(int slot) {
             after(0.0f, [this] { releasePopup(); });
             break;
     }
+}
+
+void WorldMapScene::showFirstAction() {
+    engine::log("-- showFIrstAction --");
+    auto* layer = engine::createAutoreleased<FirstActionLayer>();
+    if (layer == nullptr) return;
+    firstActionLayer = layer;
+    // Counted per guide shown, so a guide shown again later in the run starts on its first page.
+    firstActionTaps = 0;
+    setFirstActionParam(kClosingGuideRows[0]);
+    layer->setTouchCallback(nullptr, nullptr, [this](engine::Ref*) { onFirstActionTap(); });
+    addChildUi(layer, FirstActionLayer::kGuideZ);
+    layer->setGlobalZOrder(FirstActionLayer::kGuideGlobalZ);
+    layer->setIsActive(true);
+}
+
+void WorldMapScene::setFirstActionParam(int row) {
+    if (!firstActionLayer) return;
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    firstActionLayer->initParam(tutorial->getNaviAnime(row), tutorial->getNaviPosition(row),
+                                tutorial->getNaviBackGround(row), tutorial->getNaviText(row));
+}
+
+void WorldMapScene::onFirstActionTap() {
+    // Taps that land while the guide closes step nothing on.
+    if (!firstActionLayer || firstActionTaps > 1) return;
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    tutorial->nextStep();
+    ServerApiCalls::getInstance()->serverApi_UpdateTutorial(tutorial->getStep());
+    if (firstActionTaps++ == 0) {
+        setFirstActionParam(kClosingGuideRows[1]);
+        return;
+    }
+    tutorial->endFirstAction(kMailGuide);
+    closeFirstAction();
+}
+
+void WorldMapScene::closeFirstAction() {
+    if (!firstActionLayer) return;
+    firstActionLayer->setCloseCallback([this](engine::Ref*) {
+        firstActionLayer.reset();
+        TutorialManager::getInstance()->endTutorial();
+        releasePopup();
+    });
+    firstActionLayer->closeLayer();
 }
 
 void WorldMapScene::showInfo() {

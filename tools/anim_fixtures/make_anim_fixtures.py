@@ -59,6 +59,8 @@ ATTACHMENT_POINTS = {
                        "ray_05": (150, -560), "ray_06": (300, -560), "ray_07": (0, -440)},
     # The navigator's window above the middle of the screen, clear of the shop hub's menu rows.
     "temp_nabi_place": {"ray_01": (0, 200)},
+    # The tutorial's arrow below the middle of the screen, its tap area above it clear of the footer.
+    "opening": {"null_arrow": (0, -250), "null_piku": (150, -150)},
     # The world map's four place buttons in a row.
     "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
 }
@@ -130,7 +132,7 @@ CATALOGUE = [
     entry("main", "loading_01", "loading_01"),
     entry("main", "info_02", "info_02"),
     entry("main", "zukan_block", "zukan_block", 8),
-    entry("main", "opening", "opening", 8, parts=["null_vuzo", "null_sky", "null_arrow", "null_piku"]),
+    entry("main", "opening", "opening", 8, "tutorial", parts=["null_vuzo", "null_sky", "null_arrow", "null_piku"]),
     entry("main", "temp_anime_06", "temp_anime_06", shape="frame"),
     entry("main", "loading_01", "loading_01"),
     entry("main", "title_01", "title_01"),
@@ -252,6 +254,16 @@ def shape_screen(i):
     if i == 3:
         return 120, [trigger(0, 0), trigger(30, 0), trigger(60, 0), trigger(90, 1)], {}
     return 60, [], {}
+
+
+def shape_tutorial(i):
+    # 0 before the first dungeon: a hold (trigger 0), then the guides' pause (trigger 1). 1 after it: two
+    # sounds (triggers 1 and 2), then the hold where the guides start (trigger 0).
+    if i == 0:
+        return 40, [trigger(10, 0), trigger(20, 1)], {}
+    if i == 1:
+        return 40, [trigger(4, 1), trigger(8, 2), trigger(16, 0)], {}
+    return 30, [], {}
 
 
 def shape_stamp(i):

@@ -174,32 +174,9 @@ void StageDetailScene::drawConfirmDialog(int floor) {
 }
 
 void StageDetailScene::showFirstAction(int guide) {
-    FirstActionLayer* layer = engine::createAutoreleased<FirstActionLayer>();
-    if (!layer) return;
-    firstActionLayer = layer;
-    TutorialManager* tutorial = TutorialManager::getInstance();
-    layer->initParam(guide, tutorial->getFirstActionNaviAnime(guide),
-                     tutorial->getFirstActionNaviPosition(guide),
-                     tutorial->getFirstActionNaviBackGround(guide), tutorial->getFirstActionText(guide));
-    // Only the first tap ends the guide: later ones land while it closes.
-    layer->setTouchCallback(nullptr, nullptr, [this, guide, layer](engine::Ref*) {
-        if (firstActionLayer.get() != layer) return;
-        TutorialManager::getInstance()->endFirstAction(guide);
-        closeFirstAction();
-    });
+    // On the screen the floor list stands over, above everything there.
     SceneManager* scenes = SceneManager::getInstance();
     MultiResolutionLayer* scene = scenes->getScene(scenes->currentSceneId);
     if (!scene) scene = this;
-    scene->addChildUi(layer, kGuideZ);
-    layer->setGlobalZOrder(static_cast<float>(kGuideZ));
-    layer->setIsActive(true);
-}
-
-void StageDetailScene::closeFirstAction() {
-    if (!firstActionLayer) return;
-    // The guide leaves by itself once its frame has closed; a second tap while it closes changes nothing.
-    engine::RefPtr<FirstActionLayer> layer = firstActionLayer;
-    firstActionLayer.reset();
-    layer->setCloseCallback([](engine::Ref*) {});
-    layer->closeLayer();
+    firstActionLayer = FirstActionLayer::showGuide(scene, guide, [this] { firstActionLayer.reset(); });
 }

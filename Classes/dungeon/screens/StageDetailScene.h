@@ -51,7 +51,6 @@ public:
     // Moves the current mark on when the floor was the current one, then calls onFloorSelected.
     void drawConfirmDialog(int floor);
     void showFirstAction(int guide);
-    void closeFirstAction();
 
     BaseUI* getFrame() const { return frameUi; }
     FirstActionLayer* getFirstActionLayer() const { return firstActionLayer.get(); }

@@ -42,7 +42,6 @@ constexpr int kPopupZ = -500;
 constexpr int kChooserZ = -300;
 constexpr int kDialogZ = -300;
 constexpr int kErrorZ = -400;
-constexpr int kGuideZ = 100;
 constexpr int kCentreLimit = 3;
 constexpr int kBlockLimit = 7;
 constexpr float kCellWidth = 109.04f;
@@ -345,28 +344,7 @@ void TownDetailScene::refreshList() {
 // ----------------------------------------------------------------------------------------------
 
 void TownDetailScene::showFirstAction(int guideId) {
-    FirstActionLayer* layer = engine::createAutoreleased<FirstActionLayer>();
-    if (!layer) return;
-    firstActionLayer = layer;
-    TutorialManager* tutorial = TutorialManager::getInstance();
-    layer->initParam(guideId, tutorial->getFirstActionNaviAnime(guideId),
-                     tutorial->getFirstActionNaviPosition(guideId),
-                     tutorial->getFirstActionNaviBackGround(guideId), tutorial->getFirstActionText(guideId));
-    layer->setTouchCallback(nullptr, nullptr, [this, guideId, layer](engine::Ref*) {
-        if (firstActionLayer.get() != layer) return;
-        TutorialManager::getInstance()->endFirstAction(guideId);
-        closeFirstAction();
-    });
-    addChildUi(layer, kGuideZ);
-    layer->setGlobalZOrder(static_cast<float>(kGuideZ));
-    layer->setIsActive(true);
-}
-
-void TownDetailScene::closeFirstAction() {
-    if (!firstActionLayer) return;
-    firstActionLayer->setCloseCallback(nullptr);
-    firstActionLayer->closeLayer();
-    firstActionLayer.reset();
+    firstActionLayer = FirstActionLayer::showGuide(this, guideId, [this] { firstActionLayer.reset(); });
 }
 
 // --- Actions

@@ -78,7 +78,6 @@ public:
     void refreshBlock();
     void refreshList();
     void showFirstAction(int guideId);
-    void closeFirstAction();
     void selectItem(engine::Ref* sender);
     void showSelectNum();
     void dumpAnimal();

@@ -59,6 +59,8 @@ protected:
         PlantManager::getInstance()->init();
         GuardianManager::getInstance()->init();
         PlayerManager::getInstance()->levelTable = master->getMasterTable(0);
+        // The manager copies the guides' tables as the login does, once they are loaded.
+        TutorialManager::getInstance()->init();
         for (int id = 0; id < TutorialManager::kFirstActionCount; ++id)
             TutorialManager::getInstance()->setIsFirstAction(id, true);
 

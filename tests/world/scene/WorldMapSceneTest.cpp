@@ -59,9 +59,12 @@ protected:
         // Nothing due unless a test makes it so.
         PlayerManager::getInstance()->setNotification(true);
         setInfo({{"tutorial_step", 20}, {"max_present_count", 0}});
+        // As the login hands the manager the player's step: the tutorial is long done.
+        TutorialManager::getInstance()->setStep(20);
     }
     void TearDown() override {
         UiServerTest::TearDown();
+        TutorialManager::getInstance()->init();
         resetWorldSingletons();
         PlayerManager::getInstance()->visitUserId = 0;
         PlayerManager::getInstance()->isWorldRefresh = false;
@@ -422,6 +425,100 @@ TEST_F(WorldMapSceneTest, TheVideoCallbackGoesWithTheScene) {
     driver().step(700);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(count("GetAdItem"), 0) << "no one is left to be rewarded";
+}
+
+// The tutorial's closing guide: held back below its step, shown first at it, two pages each reported as
+// one step on, then the tutorial ends and the rest of the queue follows.
+class WorldMapTutorialTest : public WorldMapSceneTest {
+protected:
+    void SetUp() override {
+        WorldMapSceneTest::SetUp();
+        MasterDataManager::getInstance()->setMasterData(
+            TutorialManager::kNaviTable,
+            JsonConverter::getInstance()->loadLocalJsonDataVV("master/navi_text.json"));
+        TutorialManager::getInstance()->init();
+        record().isLoginBonus = true;
+        record().totalLoginBonus = VariantMap{{"item_id", uitest::kStaminaDrink}};
+    }
+    void TearDown() override {
+        WorldMapSceneTest::TearDown();
+        MasterDataManager::getInstance()->init();
+    }
+    static std::string guideLine(const FirstActionLayer* guide) {
+        return engine::testing::Driver::textOf(guide->getLayout()->getWidget(PartText, 0));
+    }
+    std::vector<int> reportedSteps() const {
+        std::vector<int> steps;
+        for (const auto& r : server_->requests()) {
+            if (r.command != "SendTutorial") continue;
+            const VariantMap body = JsonConverter::getInstance()->convertToValueMap(r.json.c_str());
+            steps.push_back(
+                engine::valueOf(engine::valueOf(body, "data").asVariantMap(), "tutorial_step").asInt());
+        }
+        return steps;
+    }
+};
+
+TEST_F(WorldMapTutorialTest, BelowItsStepTheRunningTutorialHoldsTheWholeQueue) {
+    for (int step : {9, 11}) {
+        SCOPED_TRACE(step);
+        TutorialManager::getInstance()->setStep(step);
+        WorldMapScene* map = enter();
+        ASSERT_NE(map, nullptr);
+        EXPECT_FALSE(map->getPopupQueue()[0]) << "the closing guide belongs to step 12";
+        driver().step(60);
+        EXPECT_EQ(popup<LoginBonusLayer>(), nullptr);
+        EXPECT_EQ(map->getFirstActionLayer(), nullptr);
+        EXPECT_FALSE(map->getIsPopupOpen());
+        changeScene(1, 0);
+    }
+    // Once the tutorial has ended (a later login) nothing holds the queue at any step.
+    TutorialManager::getInstance()->setStep(11);
+    TutorialManager::getInstance()->endTutorial();
+    enter();
+    driver().step(10);
+    EXPECT_NE(popup<LoginBonusLayer>(), nullptr);
+}
+
+TEST_F(WorldMapTutorialTest, AtStepTwelveTheClosingGuideComesFirstAndItsTwoTapsEndTheTutorial) {
+    TutorialManager::getInstance()->setStep(12);
+    WorldMapScene* map = enter();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->getPopupQueue()[0]);
+    driver().step(2);
+    FirstActionLayer* guide = map->getFirstActionLayer();
+    ASSERT_NE(guide, nullptr);
+    engine::RefPtr<FirstActionLayer> keep(guide);
+    EXPECT_TRUE(driver().hasLogLine("-- showFIrstAction --"));
+    EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "the bonus waits behind the guide";
+    driver().step(40);
+    EXPECT_EQ(guideLine(guide), "ガイド8");
+
+    tapButton(guide->getLayout());
+    EXPECT_EQ(TutorialManager::getInstance()->getStep(), 13);
+    EXPECT_EQ(guideLine(guide), "ガイド9") << "the second page in the same guide";
+    EXPECT_NE(guide->getParent(), nullptr);
+    driver().step(10);
+    tapButton(guide->getLayout());
+    EXPECT_EQ(TutorialManager::getInstance()->getStep(), 14);
+    EXPECT_TRUE(TutorialManager::getInstance()->getIsTutorial()) << "until the guide has gone";
+    // A tap while the guide closes steps nothing on.
+    driver().step(2);
+    ASSERT_NE(guide->getParent(), nullptr);
+    tapButton(guide->getLayout());
+    EXPECT_EQ(TutorialManager::getInstance()->getStep(), 14);
+
+    ASSERT_TRUE(waitUntil([guide] { return guide->getParent() == nullptr; }));
+    EXPECT_FALSE(TutorialManager::getInstance()->getIsTutorial());
+    EXPECT_TRUE(TutorialManager::getInstance()->getFirstAction(13)) << "the mail box's guide counts as seen";
+    ASSERT_TRUE(waitUntil([this] { return popup<LoginBonusLayer>() != nullptr; }))
+        << "then the rest of the queue";
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(reportedSteps(), (std::vector<int>{13, 14}));
+    EXPECT_EQ(count("SetWordTutorial"), 1);
+    int stored = 0;
+    account([&stored](loopback::Account& a) { stored = a.tutorialStep; });
+    EXPECT_EQ(stored, 14);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
+#include "startup/TutorialManager.h"
 #include "ui/support/UiTestSupport.h"
 #include "world/WorldMapScene.h"
 #include "world/support/WorldTestSupport.h"
@@ -48,9 +49,12 @@ protected:
         account([](loopback::Account& a) { a.tutorialStep = 20; });
         PlayerManager::getInstance()->setNotification(true);
         setInfo({{"tutorial_step", 20}, {"max_present_count", 0}});
+        // As the login hands the manager the player's step: the tutorial is long done.
+        TutorialManager::getInstance()->setStep(20);
     }
     void TearDown() override {
         UiServerTest::TearDown();
+        TutorialManager::getInstance()->init();
         resetWorldSingletons();
         PlayerManager::getInstance()->visitUserId = 0;
         PlayerManager::getInstance()->isWorldRefresh = false;

@@ -1,0 +1,292 @@
+// The opening tutorial through the real start-up road against the loopback game server: a new player's
+// guides before the first dungeon and the arrow into it, the guides after it with the name and birthday
+// entry (the server's forbidden-word check), the report of the finished tutorial and the way to the world
+// map. Every step is a finger on the guide, the arrow or the entry.
+#include "Util/InputKeybordDataBox.h"
+#include "anime/AnimeSprite.h"
+#include "engine/director/Director.h"
+#include "engine/scene/TransitionScene.h"
+#include "engine/ui/EditBox.h"
+#include "engine/ui/Widget.h"
+#include "social/InputProfileLayer.h"
+#include "startup/FirstActionLayer.h"
+#include "startup/TutorialManager.h"
+#include "startup/TutorialScene.h"
+#include "startup/support/StartupTestSupport.h"
+
+namespace {
+
+using startuptest::StartupTest;
+
+class TutorialSceneTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        startServer();
+    }
+    void TearDown() override {
+        StartupTest::TearDown();
+        TutorialManager::getInstance()->init();
+    }
+
+    static TutorialScene* scene() {
+        return currentId() == TutorialScene::kSceneId ? dynamic_cast<TutorialScene*>(current()) : nullptr;
+    }
+    static FirstActionLayer* guide() { return scene() ? scene()->getGuide() : nullptr; }
+    static int tutorialStep() { return TutorialManager::getInstance()->getStep(); }
+    // The first line the guide shows: the fixture's navigation row n reads "ガイドn".
+    static std::string guideText() {
+        FirstActionLayer* g = guide();
+        return g ? engine::testing::Driver::textOf(g->getLayout()->getWidget(PartText, 0)) : "(no guide)";
+    }
+    static std::string row(int n) { return "ガイド" + std::to_string(n); }
+
+    // Waits for the guide to show row n, then lets its window open.
+    bool waitForRow(int n) {
+        if (!waitUntil([n] { return guideText() == row(n); })) return false;
+        driver_->step(30);
+        return true;
+    }
+    void tapGuide() {
+        FirstActionLayer* g = guide();
+        ASSERT_NE(g, nullptr) << "no guide up at step " << tutorialStep();
+        tapButton(g->getLayout());
+    }
+
+    // Back at the title with the account's step set, logged in again, at the tutorial scene.
+    void returnAt(int step, bool resultGuideSeen, const std::set<int>& alsoSeen = {}) {
+        account([&](loopback::Account& a) {
+            a.tutorialStep = step;
+            a.wordTutorials = alsoSeen;
+            if (resultGuideSeen) a.wordTutorials.insert(TutorialScene::kResultGuide);
+        });
+        relaunch();
+        reachTitle();
+        tapScreen();
+        ASSERT_TRUE(waitForScene(TutorialScene::kSceneId)) << "at scene " << currentId();
+    }
+
+    void type(InputKeybordDataBox* box, const std::string& text) {
+        ASSERT_NE(box, nullptr);
+        box->_editBox->typeText(text);
+        driver_->step();
+    }
+    void erase(InputKeybordDataBox* box, int count) {
+        box->_editBox->openKeyboard();
+        for (int i = 0; i < count; ++i) box->_editBox->deleteBackward();
+        driver_->step();
+    }
+    void endEditing(InputKeybordDataBox* box) {
+        box->_editBox->closeKeyboard();
+        driver_->step();
+    }
+    // The entry filled and its checks answered: decide on offer for a clean name.
+    void fillEntry(InputProfileLayer* popup, const std::string& name, bool clean = true) {
+        type(popup->getNameBox(), name);
+        endEditing(popup->getNameBox());
+        type(popup->getYearBox(), "2001");
+        type(popup->getMonthBox(), "4");
+        ASSERT_TRUE(waitUntil(
+            [popup, clean] { return !popup->isCheckWaiting() && (!clean || popup->isDecideAvailable()); }));
+    }
+    // From entering after the dungeon (step 3) to the entry the guide opens after row 5.
+    InputProfileLayer* walkToEntry() {
+        EXPECT_TRUE(waitForRow(3));
+        for (int n : {4, 5}) {
+            tapGuide();
+            EXPECT_TRUE(waitForRow(n));
+            EXPECT_EQ(tutorialStep(), n);
+        }
+        tapGuide();
+        EXPECT_TRUE(waitUntil([] { return scene() && scene()->getInputPopUp(); }));
+        driver_->step(30);
+        EXPECT_EQ(tutorialStep(), TutorialScene::kInputStep);
+        return scene() ? scene()->getInputPopUp() : nullptr;
+    }
+    // The last two taps: row 7, then the guide closes, the end is reported and the world map follows.
+    void finish() {
+        tapGuide();
+        ASSERT_TRUE(waitForRow(7));
+        EXPECT_EQ(count("SendTutorial"), 0) << "steps 5 to 7 are not reported";
+        tapGuide();
+        bool sawWorldLoad = false;
+        ASSERT_TRUE(waitUntil([&sawWorldLoad] {
+            sawWorldLoad = sawWorldLoad || currentId() == 24;
+            return currentId() == 5;
+        })) << "at scene "
+            << currentId();
+        EXPECT_TRUE(sawWorldLoad) << "the world map comes through the world loading scene";
+        ASSERT_TRUE(waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; }));
+        ASSERT_EQ(count("SendTutorial"), 1);
+        EXPECT_EQ(engine::valueOf(dataOf("SendTutorial"), "tutorial_step").asInt(), TutorialScene::kEndStep);
+        EXPECT_EQ(tutorialStep(), 9) << "the local step goes one past the reported one";
+        int stored = -1;
+        account([&stored](loopback::Account& a) { stored = a.tutorialStep; });
+        EXPECT_EQ(stored, TutorialScene::kEndStep);
+    }
+};
+
+TEST_F(TutorialSceneTest, ANewPlayerTapsThroughThreeGuidesAndTheArrowLeadsIntoTheFirstDungeon) {
+    firstStart();
+    TutorialScene* tutorial = scene();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(guideText(), row(0)) << "the first guide shows at once";
+    EXPECT_EQ(tutorial->getSceneAnime()->getAnimeStep(), 1.0f) << "before the animation reaches its hold";
+    EXPECT_EQ(tutorial->getLastStep(), TutorialScene::kDungeonStep);
+    server_->clearRequests();
+    driver_->step(30);
+
+    // A touch slid off the guide before its release advances nothing.
+    FirstActionLayer* first = guide();
+    engine::RefPtr<FirstActionLayer> keepFirst(first);
+    ASSERT_TRUE(driver_->pressNode(first->getLayout()->getWidget(PartButton, 0)));
+    driver_->move(engine::Vec2(5.0f, 5.0f));
+    driver_->release(engine::Vec2(5.0f, 5.0f));
+    driver_->step(5);
+    EXPECT_EQ(tutorialStep(), 0);
+    EXPECT_EQ(guideText(), row(0));
+
+    tapGuide();
+    EXPECT_EQ(tutorialStep(), 1);
+    ASSERT_TRUE(waitForRow(1)) << "the guide closed and the animation's next hold opened row 1";
+    EXPECT_EQ(first->getParent(), nullptr) << "the first guide has gone; a new one shows row 1";
+    EXPECT_EQ(tutorial->getSceneAnime()->getAnimeStep(), 0.0f);
+    // Asked for another guide while one is up, the scene keeps the one it has.
+    FirstActionLayer* second = guide();
+    tutorial->showFirstAction(5);
+    EXPECT_EQ(guide(), second);
+    EXPECT_EQ(guideText(), row(1));
+
+    tapGuide();
+    ASSERT_TRUE(waitForRow(2));
+    EXPECT_EQ(guide(), second) << "row 2 refills the open guide";
+    tapGuide();
+    EXPECT_EQ(tutorialStep(), TutorialScene::kDungeonStep);
+    // A further tap while the guide closes does not take the step past the dungeon's.
+    driver_->step(2);
+    ASSERT_NE(guide(), nullptr);
+    tapGuide();
+    EXPECT_EQ(tutorialStep(), TutorialScene::kDungeonStep);
+    ASSERT_TRUE(waitUntil([] { return guide() == nullptr; }));
+    EXPECT_EQ(tutorialStep(), TutorialScene::kDungeonStep);
+    EXPECT_FALSE(tutorial->getIsBusy());
+    EXPECT_EQ(count("SendTutorial"), 0) << "the guides before the dungeon are not reported";
+    EXPECT_EQ(count("SetWordTutorial"), 0);
+
+    driver_->clearLog();
+    driver_->tapNode(tutorial->getArrowArea());
+    EXPECT_TRUE(logged("-- touch arrow -"));
+    EXPECT_NE(dynamic_cast<engine::TransitionScene*>(engine::Director::getInstance()->getRunningScene()),
+              nullptr)
+        << "the dungeon comes through a fade";
+    ASSERT_TRUE(waitUntil([] { return currentId() == TutorialScene::kDungeonLoadScene; }));
+    ASSERT_TRUE(waitUntil([] { return currentId() == 7; }))
+        << "the dungeon loading scene hands on to the run";
+    EXPECT_EQ(SceneManager::getInstance()->sceneStack.size(), 1u) << "the scene stack was replaced";
+}
+
+TEST_F(TutorialSceneTest, TheArrowBeforeTheLastGuideOnlyLogs) {
+    firstStart();
+    TutorialScene* tutorial = scene();
+    ASSERT_NE(tutorial, nullptr);
+    driver_->step(30);
+    tapGuide();
+    // Between the first guide's close and the second's opening the arrow lies open to a finger.
+    ASSERT_TRUE(waitUntil([] { return guide() == nullptr; }));
+    driver_->clearLog();
+    driver_->tapNode(tutorial->getArrowArea());
+    EXPECT_TRUE(logged("-- touch arrow -"));
+    ASSERT_TRUE(waitForRow(1));
+    EXPECT_EQ(currentId(), TutorialScene::kSceneId);
+    EXPECT_EQ(tutorialStep(), 1);
+    // While a guide is up it covers the arrow.
+    const std::string why = driver_->whyUnreachable(tutorial->getArrowArea());
+    EXPECT_FALSE(why.empty());
+}
+
+TEST_F(TutorialSceneTest, AfterTheDungeonTheGuidesAskForTheNameAndBirthdayAndTheTutorialEndsOnTheWorldMap) {
+    firstStart();
+    server_->setNgWords({"ばか"});
+    returnAt(TutorialScene::kDungeonStep, false);
+    EXPECT_EQ(scene()->getLastStep(), TutorialScene::kLastAfterStep);
+    EXPECT_TRUE(TutorialManager::getInstance()->getFirstAction(TutorialScene::kResultGuide));
+    ASSERT_TRUE(waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; }));
+    ASSERT_EQ(count("SetWordTutorial"), 1) << "the result screen's guide counts as seen, once";
+    EXPECT_EQ(engine::valueOf(dataOf("SetWordTutorial"), "tutorial_id").asInt(), TutorialScene::kResultGuide);
+
+    InputProfileLayer* popup = walkToEntry();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(guideText(), row(5)) << "the guide waits under the entry";
+    // The entry stands over the guide: a finger on the guide's button reaches the entry instead.
+    driver_->tap(engine::testing::Driver::centreOf(guide()->getLayout()->getWidget(PartButton, 0)));
+    EXPECT_EQ(tutorialStep(), TutorialScene::kInputStep);
+
+    // A forbidden name is replaced by the server's filtered word and cannot be decided.
+    fillEntry(popup, "ばか", false);
+    EXPECT_EQ(popup->getInputName(), "**");
+    driver_->step(10);
+    EXPECT_FALSE(popup->isDecideAvailable());
+    erase(popup->getNameBox(), 2);
+    type(popup->getNameBox(), "ゆうき");
+    endEditing(popup->getNameBox());
+    ASSERT_TRUE(waitUntil([popup] { return popup->isDecideAvailable(); }));
+    server_->clearRequests();
+    tapButton(popup->getDecideButton());
+    ASSERT_TRUE(waitForRow(TutorialScene::kInputStep)) << "a confirmed entry shows row 6";
+    ASSERT_TRUE(waitUntil([] { return scene()->getInputPopUp() == nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; }));
+    EXPECT_EQ(count("SetBirthday"), 1);
+    EXPECT_EQ(engine::valueOf(dataOf("SetBirthday"), "year").asInt(), 2001);
+    std::string name;
+    account([&name](loopback::Account& a) { name = a.name; });
+    EXPECT_EQ(name, "ゆうき");
+
+    finish();
+}
+
+// The guide goes on to row 6 only for a name the last check let stand; otherwise it keeps row 5's texts
+// and the next tap goes on to row 7.
+TEST_F(TutorialSceneTest, AnEntryWhoseLastCheckDidNotLetItStandKeepsRowFive) {
+    struct Case {
+        const char* filterWord;
+        bool replaced;
+    };
+    const Case cases[] = {{"", false}, {"**", true}};
+    firstStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filterWord);
+        returnAt(TutorialScene::kDungeonStep, true);
+        InputProfileLayer* popup = walkToEntry();
+        ASSERT_NE(popup, nullptr);
+        fillEntry(popup, "ゆうき");
+        // What the record holds of the last check when decide is pressed.
+        Player::PlayerParam& record = PlayerManager::getInstance()->player->playerParam;
+        record.filter_word = c.filterWord;
+        record.replaced = c.replaced;
+        tapButton(popup->getDecideButton());
+        ASSERT_TRUE(waitUntil([] { return scene()->getInputPopUp() == nullptr; }));
+        EXPECT_EQ(guideText(), row(5));
+        EXPECT_EQ(tutorialStep(), TutorialScene::kInputStep);
+        server_->clearRequests();
+        finish();
+    }
+}
+
+TEST_F(TutorialSceneTest, APlayerBackAtALaterStepStartsWithThatStepsRowAndSendsNoGuideReportAgain) {
+    firstStart();
+    returnAt(5, true, {10, 23});
+    // The login reply's list of seen guides, and only those.
+    for (int id = 0; id < TutorialManager::kFirstActionCount; ++id) {
+        const bool seen = id == 10 || id == 23 || id == TutorialScene::kResultGuide;
+        EXPECT_EQ(TutorialManager::getInstance()->getFirstAction(id), seen) << id;
+    }
+    ASSERT_TRUE(waitForRow(5));
+    EXPECT_EQ(scene()->getArrow(), nullptr) << "no arrow after the dungeon";
+    EXPECT_NE(scene()->getCompanion(), nullptr);
+    ASSERT_TRUE(waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; }));
+    EXPECT_EQ(count("SetWordTutorial"), 0) << "the result screen's guide was already seen";
+    tapGuide();
+    ASSERT_TRUE(waitUntil([] { return scene()->getInputPopUp() != nullptr; }));
+}
+
+}  // namespace
