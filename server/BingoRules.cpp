@@ -63,7 +63,7 @@ bool BingoRules::stamp(Account& account, const MasterData& master, int cardIndex
             std::all_of(all[line].begin(), all[line].end(), [&](int p) { return panels[p] != kOpen; });
         const int key = cardIndex * 100 + static_cast<int>(line);
         if (full && account.bingoPrizesTaken.insert(key).second)
-            account.coin = GameRules::addClamped(account.coin, prizeGold(static_cast<int>(line)));
+            account.coin = GameRules::addClamped(account.coin, prizeGold(cardIndex, static_cast<int>(line)));
     }
     return true;
 }

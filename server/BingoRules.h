@@ -28,7 +28,8 @@ public:
     static std::vector<int> panelsOf(const Account& account, const MasterData& master, int card);
     // Lines of panel indexes; none when the panel count is not a square of at least 2 x 2.
     static std::vector<std::vector<int>> lines(const MasterData& master);
-    static int prizeGold(int line) { return 100 * (line + 1); }
+    // The senior card pays twice the beginner's.
+    static int prizeGold(int card, int line) { return 100 * (line + 1) * (card + 1); }
     // Stamps the next open panel and pays the prizes of lines it completes; false when the card is full.
     static bool stamp(Account& account, const MasterData& master, int card);
 };

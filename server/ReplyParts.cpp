@@ -323,7 +323,7 @@ Value bingoPrizeInfo(const PartContext& c) {
             json::set(row, "lv", card, c.a);
             json::set(row, "no", 0, c.a);
             json::set(row, "type", BingoRules::kPrizeType, c.a);
-            json::set(row, "num", BingoRules::prizeGold(static_cast<int>(line)), c.a);
+            json::set(row, "num", BingoRules::prizeGold(card, static_cast<int>(line)), c.a);
             out.PushBack(std::move(row), c.a);
         }
     }

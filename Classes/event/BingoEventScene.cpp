@@ -13,8 +13,13 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
+#include "event/BingoCompleteGetLayer.h"
+#include "event/BingoGetLayer.h"
+#include "event/BingoHowToLayer.h"
+#include "event/BingoRewardLayer.h"
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
+#include "ui/DialogLayer.h"
 
 namespace {
 
@@ -37,6 +42,11 @@ constexpr int kMissionBoxNode = 0;
 constexpr int kMissionResetNode = 1;
 constexpr int kMissionDungeonNode = 2;
 constexpr int kClearedImage = 0;
+// Reset dialogs: background variant and button cells.
+constexpr int kDialogBackGround = 0;
+constexpr int kNoCell = 2;
+constexpr int kYesCell = 1;
+constexpr int kCloseCell = 0;
 
 // A card's rows as 25 panel flags: at most 25 taken, missing rows count as not cleared.
 std::vector<bool> panelFlags(std::vector<bool> sheet) {
@@ -60,6 +70,7 @@ BingoEventScene::~BingoEventScene() {
     if (cursor) animes->removeSprite(cursor);
     for (AnimeSprite* stamp : stamps) animes->removeSprite(stamp);
     for (AnimeSprite* effect : effects) animes->removeSprite(effect);
+    if (lineSprite) animes->removeSprite(lineSprite);
 }
 
 std::pair<float, float> BingoEventScene::panelPosition(int panel) {
@@ -75,6 +86,20 @@ int BingoEventScene::panelOfMission(int mission) {
     return mission < kCentrePanel ? mission : mission + 1;
 }
 
+std::pair<float, float> BingoEventScene::linePosition(int line) {
+    if (line < 0 || line >= kLineCount) return {0.0f, 0.0f};
+    if (line < 5) return {130.0f + 88.0f * static_cast<float>(line), -313.0f};
+    if (line < 10) return {306.0f, -124.0f - 80.0f * static_cast<float>(line - 5)};
+    return {306.0f, -313.0f};
+}
+
+int BingoEventScene::lineAnime(int line) {
+    if (line < 0 || line >= kLineCount) return -1;
+    if (line < 5) return kColumnLineAnime;
+    if (line < 10) return kRowLineAnime;
+    return line == 10 ? kDiagonalLineAnime : kOtherDiagonalLineAnime;
+}
+
 AnimeSprite* BingoEventScene::getStamp(int panel) const {
     return panel >= 0 && static_cast<size_t>(panel) < stamps.size() ? stamps[static_cast<size_t>(panel)]
                                                                     : nullptr;
@@ -88,6 +113,7 @@ bool BingoEventScene::init() {
     sequenceState = kIdle;
     newStampCount = 0;
     nextStamp = 0;
+    nextLine = 0;
     const Player* record = PlayerManager::getInstance()->player;
     cardIndex = record ? std::clamp(record->bingoSheet, 0, 1) : 0;
     if (!WorldSceneLayer::init(0, false)) return false;
@@ -149,6 +175,7 @@ void BingoEventScene::buildScreens() {
     resetUi->setText(0, kResetText);
     resetUi->setVisible(false);
     missionUi->setNode(kMissionResetNode, resetUi);
+    bindButton(resetUi, 0, [this] { showResetCheck(); });
 
     dungeonUi = BaseUI::create();
     dungeonUi->setData(kDungeonScreen, 0);
@@ -236,6 +263,15 @@ void BingoEventScene::buildSprites() {
     cursor = animes->createAnime(kCursorAnime, 0);
     cursor->setAnime(0);
     cardUi->setNode(kCardSpriteNode, cursor);
+
+    lineSprite = animes->createAnime(kStampAnime, 0);
+    lineSprite->setAnime(kLineRestAnime);
+    const auto [x, y] = panelPosition(0);
+    lineSprite->setPosition(x, y);
+    lineSprite->setVisible(false);
+    // One play-end handler for every step, so none is replaced while it runs.
+    lineSprite->setPlayEndCallBack([this](AnimeSprite*) { onLineEnded(); });
+    cardUi->setNode(kCardSpriteNode, lineSprite);
 }
 
 // --- Buttons -----------------------------------------------------------------------------------------
@@ -297,13 +333,15 @@ void BingoEventScene::bindPanel(int panel) {
         0, -1);
 }
 
-// How-to and reward-list popups are not built yet (docs/PLACEHOLDERS.md): the buttons only log.
 void BingoEventScene::showHowTo() {
-    engine::log("BingoEventScene: how-to popup");
+    addChildUi(engine::createAutoreleased<BingoHowToLayer>(), kPopupZ);
 }
 
+// The prizes of the card on screen.
 void BingoEventScene::showReward() {
-    engine::log("BingoEventScene: reward list popup");
+    BingoRewardLayer* popup = engine::createAutoreleased<BingoRewardLayer>();
+    popup->setCard(cardIndex);
+    addChildUi(popup, kPopupZ);
 }
 
 // --- The bingo check ---------------------------------------------------------------------------------
@@ -356,6 +394,8 @@ void BingoEventScene::updateSheet() {
     sequenceState = kIdle;
     nextStamp = 0;
     newStampCount = 0;
+    newLineCount = 0;
+    nextLine = 0;
     engine::log("~~~~BingoEventScene updateSheet~~~~");
 
     const BingoManager* bingo = BingoManager::getInstance();
@@ -379,7 +419,9 @@ void BingoEventScene::updateSheet() {
     for (int panel = 0; panel < kPanelCount; ++panel)
         if (stampStates[static_cast<size_t>(panel)] == kNewlyCleared) newStamps.push_back(panel);
     newStampCount = static_cast<int>(newStamps.size());
+    newLines = {10};
     for (int panel = 0; panel < kPanelCount; ++panel) stampAnimes.push_back(bingo->getStampNum(panel));
+    lineRewards.assign(kLineRewardCount, BingoManager::bingoReward{});
 
     cardUi->setImageFile(kCardPictureImage, BingoEventScene::kCardPicture);
     for (int panel = 0; panel < kPanelCount; ++panel) {
@@ -398,6 +440,7 @@ void BingoEventScene::updateSheet() {
     hintUi->setVisible(false);
     missionUi->setIsImageVisible(kClearedImage, false);
     cursor->setVisible(false);
+    lineSprite->setVisible(false);
     cardUi->setIsImageVisible(kCardSequenceImage, false);
     pushBingoSheet(0);
     resetUi->setVisible(isComplete);
@@ -433,14 +476,164 @@ void BingoEventScene::stampStep() {
     ++nextStamp;
 }
 
-// Completed lines are not presented yet: the sequence ends after the stamps.
 void BingoEventScene::checkBingo() {
+    if (newLineCount == 0) {
+        sequenceState = kIdle;
+        cardUi->setIsNodeVisible(kCardCoverNode, false);
+        prevArrowUi->setVisible(true);
+        nextArrowUi->setVisible(true);
+        cursor->setVisible(true);
+        pushBingoSheet(0);
+        return;
+    }
+    // Ids outside the line table have nothing to show: skip them rather than stall the sequence.
+    while (nextLine < newLineCount && lineAnime(newLines[static_cast<size_t>(nextLine)]) < 0) {
+        engine::log("BingoEventScene: no line %d", newLines[static_cast<size_t>(nextLine)]);
+        ++nextLine;
+    }
+    if (nextLine >= newLineCount) {
+        lineStep = LineStep::LinesDone;
+        const auto [x, y] = linePosition(kLastLine);
+        lineSprite->setPosition(x, y);
+        lineSprite->setVisible(true);
+        lineSprite->setAnime(0);
+        lineSprite->setAnime(kLinesDoneAnime, 1, false);
+        return;
+    }
+    const int line = newLines[static_cast<size_t>(nextLine)];
+    ++nextLine;
+    lineStep = LineStep::Line;
+    const auto [x, y] = linePosition(line);
+    lineSprite->setVisible(true);
+    lineSprite->setAnime(0);
+    lineSprite->setAnime(lineAnime(line), 1, false);
+    lineSprite->setPosition(x, y);
+}
+
+void BingoEventScene::onLineEnded() {
+    auto after = [this](std::function<void()> next) {
+        lineSprite->runAction(engine::Sequence::create(engine::DelayTime::create(kLinePauseSeconds),
+                                                       engine::CallFunc::create(std::move(next)), nullptr));
+    };
+    switch (lineStep) {
+        case LineStep::Line:
+            // The next line starts once this play end has returned.
+            lineSprite->runAction(engine::CallFunc::create([this] { checkBingo(); }));
+            break;
+        case LineStep::LinesDone:
+            after([this] { showGet(); });
+            break;
+        case LineStep::CardComplete:
+            after([this] { showCompleteGet(); });
+            break;
+    }
+}
+
+void BingoEventScene::presentLines(const std::vector<int>& lines,
+                                   const std::vector<BingoManager::bingoReward>& rewards, bool cardComplete) {
+    newLines = lines;
+    newLineCount = static_cast<int>(newLines.size());
+    nextLine = 0;
+    lineRewards = rewards;
+    isCompletePending = cardComplete;
+    isComplete = cardComplete;
+    resetUi->setVisible(isComplete);
+    if (sequenceState != kIdle || newLineCount == 0) return;
+    sequenceState = kStampsPlaying;
+    cardUi->setIsNodeVisible(kCardCoverNode, true);
+    cardUi->setIsImageVisible(kCardSequenceImage, true);
+    prevArrowUi->setVisible(false);
+    nextArrowUi->setVisible(false);
+    cursor->setVisible(false);
+    checkBingo();
+}
+
+void BingoEventScene::endSequence() {
     sequenceState = kIdle;
     cardUi->setIsNodeVisible(kCardCoverNode, false);
     prevArrowUi->setVisible(true);
     nextArrowUi->setVisible(true);
     cursor->setVisible(true);
-    pushBingoSheet(0);
+    cardUi->setIsImageVisible(kCardSequenceImage, false);
+}
+
+void BingoEventScene::showGet() {
+    BingoGetLayer* popup = engine::createAutoreleased<BingoGetLayer>();
+    std::vector<BingoGetLayer::bingoReward> rewards(lineRewards.begin(), lineRewards.end());
+    popup->setData("", {"", ""}, rewards);
+    popup->closeCallback = [this](engine::Ref* sender) {
+        if (isCompletePending) {
+            showComplete();
+        } else {
+            endSequence();
+        }
+        if (auto* node = dynamic_cast<engine::Node*>(sender)) node->removeFromParentAndCleanup(true);
+    };
+    addChildUi(popup, kPopupZ);
+}
+
+void BingoEventScene::showComplete() {
+    sequenceState = kCompletionPlaying;
+    lineStep = LineStep::CardComplete;
+    lineSprite->setVisible(true);
+    lineSprite->setAnime(0);
+    lineSprite->setAnime(kCardCompleteAnime, 1, false);
+}
+
+void BingoEventScene::showCompleteGet() {
+    BingoCompleteGetLayer* popup = engine::createAutoreleased<BingoCompleteGetLayer>();
+    popup->setData(BingoCompleteGetLayer::rewardParam{}, nullptr, [this](BingoCompleteGetLayer* shown) {
+        endSequence();
+        shown->setIsActive(false);
+    });
+    popup->setIsActive(true);
+    addChildUi(popup, kPopupZ);
+}
+
+// --- The card reset ----------------------------------------------------------------------------------
+
+void BingoEventScene::showResetCheck() {
+    DialogLayer* dialog = engine::createAutoreleased<DialogLayer>();
+    dialog->setData(
+        kResetCheckTitle,
+        {"リセットするとビンゴが最初からになります", "このビンゴカードをリセットしますか？", "", ""},
+        {"いいえ", "はい"}, {kNoCell, kYesCell},
+        {[](engine::Ref* sender) { static_cast<DialogLayer*>(sender)->closeDialog(); },
+         [this](engine::Ref* sender) {
+             ServerApiCalls* api = ServerApiCalls::getInstance();
+             answersBeforeReset = api->answeredCount + api->failedCount;
+             failuresBeforeReset = api->failedCount;
+             api->serverApi_ResetBingo(PlayerManager::getInstance()->getEventId(kEventType), cardIndex);
+             static_cast<DialogLayer*>(sender)->closeDialog();
+             setIsLoading(true, 0);
+             waitResetBingo();
+         }});
+    dialog->setBackGround(kDialogBackGround);
+    addChildUi(dialog, kPopupZ);
+}
+
+void BingoEventScene::waitResetBingo() {
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    const bool answered = api->answeredCount + api->failedCount != answersBeforeReset;
+    if (api->isWorking() || !answered) {
+        runAction(engine::Sequence::create(engine::DelayTime::create(kPollSeconds),
+                                           engine::CallFunc::create([this] { waitResetBingo(); }), nullptr));
+        return;
+    }
+    setIsLoading(false, 0);
+    if (api->failedCount != failuresBeforeReset) return;
+    PlayerManager::getInstance()->serverDataUpdate();
+    updatePanelDiff();
+    updateSheet();
+    showResetEnd();
+}
+
+void BingoEventScene::showResetEnd() {
+    DialogLayer* dialog = engine::createAutoreleased<DialogLayer>();
+    dialog->setData(kResetEndTitle, {kResetEndText, "", "", ""}, {"とじる"}, {kCloseCell},
+                    {[](engine::Ref* sender) { static_cast<DialogLayer*>(sender)->closeDialog(); }});
+    dialog->setBackGround(kDialogBackGround);
+    addChildUi(dialog, kPopupZ);
 }
 
 void BingoEventScene::pushBingoSheet(int panel) {

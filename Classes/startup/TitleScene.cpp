@@ -21,6 +21,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/system/UserDefault.h"
+#include "event/BingoManager.h"
 #include "menus/ConfigPopLayer.h"
 #include "net/ServerApiCalls.h"
 #include "net/ServerCommunication.h"
@@ -470,6 +471,7 @@ void TitleScene::initManagers() {
     RecoveryManager::getInstance()->init();
     WorldCharaManager::getInstance()->init();
     WorldGuardianManager::getInstance()->init();
+    BingoManager::getInstance()->init();
 }
 
 // --- Terms of service --------------------------------------------------------------------------------------

@@ -83,6 +83,9 @@ CENTRED_SCREENS = set()
 # The header bar tops the screen; the scene headline hangs under it.
 # The sort rows of the list screens share their frame's point; they stand between the frame's top and the
 # headline, so that they lie over no row of the list.
+# The bingo card's frame bar lies under the card's lower edge, level with the mission panel's free right
+# column, so the how-to button at its right end (see RIGHT_TO_LEFT) is clear of the card above and of the
+# mission panel's buttons.
 SORT_ROW_BOTTOM = 968
 PINNED = {
     "csb/header_base_info.csb": (0, VIEW_H - 128),
@@ -93,6 +96,7 @@ PINNED = {
     "csb/res_03.csb": (0, VIEW_H - 454),
     "csb/res_04.csb": (0, VIEW_H - 454),
     "csb/res_07.csb": (0, 0),
+    "csb/sort_event_01.csb": (0, 458),
 }
 
 
@@ -394,6 +398,27 @@ def lay_out_upper_half(children, width, height):
     return laid
 
 
+# Layouts whose children fill the grid from the right: the first child takes the right-hand cell.
+RIGHT_TO_LEFT = {"sort_event_01"}
+
+
+def lay_out_right_to_left(children, width, height):
+    laid = {desc["name"]: desc for desc in lay_out(list(reversed(children)), width, height)}
+    return [laid[node.name] for node in children]
+
+
+# Panels the game hangs a centred menu on (the page marker's arrows and markers): they stand at the
+# centre of their layout with no size, so the menu centres on the layout.
+POINT_PANELS = {("page_01", "Panel_02")}
+
+
+def centre_point_panels(stem, width, height, children):
+    for child in children:
+        if (stem, child["name"]) in POINT_PANELS:
+            child["position"] = [width // 2, height // 2]
+            child["size"] = [0, 0]
+
+
 def _value(value):
     if isinstance(value, bool):
         return "true" if value else "false"
@@ -407,6 +432,8 @@ def render(file, width, height, panel, anchor=(0, 0)):
     root = {"type": "Node", "name": stem, "size": [width, height]}
     if stem in UPPER_HALF:
         laid = lay_out_upper_half(panel.children, width, height)
+    elif stem in RIGHT_TO_LEFT:
+        laid = lay_out_right_to_left(panel.children, width, height)
     elif is_banded(stem, panel.children):
         laid = lay_out_banded(panel.children, width, height, 1 if stem in BANDED_ALONE else 2)
     else:
@@ -414,6 +441,7 @@ def render(file, width, height, panel, anchor=(0, 0)):
     laid = fit_list_views(stem, width, height, panel.children, laid)
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
+    centre_point_panels(stem, width, height, root_panel["children"])
     if stem in BLOCKING_BACKGROUNDS:
         root_panel["touchEnabled"] = True
     placed = "" if list(anchor) == [0, 0] else ', "anchor": %s' % _value(list(anchor))

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "data/PlantManager.h"
 #include "dungeon/entry/EntryTestSupport.h"
 #include "event/BingoDungeonSelectScene.h"
 #include "event/BingoDungeonSettingScene.h"
@@ -45,6 +46,7 @@ protected:
         EntryTest::TearDown();
         MasterDataManager::getInstance()->init();
         BingoManager::getInstance()->init();
+        PlantManager::getInstance()->init();
     }
 
     // The card's panel states on the server: panel -> state, the rest open.
