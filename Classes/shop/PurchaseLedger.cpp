@@ -137,9 +137,19 @@ void PurchaseLedger::resumePending() {
     if (!pending().empty()) sendNext();
 }
 
+bool PurchaseLedger::nextUnsent(Receipt& out) const {
+    for (Receipt& r : pending()) {
+        if (sentThisRun_.count(r.receipt) != 0) continue;
+        out = std::move(r);
+        return true;
+    }
+    return false;
+}
+
 void PurchaseLedger::sendNext() {
-    if (sending_ || halted_) return;
-    if (pending().empty()) return;
+    if (sending_) return;
+    Receipt next;
+    if (!nextUnsent(next)) return;
     sending_ = true;
     sentReceipt_.clear();
     startPolling();
@@ -163,13 +173,13 @@ void PurchaseLedger::poll() {
     if (api->isWorking()) return;
     if (sentReceipt_.empty()) {
         // Sent alone, so the failure count tells how this command ended.
-        const std::vector<Receipt> receipts = pending();
-        if (receipts.empty() || api->getSessionId().empty()) {
+        Receipt next;
+        if (!nextUnsent(next) || api->getSessionId().empty()) {
             sending_ = false;
             stopPolling();
             return;
         }
-        const Receipt& next = receipts.front();
+        sentThisRun_.insert(next.receipt);
         sentReceipt_ = next.receipt;
         failuresBefore_ = api->failedCount;
         api->serverApi_BuyStone_Android(next.row + 1, next.receipt, next.signature);
@@ -177,20 +187,23 @@ void PurchaseLedger::poll() {
     }
     const bool confirmed = api->failedCount == failuresBefore_;
     const std::string answered = std::exchange(sentReceipt_, std::string());
-    sending_ = false;
-    stopPolling();
-    if (!confirmed) {
+    if (confirmed) {
+        std::vector<Receipt> receipts = pending();
+        std::erase_if(receipts, [&answered](const Receipt& r) { return r.receipt == answered; });
+        store(receipts);
+        // The reply carries the player's diamond counts with the pack in them.
+        PlayerManager::getInstance()->serverDataUpdate();
+        Kob_SoundManager::PlaySound(kCreditSound);
+    } else {
         engine::log("purchase: BuyStone was not confirmed; the receipt is kept for the next start");
-        halted_ = true;
-        return;
     }
-    std::vector<Receipt> receipts = pending();
-    std::erase_if(receipts, [&answered](const Receipt& r) { return r.receipt == answered; });
-    store(receipts);
-    // The reply carries the player's diamond counts with the pack in them.
-    PlayerManager::getInstance()->serverDataUpdate();
-    Kob_SoundManager::PlaySound(kCreditSound);
-    sendNext();
+    // Polling goes on while receipts wait to be sent: the next frame sends the next one. Stopping and
+    // scheduling again from inside this update would disturb the scheduler's walk.
+    Receipt next;
+    if (!nextUnsent(next)) {
+        sending_ = false;
+        stopPolling();
+    }
 }
 
 void PurchaseLedger::onInitialized(bool) {}
@@ -220,7 +233,6 @@ void PurchaseLedger::onSuccess(const platform::PurchaseProduct& product) {
     std::vector<Receipt> receipts = pending();
     receipts.push_back(std::move(bought));
     store(receipts);
-    halted_ = false;
     sendNext();
 }
 

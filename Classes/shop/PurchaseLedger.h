@@ -2,11 +2,13 @@
 // Diamond purchases from the store to the game server's credit. It is the purchase kit's listener for the
 // whole run, so a purchase that completes after the diamond shop closed is not lost: every completed
 // receipt goes into the stored settings first and leaves them only when "BuyStone" has answered without
-// an error; receipts still there are sent again once per run, after login (resumePending). One purchase
+// an error; receipts still there are sent again after login (resumePending). Each kept receipt is sent
+// at most once per run, so one the server refuses does not hold back those kept after it. One purchase
 // at a time; the pack is fixed when the purchase starts and the kit's answer must name its product. The
 // credit is the reply's own diamond counts, merged into the player record, with sound 24. A singleton created
 // on first use and never destroyed while the game runs (destroyInstance is for tests); main thread only.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,7 @@ public:
     std::vector<Receipt> pending() const;
     // Yen of the kept receipts: spent already, although the server does not count them yet.
     int64_t pendingYen() const;
-    // Sends the kept receipts, once per run; nothing before a session exists.
+    // Sends the kept receipts not sent yet this run, oldest first; nothing before a session exists.
     void resumePending();
 
     void onInitialized(bool ok) override;
@@ -68,8 +70,10 @@ private:
     ~PurchaseLedger() override;
 
     void store(const std::vector<Receipt>& receipts);
-    // Sends the oldest kept receipt once the command layer is idle, then waits for its answer.
+    // Sends the oldest kept receipt not sent yet this run once the command layer is idle, then waits for
+    // its answer.
     void sendNext();
+    bool nextUnsent(Receipt& out) const;
     void poll();
     void startPolling();
     void stopPolling();
@@ -78,8 +82,8 @@ private:
     bool sending_ = false;
     bool polling_ = false;
     bool resumed_ = false;
-    // Until the session refuses or fails one, kept receipts go on being sent this run.
-    bool halted_ = false;
+    // The receipts sent this run, answered or not: each is tried once per run.
+    std::set<std::string> sentThisRun_;
     int storeRow_ = 0;
     int storeYen_ = 0;
     std::string storeProduct_;

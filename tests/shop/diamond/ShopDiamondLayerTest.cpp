@@ -126,11 +126,12 @@ protected:
         }
         return found;
     }
-    // Restarts the run: the ledger and the stored settings are read afresh, and a town-side screen shows.
-    void restart() {
+    // Restarts the run: the ledger and the stored settings are read afresh, and a town-side screen shows
+    // (another id than the current scene's, or the scene manager keeps the scene it has).
+    WorldProbe* restart(int sceneId = 18) {
         PurchaseLedger::destroyInstance();
         engine::UserDefault::destroyInstance();
-        showWorld(3, false, 18);
+        return showWorld(3, false, sceneId);
     }
 };
 
@@ -242,6 +243,48 @@ TEST_F(ShopDiamondLayerTest, ARefusedBuyStoneCreditsNothingAndItsReceiptIsSentAg
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(ShopDiamondLayerTest, AReceiptTheServerRefusesDoesNotHoldBackTheOnesKeptAfterIt) {
+    start(30);
+    // Two receipts kept from an earlier run; the server refuses the first one once.
+    engine::UserDefault::getInstance()->setStringForKey(
+        PurchaseLedger::kStoreKey,
+        R"({"receipts":[{"row":1,"yen":360,"product":"item_dia_1","receipt":"r-1","signature":"s-1"},)"
+        R"({"row":2,"yen":720,"product":"item_dia_2","receipt":"r-2","signature":"s-2"}]})");
+    fault("BuyStone:result=35,times=1");
+    WorldProbe* scene = restart();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(settled());
+    driver().step(30);
+    EXPECT_EQ(buyStoneShops(), (std::vector<int>{1002, 1003})) << "each tried once this run, in order";
+    EXPECT_EQ(held(), 13 + 60);
+    std::vector<PurchaseLedger::Receipt> kept = PurchaseLedger::getInstance()->pending();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].receipt, "r-1");
+
+    // The refusal's alert is closed; a purchase made later in the same run is sent on its own, and the
+    // refused receipt waits for the next run.
+    ASSERT_EQ(alerts().size(), 1u);
+    tapButton(alerts()[0]->getButtons().at(0));
+    driver().step(kCloseFrames);
+    ShopDiamondLayer* shop = open(scene);
+    ASSERT_NE(shop, nullptr);
+    // The merged replies left the birth year unknown: the strictest limit's notice comes first.
+    ASSERT_NE(shop->getLimitNotice(), nullptr);
+    driver().step(kOpenFrames);
+    tapButton(shop->getNoticeOkButton());
+    driver().step(kCloseFrames);
+    tapButton(shop->getPriceButtons()[0]);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(buyStoneShops(), (std::vector<int>{1002, 1003, 1001}));
+    EXPECT_EQ(held(), 13 + 60 + 10);
+
+    restart(17);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(buyStoneShops(), (std::vector<int>{1002, 1003, 1001, 1002}));
+    EXPECT_EQ(held(), 13 + 60 + 10 + 30);
+    EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty());
 }
 
 TEST_F(ShopDiamondLayerTest, APurchaseThatCompletesAfterThePopupClosedIsKeptAndCredited) {
