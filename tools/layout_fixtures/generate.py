@@ -349,6 +349,7 @@ FOOTER_HEIGHT = 136
 LIST_VIEWS = {
     ("frame_03", "ScrollView_01"): (612, 794),
     ("frame_04", "ScrollView_01"): (612, 874),
+    ("frame_06", "ScrollView_01"): (612, 454),
     ("frame_08", "ScrollView_01"): (612, 718),
     ("pop_05", "ScrollView_01"): (612, 740),
     # The result screen's capsule grids are built 662 wide in page layouts 120 high: the view takes the
