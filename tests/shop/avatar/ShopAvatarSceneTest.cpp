@@ -147,6 +147,7 @@ TEST_F(ShopAvatarSceneTest, AnAcceptedBuyDropsTheLookAndTheCoinsAreTheReplys) {
     ShopAvatarScene* shop = open(3, 800);
     ASSERT_NE(shop, nullptr);
     server_->clearRequests();
+    fault("BuyItem:delay=500,times=1");  // the reply comes after the confirmation has closed
     buy(shop, 40, true);
     EXPECT_TRUE(shop->isBuyUnderWay());
     EXPECT_EQ(heldCount(40), 0) << "not held before the reply";
