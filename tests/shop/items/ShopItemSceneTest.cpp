@@ -162,6 +162,7 @@ TEST_F(ShopItemSceneTest, BoughtItemsAreAddedWhenTheAcceptedReplyIsMergedWithIts
     ShopItemScene* shop = open(1000);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(info()["coin"].asInt(), 1000) << "the record holds the coins of the status reply";
+    fault("BuyItem:delay=500,times=1");  // what shows before the reply is seen
     SelectNumPopLayer* chooser = choose(shop, 15, 3);
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->getNowMoney(), 1000);
@@ -179,6 +180,7 @@ TEST_F(ShopItemSceneTest, BoughtItemsAreAddedWhenTheAcceptedReplyIsMergedWithIts
     EXPECT_EQ(info()["coin"].asInt(), 700) << "the coins are the reply's";
     ASSERT_NE(chooser->getDialogLayer(), nullptr);
     server_->clearRequests();
+    fault("GetPlayerStatus:delay=500,times=1");  // the cover is seen before the reply
     tapButton(chooser->getDialogLayer()->getButtons().at(0));
     driver().step(1);
     EXPECT_TRUE(shown(shop->getLoadingPlainUi())) << "the status is fetched again";
