@@ -258,27 +258,7 @@ void GameResultScene::exitStep() {
 }
 
 void GameResultScene::showFirstAction(int id) {
-    TutorialManager* tutorial = TutorialManager::getInstance();
-    firstActionLayer = engine::createAutoreleased<FirstActionLayer>();
-    if (!firstActionLayer) return;
-    firstActionLayer->initParam(id, tutorial->getFirstActionNaviAnime(id),
-                                tutorial->getFirstActionNaviPosition(id),
-                                tutorial->getFirstActionNaviBackGround(id), tutorial->getFirstActionText(id));
-    firstActionLayer->setTouchCallback([](engine::Ref*) {}, [](engine::Ref*) {},
-                                       [this, id](engine::Ref*) {
-                                           TutorialManager::getInstance()->endFirstAction(id);
-                                           closeFirstAction();
-                                       });
-    addChild(firstActionLayer.get(), kGuideZ);
-    firstActionLayer->setGlobalZOrder(static_cast<float>(kGuideZ));
-    firstActionLayer->setIsActive(true);
-}
-
-void GameResultScene::closeFirstAction() {
-    if (!firstActionLayer) return;
-    firstActionLayer->setCloseCallback([](engine::Ref*) {});
-    firstActionLayer->closeLayer();
-    firstActionLayer = nullptr;
+    firstActionLayer = FirstActionLayer::showGuide(this, id, [this] { firstActionLayer.reset(); });
 }
 
 void GameResultScene::buttonStep() {

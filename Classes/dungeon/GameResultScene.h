@@ -124,7 +124,6 @@ public:
     void setAutoOpen();
     void showGetlayer(engine::Ref* sender);
     void showFirstAction(int id);
-    void closeFirstAction();
     void showFriendRequest();
     // The counters and the gauge: one step each, re-armed on the main screen until done.
     void updateResultExp();

@@ -77,7 +77,6 @@ public:
     void showCategorySort();
     void onTouchItem(engine::Ref* item);
     void showFirstAction(int guide);
-    void closeFirstAction();
 
     // The master "type" a category keeps; -1 for "every item".
     static int categoryType(int categoryId);
