@@ -352,6 +352,8 @@ LIST_VIEWS = {
     ("frame_06", "ScrollView_01"): (612, 454),
     ("frame_08", "ScrollView_01"): (612, 718),
     ("pop_05", "ScrollView_01"): (612, 740),
+    # The pause menu's command list, as wide as its frame allows.
+    ("ingame_pause", "Panel_02"): (742, 840),
     # The result screen's capsule grids are built 662 wide in page layouts 120 high: the view takes the
     # grid's width and the layout's height, and the grid scrolls its rows through it.
     ("res_03", "ScrollView_01"): (662, 112),

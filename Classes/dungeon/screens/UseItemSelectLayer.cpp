@@ -133,7 +133,7 @@ void UseItemSelectLayer::itemSelect() {
     if (selectedIndex < 0 || selectedIndex >= static_cast<int>(items.size())) return;
     engine::RefPtr<UseItemSelectLayer> keep(this);
     const itemParamPlayer& item = items[selectedIndex];
-    PlayerManager::getInstance()->addGameItem(item.itemId, -1);
+    if (takesItemOnPick) PlayerManager::getInstance()->addGameItem(item.itemId, -1);
     selectedItemId = item.itemId;
     selectedItemName = item.master.name;
     if (onItemSelected) {

@@ -54,6 +54,9 @@ public:
     const std::vector<BaseUI*>& getRowButtons() const { return rowButtons; }
 
     int selectedIndex = 0;
+    // When false the pick leaves the holdings alone: an owner whose use the server may refuse lets the
+    // merged reply lower the count.
+    bool takesItemOnPick = true;
 
 private:
     BaseUI* frameUi = nullptr;
