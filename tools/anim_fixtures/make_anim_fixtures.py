@@ -123,7 +123,7 @@ CATALOGUE = [
     entry("main", "gauge_01_frame", "get_frame", shape="frame"),
     entry("main", "common_bg_01", "common_bg_01"),
     entry("main", "common_63", "common_63"),
-    entry("main", "effect_piku", "effect_piku", 8),
+    entry("main", "effect_piku", "effect_piku", 16),
     entry("main", "common_65", "common_65"),
     entry("main", "common_66", "common_66"),
     entry("main", "common_67", "common_67"),

@@ -160,7 +160,8 @@ def sheets():
     for chip in range(1, 11):
         fins += fin_frames("fin_%02d" % chip)
     out = {
-        "chip_00": [(n + ".png", TILE, TILE) for n in chip_names],
+        # The ghosts' see-through frame, 128 points square, rides on the chip sheet.
+        "chip_00": [(n + ".png", TILE, TILE) for n in chip_names] + [("chip_30_block.png", 128, 128)],
         "fin_00": fins,
         "chip_treasurebox": [("chip_treasurebox_%d.png" % r, TILE, TILE) for r in range(5)],
         "chip_animalcapsule": [("chip_animalcapsule_%d.png" % r, TILE, TILE) for r in range(5)],
