@@ -14,6 +14,8 @@
 #include "data/PlayerManager.h"
 #include "data/RecoveryManager.h"
 #include "data/StageManager.h"
+#include "dungeon/avatar/CharacterManager.h"
+#include "dungeon/guardian/GuardianManager.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -466,6 +468,8 @@ void TitleScene::initManagers() {
     manager->updateWordTutorialData();
     StringManager::getInstance()->loadMasterData();
     StageManager::getInstance()->init();
+    CharacterManager::getInstance()->init();
+    GuardianManager::getInstance()->init();
     AnimalManager::getInstance()->init();
     PlantManager::getInstance()->init();
     RecoveryManager::getInstance()->init();

@@ -2,6 +2,8 @@
 
 #include "Util/SceneManager.h"
 #include "data/PlayerManager.h"
+#include "dungeon/avatar/CharacterManager.h"
+#include "dungeon/guardian/GuardianManager.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "net/ServerApiCalls.h"
@@ -174,6 +176,8 @@ void WorldLoadScene::nextScene(float) {
     manager->updateUserPlantData();
     manager->updateWorldMap();
     manager->updateUserItemData();
+    manager->updateGurdianDataFromPlayer(GuardianManager::getInstance()->guardian);
+    manager->updateCharcterDataFromPlayer(CharacterManager::getInstance()->avatar);
     if (Player::PlayerParam* p = param(); p && p->lastFriendMax == -1)
         p->lastFriendMax = engine::valueOf(p->user_info, "friend_max").asInt();
     setIsLoading(false, 0);

@@ -100,6 +100,9 @@ TEST_F(DeathBlockTest, RewardsArePaidOnceWithTheirSoundsAndIcons) {
     Player* player = PlayerManager::getInstance()->player;
     // A treasure box, a plant and an animal capsule, a gold and a mana block.
     rowFloor({5, 6, 7, 24, 25, 2, 2}, true);
+    Guardian* guardian = GuardianManager::getInstance()->init();
+    guardian->mana = 0;
+    guardian->maxMana = 100;
     CharacterManager::getInstance()->avatar->goldRate = 1.5f;
     chip(7)->rarity = 1;
     struct Case {
@@ -123,7 +126,7 @@ TEST_F(DeathBlockTest, RewardsArePaidOnceWithTheirSoundsAndIcons) {
     EXPECT_EQ(player->treasureBoxRares, (std::vector<int32_t>{1}));
     EXPECT_EQ(player->animalCapsuleRares, (std::vector<int32_t>{0}));
     EXPECT_EQ(player->gameGold, 10) << "10 x the rate truncated to 1";
-    EXPECT_EQ(GuardianManager::getInstance()->manaAdded, 30);
+    EXPECT_EQ(guardian->mana, 30);
     frame(120);
     EXPECT_EQ(player->gameGold, 10) << "paid once";
 }

@@ -87,10 +87,11 @@ TEST_F(MonsterRulesTest, ADetonateMonsterExplodesWithTenTimesTheDamageOnTheAvata
 TEST_F(MonsterRulesTest, ACallTheFellowMonsterReservesAGhostWhereItStood) {
     monsterFloor(20);
     frame(3);
-    const auto& reservations = GhostManager::getInstance()->reservations;
-    ASSERT_EQ(reservations.size(), 1u);
-    EXPECT_EQ(reservations[0].first, centre(3, 3));
-    EXPECT_EQ(reservations[0].second, 1);
+    // The ghost waits to join, above the cell the monster stood on, as a dashing (kind 1) ghost.
+    const auto& reserved = GhostManager::getInstance()->reservedGhosts;
+    ASSERT_EQ(reserved.size(), 1u);
+    EXPECT_FLOAT_EQ(reserved[0]->getPositionY(), centre(3, 3).y + 256);
+    EXPECT_EQ(reserved[0]->homingMode, Ghost::HomingDash);
     EXPECT_EQ(log.count("-- Call Start --"), 1);
 }
 
