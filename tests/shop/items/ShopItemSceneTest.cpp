@@ -106,7 +106,9 @@ protected:
 TEST_F(ShopItemSceneTest, TheUnlockedBoostItemsListByPriceAndTheOrderButtonFlipsThem) {
     ShopItemScene* shop = open(1000);
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(commands(), (Strings{"GetUserAnimalPlant", "GetPlayerStatus"}));
+    Strings sent = commands();
+    std::sort(sent.begin(), sent.end());  // both go at once and may arrive in either order
+    EXPECT_EQ(sent, (Strings{"GetPlayerStatus", "GetUserAnimalPlant"}));
     EXPECT_FALSE(shown(shop->getLoadingPlainUi())) << "both replies hid the loading cover";
     EXPECT_EQ(ids(shop->getShownList()), (std::vector<int>{9, 15, 12}));
     EXPECT_EQ(rowNames(shop), (Strings{"item9", "item15", "item12"}));
