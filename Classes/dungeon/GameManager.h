@@ -1,30 +1,158 @@
 #pragma once
-// Placeholder of the dungeon-run controller (docs/PLACEHOLDERS.md): no run exists yet, so a pause request
-// and a first-action guide request are only kept, and the avatar's speed holds its in-play value. A
-// singleton created on first use and never destroyed; main thread only.
+// The controller of one dungeon run (one floor of one stage): sets the run up on the dungeon scene's two
+// layers, drives the per-frame order of the dungeon's managers, holds the run state every other dungeon
+// part consults, turns the first touch into the start count-down or the game-start guide, routes taps
+// and long taps to the map and the avatar, opens and closes the pause menu, the continue offer and the
+// first-action guides, decides victory and defeat and leaves for the result or game-over scene.
+// Ownership: a plain singleton created on first use and never destroyed. The layers are the scene's (not
+// owned; the scene's destruction unbinds them); the progress bar and the HUD are owned; the popups are
+// children of the UI layer. Main thread only.
+#include <memory>
 #include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+
+class FirstActionLayer;
+class GameHeaderFooter;
+class GameLayer;
+class ModalLayer;
+class ProgressBar;
+class UiLayer;
 
 class GameManager {
 public:
-    static GameManager* getInstance() {
-        static GameManager* instance = new GameManager();
-        return instance;
-    }
-    void setIsPause(bool pause) { pauseRequests.push_back(pause); }
-    void showFirstAction(int guide) { firstActionRequests.push_back(guide); }
-    void resetForTesting() {
-        pauseRequests.clear();
-        firstActionRequests.clear();
-        charaSpeed = 2;
-    }
+    // The run state.
+    enum GameState {
+        StateWaiting = 0,
+        StatePlaying = 1,
+        StateDead = 2,
+        StateUnused = 3,
+        StateRunOver = 4,
+        StateResult = 5,
+        StatePaused = 6,
+        StateGuide = 7
+    };
+    static constexpr int kGameStartGuide = 14;
+    static constexpr int kGameStartSecondGuide = 15;
+    static constexpr int kMagicGuide = 6;
+    static constexpr int kPopupZ = -800;
+    static constexpr int kGuideZ = -700;
+    static constexpr float kCountDownSeconds = 2.0f;
+    static constexpr float kSceneFadeSeconds = 1.5f;
+    static constexpr float kContinueActionDelay = 0.5f;
+    static constexpr int kResultScene = 8;
+    static constexpr int kGameOverScene = 9;
+    static constexpr int kStartSound = 23;
+    static constexpr int kMusicBase = 4;
+    static constexpr int kFollowStopRows = 5;
+    // The avatar's action state once its victory sequence has ended.
+    static constexpr int kVictoryDone = 7;
 
-    // Every setIsPause argument, oldest first.
+    static GameManager* getInstance();
+
+    // --- Binding and set-up -------------------------------------------------------------------------
+    // Binds the scene's layers and sets a run up.
+    void init(GameLayer* game, UiLayer* ui);
+    // The chips and the avatar onto the map layer.
+    void parentAdd();
+    void gameInit();
+    // The scene that owns these layers is going: nothing of the run is reached again until the next init.
+    void releaseLayers(GameLayer* game, UiLayer* ui);
+
+    // --- Frames -------------------------------------------------------------------------------------
+    // The run's step, after the physics step; the game layer calls it.
+    void gameUpdate(float dt);
+    // The HUD's step; the UI layer calls it.
+    void uiUpdate(float dt);
+
+    // --- Touches (map-layer points) -----------------------------------------------------------------
+    void touchedEvent(const engine::Vec2& point);
+    void longTouchBeganEvent(const engine::Vec2& point) { (void)point; }
+    void longTouchedEvent(const engine::Vec2& point);
+
+    // --- Popups -------------------------------------------------------------------------------------
+    void setIsContinue(bool open);
+    // The continue offer's two outcomes: the player paid for a continue (the pickaxe life restored and
+    // the offer's mana recovery kind and amount), or gave up.
+    void resurrect(int recoveryLife, int recoveryType, int recoveryMana);
+    void giveUp();
+    void setIsPause(bool pause);
+    void pushPause();
+    // Each frame while a server-error alert shows; only the first call of a run pauses.
+    void httpErrorProc();
+    void showFirstAction(int guide);
+    void showFirstAction(int guide, const std::vector<bool>& flags);
+    void showGameStartFirstAction();
+    void setFirstActionParam(int guide);
+    void closeFirstAction();
+    void showStartCountDown();
+
+    // --- Camera -------------------------------------------------------------------------------------
+    void startFollow();
+    void stopFollow();
+    void checkIsFollow(int row, int rowCount);
+    // Whether the view scrolled since the last call (always in stage 0).
+    bool checkMapScrool();
+
+    void addSpeedTest();
+
+    // --- State --------------------------------------------------------------------------------------
+    int getGameState() const { return gameState; }
+    GameLayer* getGameLayer() const { return gameLayer; }
+    UiLayer* getUiLayer() const { return uiLayer; }
+    GameHeaderFooter* getHeaderFooter() const { return headerFooter.get(); }
+    ProgressBar* getProgressBar() const { return progressBar.get(); }
+    ModalLayer* getPauseLayer() const { return pauseLayer.get(); }
+    ModalLayer* getContinueLayer() const { return continueLayer.get(); }
+    FirstActionLayer* getFirstActionLayer() const { return firstActionLayer.get(); }
+    bool getIsFollow() const { return isFollow; }
+    bool getIsGameStart() const { return isGameStart; }
+    bool getIsInitEnd() const { return isInitEnd; }
+    // Back to the state at construction, unbound (tests).
+    void resetForTesting();
+
+    // The pause requests and guides asked for while no run is bound, oldest first: the background
+    // handler and the avatar's rules can ask before a dungeon scene exists.
     std::vector<bool> pauseRequests;
-    // Every guide asked for, oldest first.
     std::vector<int> firstActionRequests;
-    // The avatar's speed step, 0 to 3; 2 in play.
+    // The avatar's move speed step, 0 to 3.
     int charaSpeed = 2;
 
 private:
     GameManager() = default;
+    // The continue offer and the pause menu, made for the controller to add and activate; null when
+    // there is none to show (GameManagerPopups.cpp).
+    ModalLayer* makeContinueLayer();
+    ModalLayer* makePauseLayer();
+    // The stage-clear guide of a won floor, or -1.
+    static int stageClearGuide(int stage, int floor);
+    void victory();
+    // Play begins: state 1, the clock, the HUD's buttons and the floor's music.
+    void startPlay();
+    void refreshGuardianMana(int recoveryType, int recoveryMana);
+    void setHudActive(bool active);
+    void pauseRun(bool pause);
+    void addPopup(ModalLayer* popup, int z);
+    void openGuide(int guide, const std::vector<bool>* flags, bool stopSounds);
+    int selectedStage() const;
+
+    GameLayer* gameLayer = nullptr;
+    UiLayer* uiLayer = nullptr;
+    std::unique_ptr<ProgressBar> progressBar;
+    std::unique_ptr<GameHeaderFooter> headerFooter;
+    engine::RefPtr<ModalLayer> pauseLayer;
+    engine::RefPtr<ModalLayer> continueLayer;
+    engine::RefPtr<FirstActionLayer> firstActionLayer;
+    int gameState = StateWaiting;
+    bool isFollow = false;
+    bool isGameStart = false;
+    float prevLayerY = 0.0f;
+    float layerY = 0.0f;
+    bool isHttpError = false;
+    bool isTouchProc = false;
+    bool isInitEnd = false;
+    bool isPlayStarted = false;
+    // The game-start guide's touches: 0 on its first page.
+    int gameStartGuideTouches = 0;
 };

@@ -14,6 +14,7 @@
 #include "dungeon/map/MapChip.h"
 #include "dungeon/map/MapFilter.h"
 #include "dungeon/map/MapMaker.h"
+#include "dungeon/run/BackGroundManager.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -282,6 +283,7 @@ void CharacterManager::onAttackFinish() {
         maker->canopyDestroyBlock(avatar->feverType);
         avatar->isCoolDown = true;
         avatar->actionState = 1;
+        BackGroundManager::getInstance()->playVictoryAnime();
         EffectManager::getInstance()->setScreenEffect(1, 4.0f, 2, 1);
         Kob_SoundManager::PlaySound(19);
         GhostManager::getInstance()->killGhost(1);

@@ -1,0 +1,504 @@
+#include "dungeon/GameManager.h"
+
+#include "Util/Kob_SoundManager.h"
+#include "Util/SceneManager.h"
+#include "anime/AnimeManager.h"
+#include "anime/EffectManager.h"
+#include "data/PlayerManager.h"
+#include "data/StageManager.h"
+#include "dungeon/avatar/CharacterManager.h"
+#include "dungeon/guardian/GhostManager.h"
+#include "dungeon/guardian/GuardianManager.h"
+#include "dungeon/map/MapChip.h"
+#include "dungeon/map/MapMaker.h"
+#include "dungeon/run/BackGroundManager.h"
+#include "dungeon/run/CustomFollow.h"
+#include "dungeon/run/GameHeaderFooter.h"
+#include "dungeon/run/GameLayer.h"
+#include "dungeon/run/GameTimer.h"
+#include "dungeon/run/ProgressBar.h"
+#include "dungeon/run/UiLayer.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "net/ServerApiCalls.h"
+#include "startup/FirstActionLayer.h"
+#include "startup/TutorialManager.h"
+
+namespace {
+
+Player* player() {
+    return PlayerManager::getInstance()->player;
+}
+
+int tutorialStep() {
+    Player* p = player();
+    return p ? engine::valueOf(p->playerParam.user_info, "tutorial_step").asInt() : 0;
+}
+
+AnimeCharacter* avatar() {
+    return CharacterManager::getInstance()->avatar;
+}
+
+}  // namespace
+
+GameManager* GameManager::getInstance() {
+    static GameManager* instance = new GameManager();
+    return instance;
+}
+
+int GameManager::selectedStage() const {
+    return StageManager::getInstance()->selectStage;
+}
+
+// --- Binding and set-up ---------------------------------------------------------------------------------
+
+void GameManager::init(GameLayer* game, UiLayer* ui) {
+    engine::log("-- GameManager init --");
+    gameLayer = game;
+    uiLayer = ui;
+    gameInit();
+    isHttpError = false;
+}
+
+void GameManager::parentAdd() {
+    if (!gameLayer) return;
+    MapMaker::getInstance()->parentAdd(gameLayer->getMapLayer());
+    CharacterManager::getInstance()->parentAdd(gameLayer->getMapLayer());
+}
+
+void GameManager::releaseLayers(GameLayer* game, UiLayer* ui) {
+    if (game != gameLayer || ui != uiLayer) return;
+    headerFooter.reset();
+    progressBar.reset();
+    pauseLayer = nullptr;
+    continueLayer = nullptr;
+    firstActionLayer = nullptr;
+    gameLayer = nullptr;
+    uiLayer = nullptr;
+    isInitEnd = false;
+}
+
+void GameManager::gameInit() {
+    if (!gameLayer || !uiLayer) return;
+    gameLayer->gameInit();
+    headerFooter.reset();
+    pauseLayer = nullptr;
+    continueLayer = nullptr;
+    firstActionLayer = nullptr;
+    uiLayer->removeAllChildren();
+    gameState = StateWaiting;
+    isGameStart = isFollow = isTouchProc = isInitEnd = isPlayStarted = false;
+    pauseRequests.clear();
+    firstActionRequests.clear();
+    AnimeManager::getInstance()->clearSprite();
+    PlayerManager* players = PlayerManager::getInstance();
+    if (players->player) players->gameInit();
+    GuardianManager* guardians = GuardianManager::getInstance();
+    if (guardians->guardian) {
+        players->updateGurdianDataFromPlayer(guardians->guardian);
+        guardians->guardian->mana = guardians->guardian->maxMana;
+    }
+
+    engine::Layer* mapLayer = gameLayer->getMapLayer();
+    b2World* world = gameLayer->getPhysicsWorld();
+    StageManager* stages = StageManager::getInstance();
+    MapMaker* maker = MapMaker::getInstance();
+    maker->init(world);
+    maker->loadMap(stages->getSelectMapFileName());
+
+    BackGroundManager* backGrounds = BackGroundManager::getInstance();
+    backGrounds->init(maker->backGroundGroup, maker->rowCount, stages->getFloorBackGroundId());
+    backGrounds->parentAdd(gameLayer, mapLayer);
+
+    CharacterManager* characters = CharacterManager::getInstance();
+    characters->gameInit(world);
+    characters->getPositionData(maker->columnCount, maker->rowCount, maker->characterPositionGroup);
+    characters->initStartPosition();
+    characters->initStartPickel(players->player ? players->getGameLife() : 0);
+    maker->updateMapChipHide(avatar()->column, avatar()->row, avatar()->lightRange);
+
+    startFollow();
+
+    progressBar = std::make_unique<ProgressBar>();
+    progressBar->initProgressBar(uiLayer);
+    const std::vector<MapChip*> chips = maker->getMapData();
+    if (!chips.empty() && chips.front() && chips.back())
+        progressBar->setProgressBarUpdateData(chips.front()->getPosition(), chips.back()->getPosition());
+
+    EffectManager::getInstance()->init(mapLayer, uiLayer,
+                                       gameLayer->getPositionY() - gameLayer->getMapLayerOffset());
+
+    const int supportAnimal =
+        players->player ? engine::valueOf(players->player->selectedUserInfo, "friend_animal_id").asInt() : 0;
+    headerFooter = std::make_unique<GameHeaderFooter>();
+    headerFooter->init(uiLayer, gameLayer, players->player ? players->player->selectedUnit : 0,
+                       supportAnimal);
+
+    Kob_SoundManager::PlaySound(kStartSound);
+    engine::log("-- GameManager gameInit End --");
+    isInitEnd = true;
+}
+
+// --- Frames ------------------------------------------------------------------------------------------------
+
+void GameManager::gameUpdate(float dt) {
+    if (gameState == StateResult || !gameLayer) return;
+    CharacterManager* characters = CharacterManager::getInstance();
+    if (gameState == StatePlaying && characters->checkCharacterDie()) {
+        gameState = StateDead;
+        setIsContinue(true);
+        return;
+    }
+    if (characters->getCoolDown()) {
+        gameState = StateRunOver;
+        Kob_SoundManager::StopMusic();
+        if (headerFooter) headerFooter->setHeaderMode(GameHeaderFooter::HeaderRunOver);
+        if (avatar()->actionState == kVictoryDone) {
+            victory();
+            if (gameState == StateResult) return;
+        }
+    }
+    BackGroundManager::getInstance()->update(gameLayer);
+    characters->update(dt);
+    MapMaker* maker = MapMaker::getInstance();
+    maker->update(gameLayer->getMapLayer(), dt);
+    if (gameState == StatePlaying) checkMapScrool();
+    checkIsFollow(avatar()->row, maker->rowCount);
+}
+
+void GameManager::uiUpdate(float dt) {
+    Kob_SoundManager::ResetSoundEffectsNum();
+    Kob_SoundManager::UpdateFade();
+    if (!progressBar || !headerFooter) return;
+    progressBar->updateProgressBar(avatar()->getPositionY());
+    headerFooter->update(dt);
+    headerFooter->updateMana();
+    headerFooter->updateProgress(progressBar->getProgress());
+    headerFooter->setFever(avatar()->isFever);
+}
+
+// --- Touches -----------------------------------------------------------------------------------------------
+
+void GameManager::touchedEvent(const engine::Vec2& point) {
+    if (!isInitEnd || isTouchProc) return;
+    isTouchProc = true;
+    if (!isGameStart) {
+        if (!TutorialManager::getInstance()->getFirstAction(kGameStartGuide)) {
+            isGameStart = true;
+            showGameStartFirstAction();
+        } else {
+            isGameStart = true;
+            gameState = StateWaiting;
+            showStartCountDown();
+        }
+    }
+    if (gameState == StatePlaying) {
+        MapMaker::getInstance()->mapTouchedProc(point);
+        if (!CharacterManager::getInstance()->characterAction()) {
+            const engine::Vec2 ui(point.x,
+                                  point.y + gameLayer->getPositionY() - gameLayer->getMapLayerOffset());
+            EffectManager::getInstance()->setUiEffect(0, ui);
+        }
+    }
+    isTouchProc = false;
+}
+
+void GameManager::longTouchedEvent(const engine::Vec2&) {
+    if (!isInitEnd) return;
+    if (!isGameStart) {
+        gameState = StatePlaying;
+        isGameStart = true;
+        GameTimer::getInstance()->start();
+    }
+    if (gameState == StatePlaying) CharacterManager::getInstance()->longTapAction();
+}
+
+void GameManager::showStartCountDown() {
+    EffectManager::getInstance()->setScreenEffect(2, 0.0f, 3, 1);
+    gameLayer->runAction(engine::Sequence::createWithTwoActions(
+        engine::DelayTime::create(kCountDownSeconds), engine::CallFunc::create([this] { startPlay(); })));
+}
+
+void GameManager::startPlay() {
+    gameState = StatePlaying;
+    isPlayStarted = true;
+    GameTimer::getInstance()->start();
+    setHudActive(true);
+    Kob_SoundManager::PlayMusic(StageManager::getInstance()->getFloorBackGroundId() + kMusicBase);
+}
+
+// --- Popups ------------------------------------------------------------------------------------------------
+
+void GameManager::setHudActive(bool active) {
+    if (headerFooter) headerFooter->isActive = active;
+}
+
+void GameManager::pauseRun(bool pause) {
+    if (gameLayer) gameLayer->setPause(pause);
+    AnimeManager::getInstance()->setPause(pause);
+}
+
+void GameManager::addPopup(ModalLayer* popup, int z) {
+    uiLayer->addChild(popup, z);
+    popup->setGlobalZOrder(static_cast<float>(z));
+}
+
+void GameManager::setIsContinue(bool open) {
+    if (!gameLayer || !uiLayer) return;
+    if (open) {
+        setHudActive(false);
+        continueLayer = makeContinueLayer();
+        if (continueLayer) addPopup(continueLayer.get(), kPopupZ);
+        gameLayer->setPause(true);
+        if (player() && progressBar) player()->gameProgress = progressBar->getProgress();
+        Kob_SoundManager::PauseMusic();
+        AnimeManager::getInstance()->setPause(true);
+        if (continueLayer) continueLayer->setIsActive(true);
+        return;
+    }
+    gameState = StatePlaying;
+    setHudActive(true);
+    gameLayer->setPause(false);
+    Kob_SoundManager::ResumeMusic();
+    uiLayer->runAction(engine::Sequence::createWithTwoActions(engine::DelayTime::create(kContinueActionDelay),
+                                                              engine::CallFunc::create([this] {
+                                                                  avatar()->callContinue();
+                                                                  if (headerFooter)
+                                                                      headerFooter->setManaEffect();
+                                                              })));
+    AnimeManager::getInstance()->setPause(false);
+    if (continueLayer && continueLayer->getIsActive()) continueLayer->setIsActive(false);
+    continueLayer = nullptr;
+}
+
+void GameManager::resurrect(int recoveryLife, int recoveryType, int recoveryMana) {
+    if (gameState != StateDead) return;
+    setIsContinue(false);
+    CharacterManager::getInstance()->procReborn(recoveryLife);
+    refreshGuardianMana(recoveryType, recoveryMana);
+    GhostManager::getInstance()->killGhost(1);
+    gameState = StatePlaying;
+}
+
+void GameManager::giveUp() {
+    if (gameState != StateDead) return;
+    StageManager* stages = StageManager::getInstance();
+    ServerApiCalls::getInstance()->serverApi_SendContinueResult(stages->selectStage, stages->selectFloor,
+                                                                false, 0);
+    stages->sendGiveUpForServer();
+    gameState = StateResult;
+    SceneManager::getInstance()->replaceScene(kGameOverScene, 0, kSceneFadeSeconds);
+}
+
+void GameManager::setIsPause(bool pause) {
+    pauseRequests.push_back(pause);
+    if (!gameLayer || !uiLayer || tutorialStep() <= 3) return;
+    if (gameState == StateWaiting || gameState == StateDead || gameState == StateRunOver ||
+        gameState == StateGuide || gameState == StateResult)
+        return;
+    if (pause) {
+        if (gameState == StatePaused) return;
+        gameState = StatePaused;
+        setHudActive(false);
+        pauseLayer = makePauseLayer();
+        if (pauseLayer) addPopup(pauseLayer.get(), kPopupZ);
+        gameLayer->setPause(true);
+        if (player() && progressBar) player()->gameProgress = progressBar->getProgress();
+        AnimeManager::getInstance()->setPause(true);
+        if (pauseLayer) pauseLayer->setIsActive(true);
+        return;
+    }
+    if (gameState == StatePlaying) return;
+    gameState = StatePlaying;
+    setHudActive(true);
+    gameLayer->setPause(false);
+    AnimeManager::getInstance()->setPause(false);
+    if (pauseLayer && pauseLayer->getIsActive()) pauseLayer->setIsActive(false);
+    pauseLayer = nullptr;
+}
+
+void GameManager::pushPause() {
+    if (gameState == StatePlaying)
+        setIsPause(true);
+    else if (gameState == StatePaused)
+        setIsPause(false);
+}
+
+void GameManager::httpErrorProc() {
+    if (isHttpError) return;
+    setIsPause(true);
+    isHttpError = true;
+}
+
+void GameManager::showFirstAction(int guide) {
+    openGuide(guide, nullptr, true);
+}
+
+void GameManager::showFirstAction(int guide, const std::vector<bool>& flags) {
+    openGuide(guide, &flags, false);
+}
+
+void GameManager::openGuide(int guide, const std::vector<bool>* flags, bool stopSounds) {
+    engine::log("-- show First Action --");
+    firstActionRequests.push_back(guide);
+    if (!gameLayer || !uiLayer) return;
+    // One guide at a time: a second one would be left on screen while the first's closing resumes the
+    // run. It is not marked done, so it comes again at its next occasion.
+    if (gameState == StateGuide && firstActionLayer) {
+        engine::log("-- First Action %d waits: a guide is open --", guide);
+        return;
+    }
+    gameState = StateGuide;
+    setHudActive(false);
+    firstActionLayer = engine::createAutoreleased<FirstActionLayer>();
+    if (!firstActionLayer) return;
+    (void)flags;  // the pointing arrows of the flag form are the guide overlay's
+    setFirstActionParam(guide);
+    firstActionLayer->setTouchCallback(nullptr, nullptr, [this, guide](engine::Ref*) {
+        TutorialManager::getInstance()->endFirstAction(guide);
+        closeFirstAction();
+    });
+    uiLayer->addChild(firstActionLayer.get(), kGuideZ);
+    firstActionLayer->setGlobalZOrder(static_cast<float>(kGuideZ));
+    pauseRun(true);
+    firstActionLayer->setIsActive(true);
+    if (stopSounds) Kob_SoundManager::StopSound();
+}
+
+void GameManager::showGameStartFirstAction() {
+    if (!gameLayer || !uiLayer) return;
+    gameState = StateGuide;
+    setHudActive(false);
+    firstActionLayer = engine::createAutoreleased<FirstActionLayer>();
+    if (!firstActionLayer) return;
+    setFirstActionParam(kGameStartGuide);
+    // Its own counter: a later opening of the guide starts again on its first page.
+    gameStartGuideTouches = 0;
+    firstActionLayer->setTouchCallback(nullptr, nullptr, [this](engine::Ref*) {
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        if (gameStartGuideTouches == 0) {
+            setFirstActionParam(kGameStartSecondGuide);
+            tutorial->endFirstAction(kGameStartGuide);
+            ++gameStartGuideTouches;
+            return;
+        }
+        tutorial->endFirstAction(kGameStartSecondGuide);
+        closeFirstAction();
+        gameStartGuideTouches = 1;
+    });
+    uiLayer->addChild(firstActionLayer.get(), kGuideZ);
+    firstActionLayer->setGlobalZOrder(static_cast<float>(kGuideZ));
+    pauseRun(true);
+    firstActionLayer->setIsActive(true);
+}
+
+void GameManager::setFirstActionParam(int guide) {
+    if (!firstActionLayer) return;
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    firstActionLayer->initParam(
+        guide, tutorial->getFirstActionNaviAnime(guide), tutorial->getFirstActionNaviPosition(guide),
+        tutorial->getFirstActionNaviBackGround(guide), tutorial->getFirstActionText(guide));
+}
+
+void GameManager::closeFirstAction() {
+    engine::log("-- close First Action --");
+    if (!firstActionLayer) return;
+    // The guide keeps its own callback, so the callback must not keep the guide.
+    FirstActionLayer* closing = firstActionLayer.get();
+    closing->setCloseCallback([this, closing](engine::Ref*) {
+        if (firstActionLayer.get() == closing) firstActionLayer = nullptr;
+        if (!gameLayer) return;
+        pauseRun(false);
+        if (isGameStart && !isPlayStarted) {
+            // The game-start guide leads straight into play, with the floor's music as after a count-down.
+            startPlay();
+            return;
+        }
+        gameState = isGameStart ? StatePlaying : StateWaiting;
+        setHudActive(isGameStart);
+    });
+    closing->closeLayer();
+}
+
+// --- Victory -----------------------------------------------------------------------------------------------
+
+int GameManager::stageClearGuide(int stage, int floor) {
+    static constexpr int kGuides[] = {20, 21, 22};
+    if (stage != 1 || floor < 0 || floor > 2) return -1;
+    const int guide = kGuides[floor];
+    return TutorialManager::getInstance()->getFirstAction(guide) ? -1 : guide;
+}
+
+void GameManager::victory() {
+    engine::log("Go To Result");
+    StageManager* stages = StageManager::getInstance();
+    const int guide = stageClearGuide(stages->selectStage, stages->selectFloor);
+    if (guide >= 0) {
+        showFirstAction(guide);
+        const int step = 10 + stages->selectFloor;
+        TutorialManager::getInstance()->setStep(step);
+        ServerApiCalls::getInstance()->serverApi_UpdateTutorial(step);
+        engine::log("-- StageClear serverApi_UpdateTutorial:%d --", step);
+        return;
+    }
+    if (Player* p = player()) {
+        p->gameResultType = 0;
+        p->gameProgress = 100;
+    }
+    SceneManager::getInstance()->replaceScene(kResultScene, 0, kSceneFadeSeconds);
+    gameState = StateResult;
+    stages->clear();
+}
+
+// --- Camera ------------------------------------------------------------------------------------------------
+
+void GameManager::startFollow() {
+    if (!gameLayer || !avatar()) return;
+    if (CustomFollow* follow = CustomFollow::create(avatar())) gameLayer->runAction(follow);
+    isFollow = true;
+}
+
+void GameManager::stopFollow() {
+    if (gameLayer) gameLayer->stopAllActions();
+}
+
+void GameManager::checkIsFollow(int row, int rowCount) {
+    if (!isFollow || row < rowCount - kFollowStopRows) return;
+    isFollow = false;
+    stopFollow();
+}
+
+bool GameManager::checkMapScrool() {
+    bool scrolled = false;
+    if (gameLayer) {
+        layerY = gameLayer->getPositionY();
+        if (layerY != prevLayerY) {
+            prevLayerY = layerY;
+            scrolled = true;
+        }
+    }
+    return scrolled || selectedStage() == 0;
+}
+
+void GameManager::addSpeedTest() {
+    charaSpeed = charaSpeed >= 3 ? 0 : charaSpeed + 1;
+    engine::log("charaSpeed:%d", charaSpeed);
+}
+
+void GameManager::resetForTesting() {
+    gameLayer = nullptr;
+    uiLayer = nullptr;
+    headerFooter.reset();
+    progressBar.reset();
+    pauseLayer = nullptr;
+    continueLayer = nullptr;
+    firstActionLayer = nullptr;
+    gameState = StateWaiting;
+    isFollow = isGameStart = isHttpError = isTouchProc = isInitEnd = isPlayStarted = false;
+    prevLayerY = layerY = 0.0f;
+    gameStartGuideTouches = 0;
+    pauseRequests.clear();
+    firstActionRequests.clear();
+    charaSpeed = 2;
+}
