@@ -86,6 +86,19 @@ const Option kOptions[] = {
          o.action = HostOptions::Action::DUMP_SCREEN;
          return parseCount(v, o.screenId);
      }},
+    {"--replay", "STAGE:FLOOR",
+     "play that dungeon floor without a game server from --script's touches, random sources seeded by "
+     "--seed, and print each change of the run (state, hits, cells, rewards, pickaxe, avatar) and its "
+     "digest; stops when the run is decided or after --frames (default 3600)",
+     [](HostOptions& o, const char* v) {
+         o.action = HostOptions::Action::REPLAY;
+         const std::string text = v;
+         const size_t colon = text.find(':');
+         return colon != std::string::npos && parseCount(text.substr(0, colon).c_str(), o.replayStage) &&
+                parseCount(text.substr(colon + 1).c_str(), o.replayFloor);
+     }},
+    {"--seed", "N", "with --replay: the seed of the random sources (default 1)",
+     [](HostOptions& o, const char* v) { return parseCount(v, o.replaySeed); }},
     {"--help", nullptr, "show this and exit", action<HostOptions::Action::HELP>},
 };
 

@@ -24,10 +24,22 @@ struct HostOptions {
     engine::Size frameSize{750.0f, 1334.0f};
 
     // What to do instead of running the game.
-    enum class Action { RUN, HELP, DUMP_LAYOUT_ROWS, DUMP_WIDGET_PATHS, DUMP_WIDGET_INDEX, DUMP_SCREEN };
+    enum class Action {
+        RUN,
+        HELP,
+        DUMP_LAYOUT_ROWS,
+        DUMP_WIDGET_PATHS,
+        DUMP_WIDGET_INDEX,
+        DUMP_SCREEN,
+        REPLAY
+    };
     Action action = Action::RUN;
     // Screen id of --dump-screen.
     long screenId = -1;
+    // --replay: the dungeon floor to replay and the seed of its random sources.
+    long replayStage = -1;
+    long replayFloor = -1;
+    long replaySeed = 1;
     // --stb: the layout and widget path dumps print the set-top-box set instead of the phone set.
     bool setTopBox = false;
 

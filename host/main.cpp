@@ -20,6 +20,7 @@
 #include "ScreenDump.h"
 #include "TouchScript.h"
 #include "Util/GameApplication.h"
+#include "dungeon/run/DungeonReplay.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -40,6 +41,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBadSetUp = 2;
+constexpr long kReplayFrames = 3600;
 
 // The folder or file the option names, else the one beside the program; empty with a message on stderr
 // when there is none or it is not what it must be.
@@ -111,6 +113,38 @@ long runFrames(const HostOptions& options, const TouchScript& script) {
     return frame;
 }
 
+// --replay: the floor without a server, as fast as possible; prints the run's changes and digest.
+int replayFloor(const HostOptions& options, const TouchScript& script) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* view = engine::GLView::create("tarvessa");
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(GameApplication::kDesignWidth, GameApplication::kDesignHeight,
+                                  engine::ResolutionPolicy::NO_BORDER);
+    director->setAnimationInterval(1.0f / 60.0f);
+    DungeonReplay replay(static_cast<int>(options.replayStage), static_cast<int>(options.replayFloor),
+                         static_cast<uint64_t>(options.replaySeed));
+    std::string error;
+    if (!replay.prepare(error)) {
+        std::fprintf(stderr, "tarvessa: --replay %ld:%ld: %s\n", options.replayStage, options.replayFloor,
+                     error.c_str());
+        director->reset();
+        return kBadSetUp;
+    }
+    replay.begin();
+    const long limit = options.frames < 0 ? kReplayFrames : options.frames;
+    long frame = 0;
+    for (; frame < limit && !replay.isOver(); ++frame) {
+        script.queueFrame(frame, director->getTouchQueue());
+        director->mainLoop(director->getAnimationInterval());
+        replay.afterFrame(frame);
+    }
+    for (const std::string& line : replay.getEvents()) std::printf("%s\n", line.c_str());
+    std::printf("replay: %ld frames, %zu changes, digest %s\n", frame, replay.getEvents().size(),
+                replay.digest().c_str());
+    director->reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +183,18 @@ int main(int argc, char** argv) {
     }
     if (options->action == Action::DUMP_SCREEN) {
         return ScreenDump::print(static_cast<int>(options->screenId), std::cout) == 0 ? 0 : 1;
+    }
+
+    if (options->action == Action::REPLAY) {
+        TouchScript touches;
+        if (!options->scriptPath.empty() && !touches.load(options->scriptPath, error)) {
+            std::fprintf(stderr, "tarvessa: script %s: %s\n", options->scriptPath.c_str(), error.c_str());
+            return kBadSetUp;
+        }
+        if (!options->writableDir.empty())
+            engine::FileUtils::getInstance()->setWritablePath(options->writableDir);
+        engine::GLView::setDefaultFrameSize(options->frameSize);
+        return replayFloor(*options, touches);
     }
 
     const fs::path settings = resolve(options->configPath, fs::path("config") / "tarvessa.json",
