@@ -353,8 +353,15 @@ void GameManager::openGuide(int guide, const std::vector<bool>* flags, bool stop
     setHudActive(false);
     firstActionLayer = engine::createAutoreleased<FirstActionLayer>();
     if (!firstActionLayer) return;
-    (void)flags;  // the pointing arrows of the flag form are the guide overlay's
-    setFirstActionParam(guide);
+    if (flags) {
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        firstActionLayer->initParam(guide, *flags, tutorial->getFirstActionNaviAnime(guide),
+                                    tutorial->getFirstActionNaviPosition(guide),
+                                    tutorial->getFirstActionNaviBackGround(guide),
+                                    tutorial->getFirstActionText(guide));
+    } else {
+        setFirstActionParam(guide);
+    }
     firstActionLayer->setTouchCallback(nullptr, nullptr, [this, guide](engine::Ref*) {
         TutorialManager::getInstance()->endFirstAction(guide);
         closeFirstAction();
@@ -423,17 +430,11 @@ void GameManager::closeFirstAction() {
 
 // --- Victory -----------------------------------------------------------------------------------------------
 
-int GameManager::stageClearGuide(int stage, int floor) {
-    static constexpr int kGuides[] = {20, 21, 22};
-    if (stage != 1 || floor < 0 || floor > 2) return -1;
-    const int guide = kGuides[floor];
-    return TutorialManager::getInstance()->getFirstAction(guide) ? -1 : guide;
-}
-
 void GameManager::victory() {
     engine::log("Go To Result");
     StageManager* stages = StageManager::getInstance();
-    const int guide = stageClearGuide(stages->selectStage, stages->selectFloor);
+    const int guide =
+        TutorialManager::getInstance()->checkStageClearFirstAction(stages->selectStage, stages->selectFloor);
     if (guide >= 0) {
         showFirstAction(guide);
         const int step = 10 + stages->selectFloor;
@@ -449,6 +450,8 @@ void GameManager::victory() {
     SceneManager::getInstance()->replaceScene(kResultScene, 0, kSceneFadeSeconds);
     gameState = StateResult;
     stages->clear();
+    if (TutorialManager::getInstance()->getIsTutorial() && stages->selectStage == 0)
+        ServerApiCalls::getInstance()->serverApi_UpdateTutorial(kTutorialFirstRunStep);
 }
 
 // --- Camera ------------------------------------------------------------------------------------------------

@@ -48,6 +48,8 @@ public:
     static constexpr int kFollowStopRows = 5;
     // The avatar's action state once its victory sequence has ended.
     static constexpr int kVictoryDone = 7;
+    // The tutorial step reported when the tutorial's first dungeon is won.
+    static constexpr int kTutorialFirstRunStep = 4;
 
     static GameManager* getInstance();
 
@@ -125,8 +127,6 @@ private:
     // there is none to show (GameManagerPopups.cpp).
     ModalLayer* makeContinueLayer();
     ModalLayer* makePauseLayer();
-    // The stage-clear guide of a won floor, or -1.
-    static int stageClearGuide(int stage, int floor);
     void victory();
     // Play begins: state 1, the clock, the HUD's buttons and the floor's music.
     void startPlay();

@@ -89,6 +89,28 @@ TEST_F(RunTest, AContinueRestoresTheLifeAndResumesPlayWithTheAvatarsContinueActi
     EXPECT_TRUE(gameLayer()->isPaused());
 }
 
+TEST_F(RunTest, TheFirstWinOfAStageOneFloorShowsItsGuideBeforeTheResult) {
+    StageManager::getInstance()->selectStage = 1;
+    TutorialManager::getInstance()->setIsFirstAction(20, false);
+    enter(goalFloor(), 3, 0, 20);
+    startPlay();
+    tapChip(3, 1);
+    ASSERT_TRUE(runUntilState(GameManager::StateGuide, 1500));
+    EXPECT_EQ(TutorialManager::getInstance()->getStep(), 10);
+    FirstActionLayer* guide = game()->getFirstActionLayer();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(currentId(), 7);
+    driver().step(30);
+    tapButton(guide->getLayout(), 0);
+    EXPECT_TRUE(TutorialManager::getInstance()->getFirstAction(20));
+    // Closed, the next closing-phase frame finds the guide done and asks for the result, once.
+    ASSERT_TRUE(runUntilState(GameManager::StateResult, 300));
+    ASSERT_TRUE(waitUntil([] { return currentId() == GameManager::kResultScene; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(countOf("GetQuestResult"), 1);
+    EXPECT_EQ(countOf("SendTutorial"), 1);
+}
+
 TEST_F(RunTest, TheGameStartGuideTakesTwoTouchesAndLeadsStraightIntoPlayWithTheFloorsMusic) {
     TutorialManager::getInstance()->setIsFirstAction(GameManager::kGameStartGuide, false);
     TutorialManager::getInstance()->setIsFirstAction(GameManager::kGameStartSecondGuide, false);
