@@ -254,7 +254,7 @@ void GameManager::setIsContinue(bool open) {
         if (player() && progressBar) player()->gameProgress = progressBar->getProgress();
         Kob_SoundManager::PauseMusic();
         AnimeManager::getInstance()->setPause(true);
-        if (continueLayer) continueLayer->setIsActive(true);
+        if (continueLayer) activateContinueLayer(continueLayer.get());
         return;
     }
     gameState = StatePlaying;

@@ -127,6 +127,7 @@ private:
     // there is none to show (GameManagerPopups.cpp).
     ModalLayer* makeContinueLayer();
     ModalLayer* makePauseLayer();
+    void activateContinueLayer(ModalLayer* layer);
     void victory();
     // Play begins: state 1, the clock, the HUD's buttons and the floor's music.
     void startPlay();

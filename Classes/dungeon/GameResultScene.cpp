@@ -55,6 +55,8 @@ engine::Scene* GameResultScene::createScene() {
     return scene;
 }
 
+GameResultScene::GameResultScene() = default;
+
 GameResultScene::~GameResultScene() {
     engine::log("GameResultScene destructor");
     AnimeManager* animes = AnimeManager::getInstance();

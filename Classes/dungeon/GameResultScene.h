@@ -108,7 +108,7 @@ public:
     // The factory of scene id 8: a new scene holding one initialised layer.
     static engine::Scene* createScene();
 
-    GameResultScene() = default;
+    GameResultScene();
     ~GameResultScene() override;
     std::string getDescription() const override { return "GameResultScene"; }
 

@@ -23,6 +23,8 @@ T at(const std::vector<T>& list, size_t i) {
 
 }  // namespace
 
+PauseLayer::PauseLayer() = default;
+
 PauseLayer::~PauseLayer() = default;
 
 bool PauseLayer::init() {

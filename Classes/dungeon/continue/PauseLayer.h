@@ -40,7 +40,7 @@ public:
     static constexpr float kSceneFadeSeconds = 1.5f;
     enum Command { SETTINGS = 0, GATHERED = 1, GIVE_UP = 2, CLOSE = 3 };
 
-    PauseLayer() = default;
+    PauseLayer();
     ~PauseLayer() override;
     bool init() override;
     std::string getDescription() const override { return "PauseLayer"; }

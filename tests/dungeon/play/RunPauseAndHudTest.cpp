@@ -13,8 +13,9 @@ TEST_F(RunTest, BackgroundingPausesAPlayingRunOnlyAndTheHudWaitsWhilePaused) {
     EXPECT_EQ(game()->getGameState(), GameManager::StatePaused);
     EXPECT_TRUE(gameLayer()->isPaused());
     EXPECT_FALSE(hud()->isActive);
-    // The pause button does nothing while the HUD is inactive; the HUD's frame step still runs.
-    tapButton(hud()->getControlBar(), 0);
+    // The pause menu over the run takes the finger meant for the pause button; the HUD's frame step
+    // still runs.
+    tapCoveredButton(hud()->getControlBar(), 0);
     EXPECT_EQ(game()->getGameState(), GameManager::StatePaused);
     record()->gameGold = 33;
     driver().step();
@@ -26,7 +27,8 @@ TEST_F(RunTest, BackgroundingPausesAPlayingRunOnlyAndTheHudWaitsWhilePaused) {
     EXPECT_EQ(game()->getGameState(), GameManager::StatePlaying);
     EXPECT_FALSE(gameLayer()->isPaused());
     EXPECT_TRUE(hud()->isActive);
-    // Now the pause button pauses, as the background did.
+    // Now the pause button pauses, as the background did, once the menu has faded out.
+    ASSERT_TRUE(waitUntil([this] { return driver().findAllByType("PauseLayer").empty(); }));
     tapButton(hud()->getControlBar(), 0);
     EXPECT_EQ(game()->getGameState(), GameManager::StatePaused);
     game()->pushPause();
