@@ -347,6 +347,7 @@ BLOCKING_BACKGROUNDS = {"common_bg_02", "common_bg_03", "common_bg_04", "common_
 # other children share the room below it (a window's holders keep their bands), so none lies over a row.
 FOOTER_HEIGHT = 136
 LIST_VIEWS = {
+    ("frame_02", "ScrollView_01"): (612, 425),
     ("frame_03", "ScrollView_01"): (612, 794),
     ("frame_04", "ScrollView_01"): (612, 874),
     ("frame_06", "ScrollView_01"): (612, 454),
