@@ -50,6 +50,7 @@ protected:
 TEST_F(PlayerCustomizeSceneTest, TheGridHoldsTheWearableCostumesByIdAndSelectsTheOneWornAfterTheReply) {
     wardrobe();
     wear(23, 3, 1);
+    fault("GetCustomizeUser:delay=400,times=1");  // the cover stays while the reply is on its way
     changeScene(PlayerCustomizeScene::kSceneId, SceneManager::GO_TO);
     auto* scene = currentAs<PlayerCustomizeScene>();
     ASSERT_NE(scene, nullptr);

@@ -64,6 +64,7 @@ protected:
 
 TEST_F(LibrarySceneTest, TheEntryAsksForAnimalsAndPlantsOnceAndAppliesTheReplyBehindItsCover) {
     serverAnimals({{2, 3}, {5, 1}});
+    fault("GetUserAnimalPlant:delay=400,times=1");  // the cover stays while the reply is on its way
     changeScene(LibraryScene::kSceneId, SceneManager::GO_TO);
     auto* entry = currentAs<LibraryScene>();
     ASSERT_NE(entry, nullptr);

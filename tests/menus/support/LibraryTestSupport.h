@@ -133,6 +133,14 @@ inline void loadTables() {
                                                  {"info1", "ちから1"},
                                                  {"info2", "ちから2"},
                                                  {"info3", "ちから3"}}});
+    VariantList levels;
+    for (int level = 0; level < 3; ++level) {
+        VariantMap row;
+        for (const char* key : {"fire_info", "power_info", "light_info"})
+            row[key] = std::string(key) + " L" + std::to_string(level);
+        levels.emplace_back(row);
+    }
+    master->setMasterData(GuardianManager::kMagicLevelTable, levels);
     AnimalManager::getInstance()->init();
     PlantManager::getInstance()->init();
     ItemManager::getInstance()->init();
@@ -164,6 +172,11 @@ protected:
     }
     // Animals and plants held on this device, as a reply would have left them.
     static void holdAnimal(int id, int count) { PlayerManager::getInstance()->setAnimal(id, count); }
+    // With the magic level the record keeps for it.
+    static void holdAnimal(int id, int count, int level) {
+        holdAnimal(id, count);
+        player()->getAnimalfromId(id)->level = level;
+    }
     static void holdPlant(int id, int count) {
         player()->playerParam.user_plant_info[std::to_string(id)] = VariantMap{{"id", id}, {"count", count}};
     }
