@@ -11,7 +11,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "menus/MagicTextLookup.h"
 #include "menus/MenuSheetParts.h"
 
 namespace {
@@ -86,10 +85,10 @@ void AnimalDetailScene::placeAnimal() {
                                  "生息数:" + std::to_string(animals->getAnimalPopulation(animalId)),
                                  "使用魔法",
                                  guardian->getDungeonMagicName(magic),
-                                 MagicTextLookup::getEffect(magic),
-                                 MagicTextLookup::getInfo(magic, 1),
-                                 MagicTextLookup::getInfo(magic, 2),
-                                 MagicTextLookup::getInfo(magic, 3)};
+                                 guardian->getDungeonMagicEffect(magic),
+                                 guardian->getDungeonMagicInfo1(magic),
+                                 guardian->getDungeonMagicInfo2(magic),
+                                 guardian->getDungeonMagicInfo3(magic)};
     for (size_t i = 0; i < std::size(texts); ++i) {
         const LabelPlace& at = kLabelPlaces[i];
         labels.push_back(MenuSheetParts::addLabel(this, texts[i], at.size,

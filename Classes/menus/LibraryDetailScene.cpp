@@ -21,7 +21,6 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
-#include "menus/MagicTextLookup.h"
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
 
@@ -147,7 +146,7 @@ void LibraryDetailScene::fillAnimal(int id, std::string& name, int& rarity, floa
 
     GuardianManager* guardian = GuardianManager::getInstance();
     ItemManager* items = ItemManager::getInstance();
-    const int magicAttribute = MagicTextLookup::getAttribute(magic);
+    const int magicAttribute = guardian->getDungeonMagicAttribute(magic);
     const std::string magicLine =
         "使用マホウ:" + guardian->getDungeonMagicName(magic) + " Lv" + std::to_string(level + 1);
     const std::string manaLine = "消費マナ:" + std::to_string(animals->getDefalutMana(id));
