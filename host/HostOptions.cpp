@@ -50,6 +50,12 @@ const Option kOptions[] = {
      [](HostOptions& o, const char* v) { return parseCount(v, o.frames); }},
     {"--script", "FILE", "timed touches in design coordinates, one per line (see host/TouchScript.h)",
      [](HostOptions& o, const char* v) { return !(o.scriptPath = v).empty(); }},
+    {"--road", "FILE",
+     "play a road: steps that wait for a scene or a node and tap it (see host/RoadScript.h); runs on a "
+     "virtual clock and exits 1 when a step cannot be taken",
+     [](HostOptions& o, const char* v) { return !(o.roadPath = v).empty(); }},
+    {"--dump-dir", "DIR", "with --road: write the scene tree of each scene the road waits for into DIR",
+     [](HostOptions& o, const char* v) { return !(o.dumpDir = v).empty(); }},
     {"--dump-scene-at", "FRAME", "print the scene tree after frame FRAME (frames count from 0)",
      [](HostOptions& o, const char* v) { return parseCount(v, o.dumpSceneAt); }},
     {"--assets", "DIR",
@@ -142,7 +148,8 @@ std::string HostOptions::usage() {
         text += line + "\n";
     }
     text +=
-        "Exit status: 0 after a normal run, 1 when the launch fails or a dump finds an unresolved path,\n"
+        "Exit status: 0 after a normal run, 1 when the launch fails, a road step cannot be taken or a dump\n"
+        "finds an unresolved path,\n"
         "2 for bad arguments, a bad script or a missing package or settings file.\n";
     return text;
 }

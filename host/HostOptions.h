@@ -12,6 +12,9 @@ struct HostOptions {
     // Frames to run; -1: until the application ends.
     long frames = -1;
     std::string scriptPath;
+    // A road to play instead of timed touches (see host/RoadScript.h), and where its scene dumps go.
+    std::string roadPath;
+    std::string dumpDir;
     // Frame after which the scene tree is printed; -1: never.
     long dumpSceneAt = -1;
     // Empty: found beside the program (see HostPaths).

@@ -4,8 +4,8 @@
 // come from --assets and --config, or from beside the program (HostPaths.h); --server points the game
 // server client and the account service at another server.
 //
-// Exit status: 0 after a normal run, 1 when the launch fails or a dump finds a path that does not
-// resolve, 2 for bad arguments, a bad script or a missing package or settings file.
+// Exit status: 0 after a normal run, 1 when the launch fails, a road step cannot be taken or a dump finds
+// a path that does not resolve, 2 for bad arguments, a bad script or a missing package or settings file.
 #include <stdlib.h>
 
 #include <chrono>
@@ -17,6 +17,8 @@
 
 #include "HostOptions.h"
 #include "HostPaths.h"
+#include "RoadRunner.h"
+#include "RoadScript.h"
 #include "ScreenDump.h"
 #include "TouchScript.h"
 #include "Util/GameApplication.h"
@@ -200,6 +202,11 @@ int main(int argc, char** argv) {
     const fs::path settings = resolve(options->configPath, fs::path("config") / "tarvessa.json",
                                       "settings file", "--config FILE", HostPaths::checkSettings);
     if (settings.empty()) return kBadSetUp;
+    RoadScript road;
+    if (!options->roadPath.empty() && !road.load(options->roadPath, error)) {
+        std::fprintf(stderr, "tarvessa: road %s: %s\n", options->roadPath.c_str(), error.c_str());
+        return kBadSetUp;
+    }
     TouchScript script;
     if (!options->scriptPath.empty() && !script.load(options->scriptPath, error)) {
         std::fprintf(stderr, "tarvessa: script %s: %s\n", options->scriptPath.c_str(), error.c_str());
@@ -209,6 +216,13 @@ int main(int argc, char** argv) {
         engine::FileUtils::getInstance()->setWritablePath(options->writableDir);
     engine::GLView::setDefaultFrameSize(options->frameSize);
     if (!applySettings(*options, settings)) return kBadSetUp;
+
+    if (!options->roadPath.empty()) {
+        RoadRunner::Options roadOptions;
+        roadOptions.dumpDir = options->dumpDir;
+        roadOptions.frameSize = options->frameSize;
+        return RoadRunner::run(road, roadOptions, std::cout);
+    }
 
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::create("tarvessa"));

@@ -1,0 +1,75 @@
+#include "RoadScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr long kMaxSceneId = 1000;
+constexpr long kMaxFrames = 1'000'000;
+
+std::string trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const size_t last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool RoadScript::parse(const std::string& text, std::string& error) {
+    std::vector<Step> steps;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        line = trimmed(line);
+        if (line.empty()) continue;
+        std::istringstream in(line);
+        std::string verb;
+        in >> verb;
+        Step step{Kind::WAIT, number, line, {}, 0, 0.0f, 0.0f};
+        bool ok = false;
+        if (verb == "scene") {
+            step.kind = Kind::SCENE;
+            ok = static_cast<bool>(in >> step.value) && step.value > 0 && step.value <= kMaxSceneId;
+        } else if (verb == "wait") {
+            step.kind = Kind::WAIT;
+            ok = static_cast<bool>(in >> step.value) && step.value > 0 && step.value <= kMaxFrames;
+        } else if (verb == "tap-at") {
+            step.kind = Kind::TAP_AT;
+            ok = static_cast<bool>(in >> step.x >> step.y) && std::isfinite(step.x) && std::isfinite(step.y);
+        } else if (verb == "tap") {
+            step.kind = Kind::TAP;
+            std::getline(in, step.path);
+            step.path = trimmed(step.path);
+            // A path of names: no empty name, so a typo cannot resolve to an ancestor.
+            ok = !step.path.empty() && step.path.front() != '/' && step.path.back() != '/' &&
+                 step.path.find("//") == std::string::npos;
+        }
+        std::string rest;
+        if (ok && step.kind != Kind::TAP && (in >> rest)) ok = false;
+        if (!ok) {
+            error = "line " + std::to_string(number) + ": not a road step: " + line;
+            return false;
+        }
+        steps.push_back(step);
+    }
+    steps_ = std::move(steps);
+    return true;
+}
+
+bool RoadScript::load(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse(text.str(), error);
+}
