@@ -1,40 +1,17 @@
 #pragma once
-// The credits scene, scene id 22 (no screen opens it): a background, the headline and the line that the
-// staff credits are still to come. Made only by createScene and owned by its engine scene; main thread only.
-#include <string>
-
-#include "ui/WorldSceneLayer.h"
+// The credits scene, scene id 22 (no screen opens it): the line that the staff credits are still to come.
+#include "menus/NoticeScene.h"
 
 namespace engine {
-class Label;
-class MenuItemImage;
 class Scene;
 }  // namespace engine
 
-class CreditScene : public WorldSceneLayer {
+class CreditScene : public NoticeScene {
 public:
     static constexpr int kSceneId = 22;
-    static constexpr int kFooterTab = 0;
-    static constexpr const char* kBackground = "texture/common/bg/bg_untxt.png";
     static constexpr const char* kTitle = "クレジット";
     static constexpr const char* kLine = "スタッフクレジット\n　　掲載予定";
-    static constexpr float kLineSize = 48.0f;
-    static constexpr int kBackgroundZ = -600;
-    static constexpr int kLineZ = -400;
 
     static engine::Scene* createScene();
-    ~CreditScene() override;
-    bool init() override;
-    void update(float dt) override;
-    std::string getDescription() const override { return "CreditScene"; }
-
-    // Logs and pops the scene.
-    void returnCallback();
-
-    engine::MenuItemImage* getReturnButton() const { return returnButton; }
-    engine::Label* getLine() const { return line; }
-
-private:
-    engine::MenuItemImage* returnButton = nullptr;
-    engine::Label* line = nullptr;
+    CreditScene() : NoticeScene("CreditScene", kTitle, kLine) {}
 };
