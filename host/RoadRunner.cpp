@@ -160,7 +160,7 @@ private:
     std::string dump(int id, const std::string& tree) {
         ++dumps_;
         if (options_.dumpDir.empty()) return "";
-        char index[8];
+        char index[16];
         std::snprintf(index, sizeof index, "%02d", dumps_);
         const std::filesystem::path file =
             std::filesystem::path(options_.dumpDir) / (std::string(index) + "-" + className(id) + ".txt");
