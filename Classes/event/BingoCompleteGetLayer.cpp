@@ -13,6 +13,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 
 namespace {
 // Frame widgets.
@@ -144,29 +145,12 @@ void BingoCompleteGetLayer::setData(rewardParam reward, const PopupCallback& lef
 }
 
 void BingoCompleteGetLayer::bindClose() {
-    closeButton->setTouchCallback(
-        0,
-        [this](engine::Ref*) {
-            if (isPressed) return;
-            isPressed = true;
-            closeButton->setAnime(0, 1, 1);
-        },
-        [this](engine::Ref*) {
-            if (!isPressed) return;
-            isPressed = false;
-            closeButton->setAnime(0, 2, 1);
-        },
-        [this](engine::Ref*) {
-            if (!isPressed) return;
-            isPressed = false;
-            engine::RefPtr<BingoCompleteGetLayer> keep(this);
-            closeButton->setAnime(0, 3, 1);
-            if (right) {
-                PopupCallback action = right;
-                action(this);
-            }
-        },
-        0, -1);
+    ui::bindHeldButton(closeButton, isPressed, [this] {
+        engine::RefPtr<BingoCompleteGetLayer> keep(this);
+        if (!right) return;
+        PopupCallback action = right;
+        action(this);
+    });
 }
 
 void BingoCompleteGetLayer::leftCallback(engine::Ref*) {

@@ -11,6 +11,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/MenuItem.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 
 namespace {
 
@@ -81,26 +82,10 @@ void BingoGetLayer::setData(const std::string& title, const std::vector<std::str
     closeButton->setIsTextVisible(std::vector<bool>{true, false, false});
     closeButton->setPartsCell(0, kCloseCell);
     closeButton->setText(0, kCloseText);
-    closeButton->setTouchCallback(
-        0,
-        [this](engine::Ref*) {
-            if (isPressed) return;
-            isPressed = true;
-            closeButton->setAnime(0, 1, 1);
-        },
-        [this](engine::Ref*) {
-            if (!isPressed) return;
-            isPressed = false;
-            closeButton->setAnime(0, 2, 1);
-        },
-        [this](engine::Ref*) {
-            if (!isPressed) return;
-            isPressed = false;
-            closeButton->setAnime(0, 3, 1);
-            closeDialog();
-            Kob_SoundManager::PlaySound(kButtonSound);
-        },
-        0, -1);
+    ui::bindHeldButton(closeButton, isPressed, [this] {
+        closeDialog();
+        Kob_SoundManager::PlaySound(kButtonSound);
+    });
 
     const Variant& variant = variantFor(count);
     frame->setIsNodeVisible(variant.groupNode, true);

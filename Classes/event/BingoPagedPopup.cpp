@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/MenuItem.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 
 namespace {
 
@@ -34,27 +35,11 @@ void BingoPagedPopup::buildPaged(int frameScreen, int closeNode, int holderNode)
     closeButton = BaseUI::create();
     closeButton->setData(kCloseScreen, 0);
     closeButton->setIsImageVisible(0, false);
-    closeButton->setTouchCallback(
-        0,
-        [this](engine::Ref*) {
-            if (isPressed) return;
-            isPressed = true;
-            closeButton->setAnime(0, 1, 1);
-        },
-        [this](engine::Ref*) {
-            if (!isPressed) return;
-            isPressed = false;
-            closeButton->setAnime(0, 2, 1);
-        },
-        [this](engine::Ref*) {
-            if (!isPressed) return;
-            isPressed = false;
-            engine::RefPtr<BingoPagedPopup> keep(this);
-            closeButton->setAnime(0, 3, 1);
-            Kob_SoundManager::PlaySound(kButtonSound);
-            onClosePressed();
-        },
-        0, -1);
+    ui::bindHeldButton(closeButton, isPressed, [this] {
+        engine::RefPtr<BingoPagedPopup> keep(this);
+        Kob_SoundManager::PlaySound(kButtonSound);
+        onClosePressed();
+    });
     frame->setNode(closeNode, closeButton);
 
     pageHolder = BaseUI::create();
@@ -88,27 +73,10 @@ void BingoPagedPopup::buildPaged(int frameScreen, int closeNode, int holderNode)
 }
 
 void BingoPagedPopup::bindArrow(BaseUI* arrow, int direction) {
-    arrow->setTouchCallback(
-        0,
-        [this, arrow, direction](engine::Ref*) {
-            if (isPressed) return;
-            pressedArrow = direction;
-            isPressed = true;
-            arrow->setAnime(0, 1, 1);
-        },
-        [this, arrow, direction](engine::Ref*) {
-            if (!isPressed || pressedArrow != direction) return;
-            isPressed = false;
-            arrow->setAnime(0, 2, 1);
-        },
-        [this, arrow, direction](engine::Ref*) {
-            if (!isPressed || pressedArrow != direction) return;
-            isPressed = false;
-            arrow->setAnime(0, 3, 1);
-            Kob_SoundManager::PlaySound(kButtonSound);
-            pushArrow(direction);
-        },
-        0, -1);
+    ui::bindHeldButton(arrow, isPressed, pressedArrow, direction, [this, direction] {
+        Kob_SoundManager::PlaySound(kButtonSound);
+        pushArrow(direction);
+    });
 }
 
 void BingoPagedPopup::refreshList() {

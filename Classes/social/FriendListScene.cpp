@@ -19,6 +19,7 @@
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/HeldButton.h"
 #include "ui/SortPopUpLayer.h"
 
 namespace {
@@ -306,27 +307,10 @@ void FriendListScene::refreshList() {
 // --- Touches ----------------------------------------------------------------------------------------
 
 void FriendListScene::bindSmallButton(BaseUI* button, int index, void (FriendListScene::*tap)()) {
-    button->setTouchCallback(
-        0,
-        [this, button, index](engine::Ref*) {
-            if (isTouch) return;
-            touchIndex = index;
-            isTouch = true;
-            button->setAnime(0, 1, 1);
-        },
-        [this, button, index](engine::Ref*) {
-            if (!isTouch || touchIndex != index) return;
-            isTouch = false;
-            button->setAnime(0, 2, 1);
-        },
-        [this, button, index, tap](engine::Ref*) {
-            if (!isTouch || touchIndex != index) return;
-            isTouch = false;
-            button->setAnime(0, 3, 1);
-            Kob_SoundManager::PlaySound(kButtonSound);
-            (this->*tap)();
-        },
-        0, -1);
+    ui::bindHeldButton(button, isTouch, touchIndex, index, [this, tap] {
+        Kob_SoundManager::PlaySound(kButtonSound);
+        (this->*tap)();
+    });
 }
 
 // Row buttons share the held flag; the held one alone may cancel or tap (touchIndex 2 marks a row).

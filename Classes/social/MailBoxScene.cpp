@@ -20,6 +20,7 @@
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/HeldButton.h"
 
 namespace {
 
@@ -316,28 +317,10 @@ void MailBoxScene::bindRowButton(BaseUI* button, int n) {
 }
 
 void MailBoxScene::bindReceiveAll() {
-    BaseUI* button = receiveAllUi;
-    button->setTouchCallback(
-        0,
-        [this, button](engine::Ref*) {
-            if (isTouch) return;
-            isTouch = true;
-            touchIndex = kReceiveAllTouch;
-            button->setAnime(0, 1, 1);
-        },
-        [this, button](engine::Ref*) {
-            if (!isTouch || touchIndex != kReceiveAllTouch) return;
-            isTouch = false;
-            button->setAnime(0, 2, 1);
-        },
-        [this, button](engine::Ref*) {
-            if (!isTouch || touchIndex != kReceiveAllTouch) return;
-            isTouch = false;
-            touchIndex = 0;
-            button->setAnime(0, 3, 1);
-            getAllGift();
-        },
-        0, -1);
+    ui::bindHeldButton(receiveAllUi, isTouch, touchIndex, kReceiveAllTouch, [this] {
+        touchIndex = 0;
+        getAllGift();
+    });
 }
 
 // --- Mails ------------------------------------------------------------------------------------------

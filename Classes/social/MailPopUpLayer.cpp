@@ -8,6 +8,7 @@
 #include "engine/scene/MenuItem.h"
 #include "social/SocialCommon.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 
 using social::entry;
 
@@ -78,30 +79,12 @@ void MailPopUpLayer::buildButtons(const std::vector<std::string>& labels,
         button->setText(0, entry(labels, static_cast<size_t>(i)));
         button->setIsImageVisible(std::vector<bool>{false, false, false});
         button->setIsTextVisible(std::vector<bool>{true, false, false});
-        button->setTouchCallback(
-            0,
-            [this, button, i](engine::Ref*) {
-                if (isTouch) return;
-                isTouch = true;
-                touchIndex = i;
-                button->setAnime(0, 1, 1);
-            },
-            [this, button, i](engine::Ref*) {
-                if (!isTouch || touchIndex != i) return;
-                isTouch = false;
-                button->setAnime(0, 2, 1);
-            },
-            [this, button, i](engine::Ref*) {
-                if (!isTouch || touchIndex != i) return;
-                isTouch = false;
-                button->setAnime(0, 3, 1);
-                if (buttonActionList[static_cast<size_t>(i)]) {
-                    Callback action = buttonActionList[static_cast<size_t>(i)];
-                    engine::RefPtr<MailPopUpLayer> keep(this);
-                    action(this);
-                }
-            },
-            0, -1);
+        ui::bindHeldButton(button, isTouch, touchIndex, i, [this, i] {
+            if (!buttonActionList[static_cast<size_t>(i)]) return;
+            Callback action = buttonActionList[static_cast<size_t>(i)];
+            engine::RefPtr<MailPopUpLayer> keep(this);
+            action(this);
+        });
         frame->setNode(firstNode + i, button);
         buttonList.push_back(button);
     }

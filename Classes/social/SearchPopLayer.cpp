@@ -15,6 +15,7 @@
 #include "engine/director/Director.h"
 #include "engine/ui/EditBox.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 
 using engine::ui::EditBox;
 
@@ -78,27 +79,10 @@ bool SearchPopLayer::init() {
 
     for (int i = 0; i < 4; ++i) {
         BaseUI* button = buttons[static_cast<size_t>(i)];
-        button->setTouchCallback(
-            0,
-            [this, button, i](engine::Ref*) {
-                if (isTouch) return;
-                isTouch = true;
-                touchIndex = i;
-                button->setAnime(0, 1, 1);
-            },
-            [this, button, i](engine::Ref*) {
-                if (!isTouch || touchIndex != i) return;
-                isTouch = false;
-                button->setAnime(0, 2, 1);
-            },
-            [this, button, i](engine::Ref*) {
-                if (!isTouch || touchIndex != i) return;
-                isTouch = false;
-                button->setAnime(0, 3, 1);
-                Kob_SoundManager::PlaySound(kButtonSound);
-                onAction(i);
-            },
-            0, -1);
+        ui::bindHeldButton(button, isTouch, touchIndex, i, [this, i] {
+            Kob_SoundManager::PlaySound(kButtonSound);
+            onAction(i);
+        });
     }
     addChild(frame, kFrameZ);
 

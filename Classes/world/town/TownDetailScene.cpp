@@ -22,6 +22,7 @@
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/HeldButton.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SelectNumPopLayer.h"
 #include "world/WorldMapScene.h"
@@ -120,27 +121,10 @@ bool TownDetailScene::init() {
     t->setData(kToggleScreen, 0);
     t->setIsImageVisible(0, false);
     t->setPartsCell(0, kToggleCell + page);
-    t->setTouchCallback(
-        0,
-        [this, t](engine::Ref*) {
-            if (pressed) return;
-            pressed = true;
-            pressedArrow = -1;
-            t->setAnime(0, 1, 1);
-        },
-        [this, t](engine::Ref*) {
-            if (!pressed || pressedArrow != -1) return;
-            pressed = false;
-            t->setAnime(0, 2, 1);
-        },
-        [this, t](engine::Ref*) {
-            if (!pressed || pressedArrow != -1) return;
-            pressed = false;
-            t->setAnime(0, 3, 1);
-            Kob_SoundManager::PlaySound(kButtonSound);
-            changeDetail();
-        },
-        0.0f, -1);
+    ui::bindHeldButton(t, pressed, pressedArrow, -1, [this] {
+        Kob_SoundManager::PlaySound(kButtonSound);
+        changeDetail();
+    });
     frame->setNode(0, t);
 
     blockPicture = AnimeManager::getInstance()->createAnime(kBlockAnime, false);
@@ -171,27 +155,10 @@ void TownDetailScene::refreshDetail() {
         arrow->setData(kArrowScreen, 0);
         arrow->setIsImageVisible(std::vector<bool>{false, k == 0, k == 1});
         arrow->setIsTextVisible(std::vector<bool>{false, k == 0, k == 1});
-        arrow->setTouchCallback(
-            0,
-            [this, arrow, k](engine::Ref*) {
-                if (pressed) return;
-                pressed = true;
-                pressedArrow = k;
-                arrow->setAnime(0, 1, 1);
-            },
-            [this, arrow, k](engine::Ref*) {
-                if (!pressed || pressedArrow != k) return;
-                pressed = false;
-                arrow->setAnime(0, 2, 1);
-            },
-            [this, arrow, k](engine::Ref*) {
-                if (!pressed || pressedArrow != k) return;
-                pressed = false;
-                arrow->setAnime(0, 3, 1);
-                Kob_SoundManager::PlaySound(kButtonSound);
-                nextBlock(k);
-            },
-            0.0f, -1);
+        ui::bindHeldButton(arrow, pressed, pressedArrow, k, [this, k] {
+            Kob_SoundManager::PlaySound(kButtonSound);
+            nextBlock(k);
+        });
         panel->setNode(k + 1, arrow);
         arrows[static_cast<size_t>(k)] = arrow;
     }
