@@ -21,6 +21,7 @@
 #include "shop/SortMasterItemElement.h"
 #include "shop/SortMasterItemPrice.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SortPopUpLayer.h"
 
@@ -31,8 +32,6 @@ namespace {
 constexpr int kSortButtonId = 0;
 constexpr int kOrderButtonId = 1;
 constexpr int kBuyButtonId = 2;
-
-enum Touch { Began, Cancelled, Ended };
 
 Player* player() {
     return PlayerManager::getInstance()->player;
@@ -139,29 +138,11 @@ bool ShopAvatarScene::init() {
 BaseUI* ShopAvatarScene::makeButton(int screen, int id) {
     BaseUI* ui = BaseUI::create();
     ui->setData(screen, 0);
-    ui->setTouchCallback(
-        0, [this, id](engine::Ref*) { onTouch(id, Began); },
-        [this, id](engine::Ref*) { onTouch(id, Cancelled); },
-        [this, id](engine::Ref*) { onTouch(id, Ended); }, 0, -1);
+    ui::bindHeldButton(ui, isTouching, pressedButton, id, [this, id] { onTap(id); });
     return ui;
 }
 
-void ShopAvatarScene::onTouch(int id, int type) {
-    BaseUI* ui = id == kSortButtonId ? sortButton : id == kOrderButtonId ? orderButton : buyButton;
-    if (type == Began) {
-        if (isTouching) return;
-        isTouching = true;
-        pressedButton = id;
-        ui->setAnime(0, 1, 1);
-        return;
-    }
-    if (!isTouching || pressedButton != id) return;
-    isTouching = false;
-    if (type == Cancelled) {
-        ui->setAnime(0, 2, 1);
-        return;
-    }
-    ui->setAnime(0, 3, 1);
+void ShopAvatarScene::onTap(int id) {
     if (id == kSortButtonId) {
         Kob_SoundManager::PlaySound(kButtonSound);
         showSort();

@@ -99,7 +99,7 @@ private:
     enum class Buy { None, Waiting, Sent };
 
     BaseUI* makeButton(int screen, int id);
-    void onTouch(int id, int type);
+    void onTap(int id);
     void purchase();
     void pollPurchase();
     void dressFigures(const itemParamMaster& item);

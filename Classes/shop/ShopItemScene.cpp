@@ -14,6 +14,7 @@
 #include "shop/SortMasterItemPrice.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/HeldButton.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SelectNumPopLayer.h"
 #include "ui/SortPopUpLayer.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr int kSortButtonId = 0;
 constexpr int kOrderButtonId = 1;
 constexpr int kFirstRowId = 2;
-
-enum Touch { Began, Cancelled, Ended };
 
 std::string sortLabel(int sortId) {
     return ItemManager::getInstance()->getSortName(sortId);
@@ -81,36 +80,11 @@ bool ShopItemScene::init() {
 BaseUI* ShopItemScene::makeButton(int screen, int id) {
     BaseUI* ui = BaseUI::create();
     ui->setData(screen, 0);
-    ui->setTouchCallback(
-        0, [this, id](engine::Ref*) { onTouch(id, Began); },
-        [this, id](engine::Ref*) { onTouch(id, Cancelled); },
-        [this, id](engine::Ref*) { onTouch(id, Ended); }, 0, -1);
+    ui::bindHeldButton(ui, isTouching, pressedButton, id, [this, id] { onTap(id); });
     return ui;
 }
 
-// One button in a touch at a time; a cancel or release belongs to the button that was pressed.
-void ShopItemScene::onTouch(int id, int type) {
-    BaseUI* ui = id == kSortButtonId    ? sortButton
-                 : id == kOrderButtonId ? orderButton
-                 : id - kFirstRowId < static_cast<int>(rowButtons.size())
-                     ? rowButtons[static_cast<size_t>(id - kFirstRowId)]
-                     : nullptr;
-    if (ui == nullptr) return;
-    if (type == Began) {
-        if (isTouching) return;
-        isTouching = true;
-        pressedButton = id;
-        if (id >= kFirstRowId) pressedRow = id - kFirstRowId;
-        ui->setAnime(0, 1, 1);
-        return;
-    }
-    if (!isTouching || pressedButton != id) return;
-    isTouching = false;
-    if (type == Cancelled) {
-        ui->setAnime(0, 2, 1);
-        return;
-    }
-    ui->setAnime(0, 3, 1);
+void ShopItemScene::onTap(int id) {
     if (id == kSortButtonId) {
         Kob_SoundManager::PlaySound(kButtonSound);
         showSort();
@@ -118,6 +92,7 @@ void ShopItemScene::onTouch(int id, int type) {
         Kob_SoundManager::PlaySound(kButtonSound);
         changeSortVector();
     } else {
+        pressedRow = id - kFirstRowId;
         buttonBuy();
         Kob_SoundManager::PlaySound(kButtonSound);
     }

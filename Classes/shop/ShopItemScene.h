@@ -78,7 +78,7 @@ private:
     enum class Buy { None, Choosing, Sent, Confirmed };
 
     BaseUI* makeButton(int screen, int id);
-    void onTouch(int id, int type);
+    void onTap(int id);
     void watchPurchase();
     void pollReplies();
 
