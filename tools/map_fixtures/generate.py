@@ -237,13 +237,21 @@ REGION_HEIGHTS = {"random": 6, "maze": 9, "pattern": 5}
 REGION_CYCLE = ("random", "maze", "maze", "pattern")
 
 
+# Stage 0 is the tutorial's first dungeon, entered straight from the tutorial scene by a new player whose
+# pickaxe lasts three swings (level 1): one row of single-swing blocks between the start and the goal.
+TUTORIAL_STAGE = 0
+TUTORIAL_ROWS = 6
+
+
 def floor(stage, floor_number, has_tables):
-    rows = min(102, 24 + 14 * floor_number + 4 * (stage % 4))
+    tutorial = stage == TUTORIAL_STAGE
+    rows = TUTORIAL_ROWS if tutorial else min(102, 24 + 14 * floor_number + 4 * (stage % 4))
     rng = random.Random(stage * 100 + floor_number)
     gids = [ROAD] * (3 * COLUMNS)
     for _ in range(3, rows - 2):
-        gids += [rng.choice((BLOCK, BLOCK, BLOCK, 3, 4, 5, 6, 7, HARD, ROCK, 16, 18, 19, 35, 36, 37, 42))
-                 for _ in range(COLUMNS)]
+        gids += ([BLOCK] * COLUMNS if tutorial else
+                 [rng.choice((BLOCK, BLOCK, BLOCK, 3, 4, 5, 6, 7, HARD, ROCK, 16, 18, 19, 35, 36, 37, 42))
+                  for _ in range(COLUMNS)])
     # The goal: canopy cells 52 to 55 in the middle of the last but one row, rocks around.
     gids += [OBSTACLE, BLOCK] + [GOAL_FIRST + k for k in range(4)] + [BLOCK]
     gids += [OBSTACLE] * COLUMNS

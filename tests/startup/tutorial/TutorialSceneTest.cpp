@@ -1,9 +1,19 @@
 // The opening tutorial through the real start-up road against the loopback game server: a new player's
-// guides before the first dungeon and the arrow into it, the guides after it with the name and birthday
-// entry (the server's forbidden-word check), the report of the finished tutorial and the way to the world
-// map. Every step is a finger on the guide, the arrow or the entry.
+// guides before the first dungeon and the arrow into it, the first dungeon played to its goal and its
+// result screen, the guides after it with the name and birthday entry (the server's forbidden-word
+// check), the report of the finished tutorial and the way to the world map. Every step is a finger on the
+// guide, the arrow, a chip of the floor, a button or the entry.
+#include <set>
+
 #include "Util/InputKeybordDataBox.h"
 #include "anime/AnimeSprite.h"
+#include "data/StageManager.h"
+#include "dungeon/GameManager.h"
+#include "dungeon/GameResultScene.h"
+#include "dungeon/avatar/AnimeCharacter.h"
+#include "dungeon/avatar/CharacterManager.h"
+#include "dungeon/map/MapChip.h"
+#include "dungeon/map/MapMaker.h"
 #include "engine/director/Director.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/EditBox.h"
@@ -20,6 +30,8 @@ using startuptest::StartupTest;
 
 class TutorialSceneTest : public StartupTest {
 protected:
+    static constexpr int kDungeonScene = 7;
+
     void SetUp() override {
         StartupTest::SetUp();
         startServer();
@@ -103,6 +115,61 @@ protected:
         EXPECT_EQ(tutorialStep(), TutorialScene::kInputStep);
         return scene() ? scene()->getInputPopUp() : nullptr;
     }
+    // From the tutorial's arrow: the dungeon loading scene, then the run. The first touch opens the
+    // game-start guide; every guide that opens is read and dismissed; whenever the avatar stands still on
+    // the floor, the chip below it is tapped, until the goal's closing sequence has run.
+    void playTheFirstDungeon() {
+        ASSERT_TRUE(waitUntil([] { return currentId() == TutorialScene::kDungeonLoadScene; }));
+        ASSERT_TRUE(waitForScene(kDungeonScene)) << "at scene " << currentId();
+        GameManager* game = GameManager::getInstance();
+        ASSERT_TRUE(waitUntil([game] { return game->getIsInitEnd(); }));
+        EXPECT_EQ(StageManager::getInstance()->selectStage, 0) << "the tutorial's dungeon is stage 0";
+        EXPECT_EQ(StageManager::getInstance()->selectFloor, 0);
+        driver_->step(30);
+        for (int touches = 0; touches < 40; ++touches) {
+            const int state = game->getGameState();
+            ASSERT_NE(state, GameManager::StateDead) << "the pickaxe broke before the goal";
+            if (state == GameManager::StateRunOver || state == GameManager::StateResult) break;
+            if (state == GameManager::StateGuide) {
+                FirstActionLayer* layer = game->getFirstActionLayer();
+                ASSERT_NE(layer, nullptr);
+                driver_->step(30);
+                tapButton(layer->getLayout());
+                driver_->step(40);
+                continue;
+            }
+            AnimeCharacter* avatar = CharacterManager::getInstance()->avatar;
+            ASSERT_TRUE(waitUntil([avatar, game] {
+                return game->getGameState() != GameManager::StatePlaying ||
+                       (!avatar->isMoving && !avatar->isInAir && !avatar->isDigPending);
+            }));
+            if (game->getGameState() != state) continue;
+            const std::vector<MapChip*>& chips = MapMaker::getInstance()->mapChips;
+            const size_t cell = static_cast<size_t>(MapMaker::kColumns * (avatar->row + 1) + avatar->column);
+            ASSERT_LT(cell, chips.size()) << "nothing below the avatar at row " << avatar->row;
+            MapChip* below = chips[cell];
+            ASSERT_TRUE(driver_->tapNode(below));
+            driver_->step(state == GameManager::StateWaiting ? 10 : 40);
+        }
+        ASSERT_TRUE(waitUntil([game] { return game->getGameState() == GameManager::StateResult; }))
+            << "the run never asked for its result (state " << game->getGameState() << ")";
+    }
+    // The result screen by finger: its guide on the first hold, then the button through both pages.
+    void throughTheResult() {
+        ASSERT_TRUE(waitForScene(GameManager::kResultScene)) << "at scene " << currentId();
+        auto* result = dynamic_cast<GameResultScene*>(current());
+        ASSERT_NE(result, nullptr);
+        ASSERT_TRUE(waitUntil([result] { return result->getFirstActionLayer() != nullptr; }))
+            << "the first result shows its guide";
+        driver_->step(30);
+        tapButton(result->getFirstActionLayer()->getLayout());
+        ASSERT_TRUE(waitUntil([this] { return driver_->findFirst<FirstActionLayer>() == nullptr; }));
+        tapButton(result->getButtonScreen());
+        ASSERT_TRUE(waitUntil([result] { return result->getHoldCount() >= 2; }));
+        ASSERT_TRUE(waitUntil([result] { return result->getIsExpDone() && result->getIsGaugeDone(); }));
+        tapButton(result->getButtonScreen());
+    }
+
     // The last two taps: row 7, then the guide closes, the end is reported and the world map follows.
     void finish() {
         tapGuide();
@@ -183,6 +250,56 @@ TEST_F(TutorialSceneTest, ANewPlayerTapsThroughThreeGuidesAndTheArrowLeadsIntoTh
     ASSERT_TRUE(waitUntil([] { return currentId() == 7; }))
         << "the dungeon loading scene hands on to the run";
     EXPECT_EQ(SceneManager::getInstance()->sceneStack.size(), 1u) << "the scene stack was replaced";
+}
+
+TEST_F(TutorialSceneTest, ANewPlayersWholeTutorialRunsThroughTheFirstDungeonAndItsResultToTheWorldMap) {
+    firstStart();
+    server_->setNgWords({"ばか"});
+    driver_->step(30);
+    for (int n : {0, 1, 2}) {
+        ASSERT_TRUE(waitForRow(n));
+        tapGuide();
+    }
+    ASSERT_TRUE(waitUntil([] { return guide() == nullptr && !scene()->getIsBusy(); }));
+    ASSERT_EQ(tutorialStep(), TutorialScene::kDungeonStep);
+    driver_->tapNode(scene()->getArrowArea());
+
+    ASSERT_NO_FATAL_FAILURE(playTheFirstDungeon());
+    EXPECT_EQ(PlayerManager::getInstance()->player->gameResultType, 0) << "a won run";
+    ASSERT_TRUE(waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; }));
+    ASSERT_EQ(count("SendTutorial"), 1) << "the won first dungeon is reported";
+    EXPECT_EQ(engine::valueOf(dataOf("SendTutorial"), "tutorial_step").asInt(),
+              GameManager::kTutorialFirstRunStep);
+    int stored = -1;
+    account([&stored](loopback::Account& a) { stored = a.tutorialStep; });
+    EXPECT_EQ(stored, GameManager::kTutorialFirstRunStep);
+    EXPECT_EQ(tutorialStep(), TutorialScene::kDungeonStep) << "the report leaves the local step alone";
+    EXPECT_EQ(count("GetQuestResult"), 1);
+
+    ASSERT_NO_FATAL_FAILURE(throughTheResult());
+    ASSERT_TRUE(waitForScene(TutorialScene::kSceneId))
+        << "the result leaves for the tutorial, at scene " << currentId();
+    EXPECT_EQ(scene()->getLastStep(), TutorialScene::kLastAfterStep) << "its after-dungeon part";
+    ASSERT_TRUE(waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; }));
+    // Each guide of the way reported once: the game start's two pages and the result's.
+    std::multiset<int> reported;
+    for (const auto& request : server_->requests()) {
+        if (request.command != "SetWordTutorial") continue;
+        const engine::VariantMap body = JsonConverter::getInstance()->convertToValueMap(request.json.c_str());
+        reported.insert(static_cast<int>(
+            engine::valueOf(engine::valueOf(body, "data").asVariantMap(), "tutorial_id").asInt()));
+    }
+    EXPECT_EQ(reported, (std::multiset<int>{GameManager::kGameStartGuide, GameManager::kGameStartSecondGuide,
+                                            TutorialScene::kResultGuide}));
+
+    server_->clearRequests();
+    InputProfileLayer* popup = walkToEntry();
+    ASSERT_NE(popup, nullptr);
+    fillEntry(popup, "ゆうき");
+    tapButton(popup->getDecideButton());
+    ASSERT_TRUE(waitForRow(TutorialScene::kInputStep));
+    ASSERT_TRUE(waitUntil([] { return scene()->getInputPopUp() == nullptr; }));
+    finish();
 }
 
 TEST_F(TutorialSceneTest, TheArrowBeforeTheLastGuideOnlyLogs) {

@@ -1,0 +1,171 @@
+// What a won run tells the tutorial: the first win of stage 1's first three floors shows that floor's
+// guide, moves the tutorial step to 10, 11 or 12 and reports it; a won run of stage 0 while the tutorial
+// runs reports step 4 and leaves the local step alone; every other win goes straight to the result with
+// no report. Each run is played to its goal by finger taps against the loopback server.
+#include "Util/JsonConverter.h"
+#include "dungeon/play/RunFixture.h"
+#include "engine/director/Director.h"
+#include "engine/scene/TransitionScene.h"
+#include "startup/FirstActionLayer.h"
+
+namespace runtest {
+namespace {
+
+// The tutorial's step once its guides before the first dungeon are done.
+constexpr int kTutorialDungeonStep = 3;
+
+class RunTutorialReportTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        // Stage 0 with one floor, stage 1 with four, all on the test floor.
+        auto stage = [](int floors) {
+            engine::VariantList files, backGrounds;
+            for (int f = 0; f < floors; ++f) {
+                files.emplace_back(kFloorName);
+                backGrounds.emplace_back(kBackGroundId);
+            }
+            return engine::VariantMap{{"stage_name", engine::Variant("しれんの洞窟 ")},
+                                      {"floor", engine::Variant(floors)},
+                                      {"map_file_name", files},
+                                      {"dungeon_back_ground_id", backGrounds}};
+        };
+        FloorPackage::setMaster(StageManager::kStageTable, floortest::rowsOf({stage(1), stage(4)}));
+        StageManager::getInstance()->init();
+    }
+
+    // Enters stage/floor, plays to the goal and waits for the run to ask for its result, dismissing the
+    // stage-clear guide when one opens. Returns the guide's first text line, or "" when none opened.
+    std::string win(int stage, int floor) {
+        StageManager::getInstance()->selectStage = stage;
+        StageManager::getInstance()->selectFloor = floor;
+        server_->clearRequests();
+        driver().clearLog();
+        enter(goalFloor(), 3, 0, 20);
+        if (::testing::Test::HasFatalFailure()) return "";
+        startPlay();
+        tapChip(3, 1);
+        std::string shown;
+        const bool ended = driver().runUntil(
+            [] {
+                const int state = GameManager::getInstance()->getGameState();
+                return state == GameManager::StateGuide || state == GameManager::StateResult;
+            },
+            1500);
+        EXPECT_TRUE(ended) << "state " << game()->getGameState();
+        if (game()->getGameState() == GameManager::StateGuide) {
+            FirstActionLayer* guide = game()->getFirstActionLayer();
+            EXPECT_NE(guide, nullptr);
+            if (!guide) return "";
+            shown = engine::testing::Driver::textOf(guide->getLayout()->getWidget(PartText, 0));
+            stepAtGuide_ = TutorialManager::getInstance()->getStep();
+            driver().step(30);
+            tapButton(guide->getLayout(), 0);
+            EXPECT_TRUE(runUntilState(GameManager::StateResult, 300));
+        }
+        EXPECT_TRUE(waitUntil([] { return currentId() == GameManager::kResultScene; }));
+        // The fade into the result has ended before the next run is entered.
+        EXPECT_TRUE(waitUntil([] {
+            return !dynamic_cast<engine::TransitionScene*>(
+                engine::Director::getInstance()->getRunningScene());
+        }));
+        EXPECT_TRUE(waitIdle());
+        return shown;
+    }
+    // The "data" member of each request of that command, in order.
+    std::vector<int> sent(const std::string& command, const char* key) const {
+        std::vector<int> values;
+        for (const auto& request : server_->requests()) {
+            if (request.command != command) continue;
+            const engine::VariantMap body =
+                JsonConverter::getInstance()->convertToValueMap(request.json.c_str());
+            values.push_back(
+                static_cast<int>(engine::valueOf(engine::valueOf(body, "data").asVariantMap(), key).asInt()));
+        }
+        return values;
+    }
+    int storedStep() {
+        int step = -1;
+        account([&step](loopback::Account& a) { step = a.tutorialStep; });
+        return step;
+    }
+    // First-action rows whose first line names their id.
+    static void nameGuides() {
+        engine::VariantList rows;
+        for (int id = 0; id < TutorialManager::kFirstActionCount; ++id)
+            rows.emplace_back(engine::VariantMap{{"navi_position", engine::Variant(1)},
+                                                 {"navi_anime", engine::Variant(1)},
+                                                 {"back_ground", engine::Variant(0)},
+                                                 {"text1", engine::Variant("guide" + std::to_string(id))}});
+        MasterDataManager::getInstance()->setMasterData(TutorialManager::kFirstActionTable, rows);
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        tutorial->init();
+        for (int id = 0; id < TutorialManager::kFirstActionCount; ++id) tutorial->setIsFirstAction(id, true);
+    }
+
+    int stepAtGuide_ = -1;
+};
+
+TEST_F(RunTutorialReportTest, TheFirstWinOfEachOfStageOnesFirstFloorsShowsItsGuideAndReportsItsStep) {
+    struct Case {
+        int floor, guide, step;
+    };
+    const Case cases[] = {{0, 20, 10}, {1, 21, 11}, {2, 22, 12}};
+    nameGuides();
+    TutorialManager* tutorial = TutorialManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
+        tutorial->setStep(9);
+        tutorial->setIsFirstAction(c.guide, false);
+        EXPECT_EQ(win(1, c.floor), "guide" + std::to_string(c.guide));
+        EXPECT_EQ(stepAtGuide_, c.step) << "the step moves before the result";
+        EXPECT_EQ(tutorial->getStep(), c.step);
+        EXPECT_TRUE(
+            driver().hasLogLine("-- StageClear serverApi_UpdateTutorial:" + std::to_string(c.step) + " --"));
+        EXPECT_EQ(sent("SendTutorial", "tutorial_step"), (std::vector<int>{c.step}));
+        EXPECT_EQ(storedStep(), c.step);
+        EXPECT_EQ(sent("SetWordTutorial", "tutorial_id"), (std::vector<int>{c.guide}))
+            << "dismissed, reported";
+        EXPECT_EQ(countOf("GetQuestResult"), 1) << "the result follows the guide, once";
+
+        // The same floor won again: its guide is done, the run goes straight to the result.
+        EXPECT_EQ(win(1, c.floor), "");
+        EXPECT_EQ(countOf("SendTutorial"), 0);
+        EXPECT_EQ(countOf("SetWordTutorial"), 0);
+        EXPECT_EQ(countOf("GetQuestResult"), 1);
+        EXPECT_EQ(tutorial->getStep(), c.step);
+    }
+}
+
+TEST_F(RunTutorialReportTest, OnlyAWonStageZeroRunWhileTheTutorialRunsReportsStepFourAndNoOtherFloorReports) {
+    struct Case {
+        const char* what;
+        int stage, floor;
+        bool tutorialEnded;
+        std::vector<int> reported;
+    };
+    const Case cases[] = {{"tutorial's dungeon", 0, 0, false, {GameManager::kTutorialFirstRunStep}},
+                          {"stage 0 after the tutorial", 0, 0, true, {}},
+                          {"stage 1's fourth floor", 1, 3, false, {}},
+                          {"stage 1's first floor, guide seen", 1, 0, false, {}}};
+    nameGuides();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        tutorial->init();
+        for (int id = 0; id < TutorialManager::kFirstActionCount; ++id) tutorial->setIsFirstAction(id, true);
+        tutorial->setStep(kTutorialDungeonStep);
+        if (c.tutorialEnded) tutorial->endTutorial();
+        account([](loopback::Account& a) { a.tutorialStep = 0; });
+        EXPECT_EQ(win(c.stage, c.floor), "") << "no guide";
+        EXPECT_EQ(sent("SendTutorial", "tutorial_step"), c.reported);
+        EXPECT_EQ(storedStep(), c.reported.empty() ? 0 : c.reported.front());
+        EXPECT_EQ(tutorial->getStep(), kTutorialDungeonStep) << "the local step stays";
+        EXPECT_EQ(countOf("GetQuestResult"), 1);
+        EXPECT_EQ(record()->gameResultType, 0);
+        EXPECT_EQ(record()->gameProgress, 100);
+    }
+}
+
+}  // namespace
+}  // namespace runtest
