@@ -82,10 +82,11 @@ TEST_F(FloorFixtureTest, EveryStageFloorBuildsCompletely) {
             ASSERT_NE(maker->enemyGroup, nullptr) << name;
             // Stage 0 is the tutorial's first dungeon, a design floor that a new player's three swings
             // finish: no region. Every other floor with tables has a maze with items.
-            if (index == 0)
+            if (index == 0) {
                 EXPECT_TRUE(maker->mazePathIds.empty()) << name;
-            else if (hasTables)
+            } else if (hasTables) {
                 EXPECT_FALSE(maker->mazePathIds.empty()) << name << " has a maze with items";
+            }
             // Every block's border pieces and every chip's picture exist.
             for (int n = 0; n < maker->getMapSize(); ++n) maker->makeWing(n);
             EXPECT_EQ(log.count("Sprite: no sprite frame"), 0) << name;

@@ -1,4 +1,5 @@
-// What a won run tells the tutorial: the first win of stage 1's first three floors shows that floor's
+// What a run tells the tutorial. Its item guides: the first pick-up of an item with a guide opens it, and
+// the dismissed guide is reported. Its wins: the first win of stage 1's first three floors shows that floor's
 // guide, moves the tutorial step to 10, 11 or 12 and reports it; a won run of stage 0 while the tutorial
 // runs reports step 4 and leaves the local step alone; every other win goes straight to the result with
 // no report. Each run is played to its goal by finger taps against the loopback server.
@@ -164,6 +165,61 @@ TEST_F(RunTutorialReportTest, OnlyAWonStageZeroRunWhileTheTutorialRunsReportsSte
         EXPECT_EQ(countOf("GetQuestResult"), 1);
         EXPECT_EQ(record()->gameResultType, 0);
         EXPECT_EQ(record()->gameProgress, 100);
+    }
+}
+
+}  // namespace
+}  // namespace runtest
+
+namespace runtest {
+namespace {
+
+// The first pick-up of each item with a guide opens that guide once the avatar has it; dismissed, it is
+// reported once and play goes on.
+TEST_F(RunTutorialReportTest, AnItemsFirstPickUpOpensItsGuideOnceAndReportsIt) {
+    struct Case {
+        int gid, guide;
+    };
+    // Tiles of the test floors: 5 box (item 11), 6 plant (12), 7 animal (13), 12 item 14, 23 item 32,
+    // 14 item 38.
+    const Case cases[] = {{5, 2}, {6, 1}, {7, 0}, {12, 7}, {23, 17}, {14, 18}};
+    nameGuides();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guide);
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        tutorial->setIsFirstAction(c.guide, false);
+        // The item below the start.
+        std::vector<int> gids = floortest::filled(1, kRoad);
+        for (int row = 1; row <= 4; ++row) {
+            std::vector<int> ground = floortest::filled(1, kBlock);
+            if (row == 1) ground[3] = c.gid;
+            gids.insert(gids.end(), ground.begin(), ground.end());
+        }
+        server_->clearRequests();
+        enter(gids, 3, 0, 20);
+        startPlay();
+        // A block item takes as many swings as its life.
+        for (int swing = 0; swing < 3 && game()->getGameState() != GameManager::StateGuide; ++swing) {
+            if (!driver().whyUnreachable(MapMaker::getInstance()->mapChips[7 + 3]).empty()) break;
+            tapChip(3, 1);
+            runUntilState(GameManager::StateGuide, 300);
+        }
+        ASSERT_EQ(game()->getGameState(), GameManager::StateGuide);
+        FirstActionLayer* guide = game()->getFirstActionLayer();
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(engine::testing::Driver::textOf(guide->getLayout()->getWidget(PartText, 0)),
+                  "guide" + std::to_string(c.guide));
+        driver().step(30);
+        tapButton(guide->getLayout(), 0);
+        EXPECT_TRUE(tutorial->getFirstAction(c.guide));
+        ASSERT_TRUE(runUntilState(GameManager::StatePlaying, 300));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(sent("SetWordTutorial", "tutorial_id"), (std::vector<int>{c.guide}));
+
+        // Seen, it does not open again while the run goes on.
+        EXPECT_FALSE(runUntilState(GameManager::StateGuide, 120));
+        // Out of the dungeon, so the next case enters a new run.
+        showWorld();
     }
 }
 
