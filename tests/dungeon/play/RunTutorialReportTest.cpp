@@ -1,8 +1,9 @@
-// What a run tells the tutorial. Its item guides: the first pick-up of an item with a guide opens it, and
-// the dismissed guide is reported. Its wins: the first win of stage 1's first three floors shows that floor's
-// guide, moves the tutorial step to 10, 11 or 12 and reports it; a won run of stage 0 while the tutorial
-// runs reports step 4 and leaves the local step alone; every other win goes straight to the result with
-// no report. Each run is played to its goal by finger taps against the loopback server.
+// What a run tells the tutorial. Its guides: the first pick-up of an item with a guide, the first damage
+// and the first dried fountain open theirs, and the dismissed guide is reported. Its wins: the first win of
+// stage 1's first three floors shows that floor's guide, moves the tutorial step to 10, 11 or 12 and reports
+// it; a won run of stage 0 while the tutorial runs reports step 4 and leaves the local step alone; every
+// other win goes straight to the result with no report. Each run is played to its goal by finger taps against
+// the loopback server.
 #include "Util/JsonConverter.h"
 #include "dungeon/play/RunFixture.h"
 #include "engine/director/Director.h"
@@ -219,6 +220,40 @@ TEST_F(RunTutorialReportTest, AnItemsFirstPickUpOpensItsGuideOnceAndReportsIt) {
         // Seen, it does not open again while the run goes on.
         EXPECT_FALSE(runUntilState(GameManager::StateGuide, 120));
         // Out of the dungeon, so the next case enters a new run.
+        showWorld();
+    }
+}
+
+// The avatar's own first encounters open their guides the same way: the first damage, from a mine it
+// steps on, and the first fountain it reaches and dries.
+TEST_F(RunTutorialReportTest, TheFirstDamageAndTheFirstFountainOpenTheirGuidesAndReportThem) {
+    struct Case {
+        const char* what;
+        int gid, column, row, guide;
+    };
+    const Case cases[] = {{"mine", avatartest::kMine, 4, 0, 3}, {"fountain", avatartest::kFountain, 4, 0, 4}};
+    nameGuides();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        tutorial->setIsFirstAction(c.guide, false);
+        std::vector<int> row0 = floortest::filled(1, kRoad);
+        row0[static_cast<size_t>(c.column)] = c.gid;
+        server_->clearRequests();
+        enter(avatartest::topRow(row0), 3, 0, 20);
+        startPlay();
+        tapChip(c.column, c.row);
+        ASSERT_TRUE(runUntilState(GameManager::StateGuide, 900)) << "state " << game()->getGameState();
+        FirstActionLayer* guide = game()->getFirstActionLayer();
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(engine::testing::Driver::textOf(guide->getLayout()->getWidget(PartText, 0)),
+                  "guide" + std::to_string(c.guide));
+        driver().step(30);
+        tapButton(guide->getLayout(), 0);
+        EXPECT_TRUE(tutorial->getFirstAction(c.guide));
+        ASSERT_TRUE(runUntilState(GameManager::StatePlaying, 300));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(sent("SetWordTutorial", "tutorial_id"), (std::vector<int>{c.guide}));
         showWorld();
     }
 }
