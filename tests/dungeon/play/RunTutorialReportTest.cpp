@@ -105,6 +105,17 @@ protected:
         for (int id = 0; id < TutorialManager::kFirstActionCount; ++id) tutorial->setIsFirstAction(id, true);
     }
 
+    // Enters the dungeon on a floor file as it is, the pickaxe given `life`.
+    void enterFloor(const std::string& tmx, int life) {
+        package.writeFloor(kFloorName, tmx);
+        PlayerManager::getInstance()->levelTable =
+            floortest::rowsOf({{{"lv", engine::Variant(1)}, {"life", engine::Variant(life)}}});
+        changeScene(7, SceneManager::REPLACE);
+        ASSERT_NE(currentAs<GameScene>(), nullptr);
+        ASSERT_TRUE(game()->getIsInitEnd());
+        driver().step(20);
+    }
+
     int stepAtGuide_ = -1;
 };
 
@@ -180,10 +191,12 @@ namespace {
 TEST_F(RunTutorialReportTest, AnItemsFirstPickUpOpensItsGuideOnceAndReportsIt) {
     struct Case {
         int gid, guide;
+        bool asItem31;
     };
     // Tiles of the test floors: 5 box (item 11), 6 plant (12), 7 animal (13), 12 item 14, 23 item 32,
-    // 14 item 38.
-    const Case cases[] = {{5, 2}, {6, 1}, {7, 0}, {12, 7}, {23, 17}, {14, 18}};
+    // 14 item 38. Item 31 has no tile of its own there: tile 23 carries its id instead.
+    const Case cases[] = {{5, 2, false},   {6, 1, false},  {7, 0, false},  {12, 7, false},
+                          {23, 17, false}, {23, 16, true}, {14, 18, false}};
     nameGuides();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.guide);
@@ -197,7 +210,13 @@ TEST_F(RunTutorialReportTest, AnItemsFirstPickUpOpensItsGuideOnceAndReportsIt) {
             gids.insert(gids.end(), ground.begin(), ground.end());
         }
         server_->clearRequests();
-        enter(gids, 3, 0, 20);
+        std::string tmx = floorFile(gids, 3, 0);
+        if (c.asItem31) {
+            const std::string item32 = "<property name=\"id\" value=\"32\"/>";
+            ASSERT_NE(tmx.find(item32), std::string::npos);
+            tmx.replace(tmx.find(item32), item32.size(), "<property name=\"id\" value=\"31\"/>");
+        }
+        enterFloor(tmx, 20);
         startPlay();
         // A block item takes as many swings as its life.
         for (int swing = 0; swing < 3 && game()->getGameState() != GameManager::StateGuide; ++swing) {
