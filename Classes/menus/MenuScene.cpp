@@ -7,7 +7,6 @@
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
 #include "Util/StringManager.h"
-#include "Util/UrlEncoder.h"
 #include "Util/WebViewLayer.h"
 #include "data/ItemManager.h"
 #include "data/PlayerManager.h"
@@ -16,10 +15,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/system/Device.h"
 #include "engine/system/UserDefault.h"
+#include "menus/ConfigPopLayer.h"
 #include "net/ServerApiCalls.h"
 #include "startup/platform/AppPlatform.h"
+#include "startup/platform/ServerSession.h"
+#include "startup/platform/SessionFacebook.h"
 #include "startup/platform/SessionNicoNico.h"
 #include "startup/platform/SessionSdkboxPlay.h"
+#include "startup/platform/SessionTwitter.h"
 #include "ui/BaseUI.h"
 
 namespace {
@@ -110,7 +113,7 @@ void MenuScene::buildContactUrl() {
         url += separator;
         url += key;
         url += '=';
-        url += UrlEncoder::encode(value);
+        url += ServerSession::encodeQueryValue(value);
         separator = '&';
     }
     _stringContactUsUrl = std::move(url);
@@ -127,7 +130,7 @@ void MenuScene::update(float dt) {
 }
 
 void MenuScene::refreshScene() {
-    // The settings popup, while open, redraws its account link here.
+    if (_isShowConfig && _configPopLayer) _configPopLayer->updateAuth();
 }
 
 bool MenuScene::isBarButtonHeld() const {
@@ -238,6 +241,7 @@ void MenuScene::touchMenuButton() {
             scenes->changeScene(kUserInfoScene, SceneManager::GO_TO);
             break;
         case CONFIG:
+            showConfig();
             break;
         case ACHIEVEMENT:
             SessionSdkboxPlay::getInstance()->showAchievement();
@@ -253,6 +257,55 @@ void MenuScene::touchMenuButton() {
             break;
         default:
             break;
+    }
+}
+
+void MenuScene::showConfig() {
+    if (_configPopLayer) return;
+    _isShowConfig = true;
+    ConfigPopLayer* popup = engine::createAutoreleased<ConfigPopLayer>();
+    _configPopLayer = popup;
+    popup->setConfigMode(ConfigPopLayer::kMenuMode);
+    popup->setSNSCallback([this](ConfigPopLayer*) { toggleFacebook(); },
+                          [this](ConfigPopLayer*) { toggleTwitter(); }, nullptr);
+    SessionFacebook* facebook = SessionFacebook::getInstance();
+    popup->updateFacebook(facebook->isLogin());
+    _facebookRegistration = facebook->completeCallback.set([this] {
+        if (_configPopLayer) _configPopLayer->updateFacebook(SessionFacebook::getInstance()->isLogin());
+    });
+    SessionTwitter* twitter = SessionTwitter::getInstance();
+    popup->updateTwitter(twitter->isLogin());
+    _twitterRegistration = twitter->completeCallback.set([this] {
+        if (_configPopLayer) _configPopLayer->updateTwitter(SessionTwitter::getInstance()->isLogin());
+    });
+    popup->closeCallback = [this](engine::Ref*) {
+        _isShowConfig = false;
+        _facebookRegistration.reset();
+        _twitterRegistration.reset();
+        _configPopLayer = nullptr;
+    };
+    addChildUi(popup, kConfigZ);
+}
+
+void MenuScene::toggleFacebook() {
+    SessionFacebook* facebook = SessionFacebook::getInstance();
+    if (facebook->isLogin()) {
+        facebook->logout();
+        facebook->loggedIn = false;
+        if (_configPopLayer) _configPopLayer->updateFacebook(false);
+    } else {
+        facebook->login(kSocialLinkMode);
+    }
+}
+
+void MenuScene::toggleTwitter() {
+    SessionTwitter* twitter = SessionTwitter::getInstance();
+    if (twitter->isLogin()) {
+        twitter->logout();
+        twitter->loggedIn = false;
+        if (_configPopLayer) _configPopLayer->updateTwitter(false);
+    } else {
+        twitter->login(kSocialLinkMode);
     }
 }
 

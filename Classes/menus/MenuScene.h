@@ -1,20 +1,24 @@
 #pragma once
 // The main menu, scene id 10: eleven entries in a scrolling list of two columns, each opening another
-// scene, a web page, a platform service's screen, or going back to the title. At creation it reloads the
-// player's animals and plants and the player status, and applies the reply once the frame has opened. The
-// contact form's address carries the account token (the page needs it to know the account), every value
-// percent-encoded; it is never logged. Made only by createScene and owned by its engine scene; main
-// thread only.
+// scene, the settings popup, a web page, a platform service's screen, or going back to the title. While
+// the settings popup is open the Facebook and Twitter sessions redraw it when a login ends; their
+// callbacks are registered for as long as the popup is open, so a late answer never reaches a closed one. At
+// creation it reloads the player's animals and plants and the player status, and applies the reply once the
+// frame has opened. The contact form's address carries the account token (the page needs it to know the
+// account), every value percent-encoded; it is never logged. Made only by createScene and owned by its engine
+// scene; main thread only.
 #include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "startup/platform/CallbackSlot.h"
 #include "ui/WorldSceneLayer.h"
 
 namespace engine {
 class Scene;
 }
 class BaseUI;
+class ConfigPopLayer;
 class CustomScrollNode;
 class WebViewLayer;
 
@@ -37,6 +41,9 @@ public:
     static constexpr int kButtonSound = 56;
     static constexpr int kOpeningScene = 3;
     static constexpr int kNewsTextRow = 6;
+    static constexpr int kConfigZ = -100;
+    // The social logins from the settings link the account.
+    static constexpr int kSocialLinkMode = 1;
     // Rows of the master "access_url" table.
     static constexpr int kHelpUrl = 1;
     static constexpr int kCreditUrl = 2;
@@ -67,6 +74,8 @@ public:
     void refreshList();
     void touchMenuButton();
     void showWebView(int entry);
+    // The settings popup in its menu form, with the social switches bound to the sessions.
+    void showConfig();
     // The text of an entry id ("" for none).
     static std::string entryText(int entry);
 
@@ -77,6 +86,7 @@ public:
     const std::string& getContactUsUrl() const { return _stringContactUsUrl; }
     CustomScrollNode* getListNode() const { return _listNode; }
     WebViewLayer* getWebView() const { return _webViewLayer.get(); }
+    ConfigPopLayer* getConfigPopUp() const { return _configPopLayer.get(); }
     BaseUI* getFrame() const { return _frameUi; }
     int getSelectMenuIndex() const { return _selectMenuIndex; }
     bool getIsMenuReady() const { return _isMenuReady; }
@@ -88,8 +98,12 @@ public:
 private:
     bool isBarButtonHeld() const;
     void buildContactUrl();
+    void toggleFacebook();
+    void toggleTwitter();
 
     BaseUI* _frameUi = nullptr;
+    // Held while it is open; its close callback lets go of it.
+    engine::RefPtr<ConfigPopLayer> _configPopLayer;
     CustomScrollNode* _listNode = nullptr;
     std::vector<int> _menuIdList;
     std::vector<int> _menuIconList;
@@ -103,4 +117,6 @@ private:
     bool _isShowConfig = false;
     bool _isMenuReady = false;
     int _rowCount = 0;
+    CallbackSlot<void()>::Registration _facebookRegistration;
+    CallbackSlot<void()>::Registration _twitterRegistration;
 };

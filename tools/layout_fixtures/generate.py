@@ -97,6 +97,16 @@ PINNED = {
     "csb/res_04.csb": (0, VIEW_H - 454),
     "csb/res_07.csb": (0, 0),
     "csb/sort_event_01.csb": (0, 458),
+    # The settings popup's content holds its sound panel and account panel in one holder, each placed by
+    # its own layout: the sound panel over the content's band of holders (88 high), the account panel on top.
+    "csb/pop_info_03.csb": (0, 88),
+    "csb/pop_info_04.csb": (0, 88 + 640),
+    # The guardian's unit panel hangs from the top of its frame's list view, its armour texts and slot
+    # holder below its row of holders, the slot holder under the armour texts; the three slots fill the
+    # holder's three cells.
+    "csb/frame_01.csb": (0, 570),
+    "csb/frame_info_top_02.csb": (0, -321),
+    "csb/frame_info_bottom_01.csb": (-187, -701),
 }
 
 
@@ -359,6 +369,7 @@ LIST_VIEWS = {
     # grid's width and the layout's height, and the grid scrolls its rows through it.
     ("res_03", "ScrollView_01"): (662, 112),
     ("res_04", "ScrollView_01"): (662, 112),
+    ("pop_07", "ScrollView_01"): (612, 600),
 }
 
 

@@ -18,6 +18,7 @@ const Key kKeys[] = {
     {"accountServiceUrl", &PlatformSettings::accountServiceUrl},
     {"pushServiceUrl", &PlatformSettings::pushServiceUrl},
     {"officialSiteUrl", &PlatformSettings::officialSiteUrl},
+    {"memberSiteUrl", &PlatformSettings::memberSiteUrl},
     {"broadcastApplicationId", &PlatformSettings::broadcastApplicationId},
     {"broadcastApplicationSecret", &PlatformSettings::broadcastApplicationSecret},
     {"broadcastPublisherName", &PlatformSettings::broadcastPublisherName},

@@ -15,6 +15,8 @@ public:
     std::string pushServiceUrl;
     // Scheme and host of the game's official web pages.
     std::string officialSiteUrl;
+    // Scheme and host of the platform operator's member pages (member registration).
+    std::string memberSiteUrl;
     std::string broadcastApplicationId;
     std::string broadcastApplicationSecret;
     // The publisher's name, the last tag of a broadcast.

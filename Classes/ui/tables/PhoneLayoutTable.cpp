@@ -103,7 +103,7 @@ constexpr Row kRows[] = {
     {15, 0, StateLayout, 0, "csb/frame_info_top_02.csb", 0, -2, "", 612, 312, 0, 0, false},
     {16, 0, StateLayout, 0, "csb/frame_info_top_03.csb", 0, -2, "", 612, 312, 0, 0, false},
     {17, 0, StateLayout, 0, "csb/frame_info_bottom_01.csb", 0, -2, "", 612, 360, 0, 0, false},
-    {18, 0, StateLayout, 0, "csb/frame_info_bottom_02.csb", 0, -2, "", 612, 360, 0, 0, false},
+    {18, 0, StateLayout, 0, "csb/frame_info_bottom_02.csb", 0, -2, "", 298, 172, 0, 0, false},
     {19, 0, StateAnime, 28, "button_edit", -1, -2, "", 120, 56, 0, 0, false},
     {19, 1, StateLayout, 0, "csb/button_edit.csb", 0, 0, "ray_01", 120, 56, 0, 0, false},
     {20, 0, StateAnime, 29, "button_06", -1, -2, "", 200, 64, 0, 0, false},

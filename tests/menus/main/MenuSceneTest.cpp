@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "Util/SimpleWebView.h"
-#include "Util/UrlEncoder.h"
 #include "Util/WebViewLayer.h"
 #include "engine/scene/MenuItem.h"
+#include "menus/ConfigPopLayer.h"
 #include "menus/MenuScene.h"
 #include "menus/support/MenuTestSupport.h"
+#include "startup/platform/ServerSession.h"
 
 namespace menutest {
 namespace {
@@ -199,7 +200,8 @@ TEST_F(MenuSceneTest, TheContactAddressKeepsTheTokenAndPercentEncodesEveryValue)
         EXPECT_EQ(scene->getContactUsUrl(), c.want);
         if (!c.token.empty()) {
             for (const std::string& line : driver().getLogLines())
-                EXPECT_EQ(line.find(UrlEncoder::encode(c.token) + "&version"), std::string::npos) << line;
+                EXPECT_EQ(line.find(ServerSession::encodeQueryValue(c.token) + "&version"), std::string::npos)
+                    << line;
         }
         changeScene(1, 0);
     }

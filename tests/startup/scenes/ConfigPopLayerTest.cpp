@@ -87,9 +87,9 @@ TEST_F(ConfigPopLayerTest, TheLoginIdButtonStartsALoginIdLoginUnderTheCoverAndCl
     EXPECT_EQ(popup->getParent(), nullptr);
 }
 
-TEST_F(ConfigPopLayerTest, AModeThatIsNotTheTitlesBuildsNothing) {
+TEST_F(ConfigPopLayerTest, AModeThatIsNeitherTheMenusNorTheTitlesBuildsNothing) {
     auto* popup = engine::createAutoreleased<ConfigPopLayer>();
-    popup->setConfigMode(0);
+    popup->setConfigMode(1);
     EXPECT_EQ(popup->getFrame(), nullptr);
     popup->updateFacebook(true);  // nothing to redraw, nothing to crash on
     EXPECT_EQ(popup->getFacebookState(), 0);
