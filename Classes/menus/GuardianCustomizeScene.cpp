@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kGuideZ = 100;
 constexpr const char* kSheets[] = {"plist/animal_icon.plist", "plist/attribute_data.plist"};
 constexpr const char* kSlotBadges[] = {"cus/icon_slot_01.png", "cus/icon_slot_02.png",
                                        "cus/icon_slot_03.png"};
@@ -369,22 +368,7 @@ void GuardianCustomizeScene::rename() {
 
 void GuardianCustomizeScene::showFirstAction(int guide) {
     if (_firstActionLayer) return;
-    FirstActionLayer* layer = engine::createAutoreleased<FirstActionLayer>();
-    if (!layer) return;
-    _firstActionLayer = layer;
-    TutorialManager* tutorial = TutorialManager::getInstance();
-    layer->initParam(guide, tutorial->getFirstActionNaviAnime(guide),
-                     tutorial->getFirstActionNaviPosition(guide),
-                     tutorial->getFirstActionNaviBackGround(guide), tutorial->getFirstActionText(guide));
-    // Only the first tap ends the guide: later ones land while it closes.
-    layer->setTouchCallback(nullptr, nullptr, [this, guide, layer](engine::Ref*) {
-        if (_firstActionLayer.get() != layer) return;
-        TutorialManager::getInstance()->endFirstAction(guide);
-        closeFirstAction();
-    });
-    addChildUi(layer, kGuideZ);
-    layer->setGlobalZOrder(static_cast<float>(kGuideZ));
-    layer->setIsActive(true);
+    _firstActionLayer = FirstActionLayer::showGuide(this, guide, [this] { _firstActionLayer.reset(); });
 }
 
 void GuardianCustomizeScene::closeFirstAction() {
