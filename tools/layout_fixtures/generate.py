@@ -101,12 +101,11 @@ PINNED = {
     # its own layout: the sound panel over the content's band of holders (88 high), the account panel on top.
     "csb/pop_info_03.csb": (0, 88),
     "csb/pop_info_04.csb": (0, 88 + 640),
-    # The guardian's unit panel hangs from the top of its frame's list view, its armour texts and slot
-    # holder below its row of holders, the slot holder under the armour texts; the three slots fill the
-    # holder's three cells.
+    # The guardian's unit panel stands at the top of its frame's list view (see FIXED_CELLS); the slot
+    # holder hangs from its point at the panel's lower left, under the panel, level with the appearance
+    # box above it and clear of the footer; the three slots fill the holder's cells.
     "csb/frame_01.csb": (0, 570),
-    "csb/frame_info_top_02.csb": (0, -321),
-    "csb/frame_info_bottom_01.csb": (-187, -701),
+    "csb/frame_info_bottom_01.csb": (65, -376),
 }
 
 
@@ -413,6 +412,30 @@ def lay_out_upper_half(children, width, height):
     return laid
 
 
+# Layouts whose named children take fixed cells (left, bottom, width, height), the others sharing a grid
+# over the rest rectangle. The guardian's unit panel shows the same screens on its appearance holder as the
+# dressing screens do on theirs (box raised from the holder's corner): the holder takes the panel's lower
+# part, centred, so the appearance box lies within the panel under a strip of the unit's label and
+# markers; the arrows stand at either side over the box's middle, clear of its button at the lower left.
+FIXED_CELLS = {
+    "frame_01": ({"Widget_01": (65, 0, 620, 312), "Widget_02": (0, 0, 64, 40), "Widget_03": (0, 110, 112, 112),
+                  "Widget_04": (638, 110, 112, 112)}, (0, 316, 750, 58)),
+}
+
+
+def lay_out_fixed(stem, children, width, height):
+    cells, (rest_x, rest_y, rest_w, rest_h) = FIXED_CELLS[stem]
+    out = {}
+    for node in children:
+        if node.name in cells:
+            x, y, w, h = cells[node.name]
+            out[node.name] = place(node, w, h, x, y)
+    for desc in lay_out([node for node in children if node.name not in cells], rest_w, rest_h):
+        desc["position"] = [desc["position"][0] + rest_x, desc["position"][1] + rest_y]
+        out[desc["name"]] = desc
+    return [out[node.name] for node in children]
+
+
 # Layouts whose children fill the grid from the right: the first child takes the right-hand cell.
 RIGHT_TO_LEFT = {"sort_event_01"}
 
@@ -447,6 +470,8 @@ def render(file, width, height, panel, anchor=(0, 0)):
     root = {"type": "Node", "name": stem, "size": [width, height]}
     if stem in UPPER_HALF:
         laid = lay_out_upper_half(panel.children, width, height)
+    elif stem in FIXED_CELLS:
+        laid = lay_out_fixed(stem, panel.children, width, height)
     elif stem in RIGHT_TO_LEFT:
         laid = lay_out_right_to_left(panel.children, width, height)
     elif is_banded(stem, panel.children):
