@@ -22,6 +22,7 @@
 #include "startup/FirstActionLayer.h"
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ bool GuardianCustomizeScene::init() {
 
     _isDispFix = false;
     _isPressed = false;
-    _pressedButton = nullptr;
+    _pressedIndex = -1;
     _unitNum = 0;
     createHeadLine(kTitleRow, 0, 0);
     _armorCategoryId = unitOf(_unitNum).avatarCategoryId;
@@ -102,7 +103,8 @@ bool GuardianCustomizeScene::init() {
 
     _nameButton = BaseUI::create();
     _nameButton->setData(kNameButtonScreen, 0);
-    bindPressedButton(_nameButton, [this] {
+    // The name and avatar buttons share one pressed flag: only the one held takes the cancel and the tap.
+    ui::bindHeldButton(_nameButton, _isPressed, _pressedIndex, 0, [this] {
         engine::log("-- NAME_EDIT_BUTTON --");
         Kob_SoundManager::PlaySound(kButtonSound);
         showEditName();
@@ -112,7 +114,7 @@ bool GuardianCustomizeScene::init() {
     _avatarButton = BaseUI::create();
     _avatarButton->setData(kAvatarButtonScreen, 0);
     _avatarButton->setIsImageVisible(0, false);
-    bindPressedButton(_avatarButton, [] {
+    ui::bindHeldButton(_avatarButton, _isPressed, _pressedIndex, 1, [] {
         Kob_SoundManager::PlaySound(kButtonSound);
         SceneManager::getInstance()->changeScene(kAvatarScene, SceneManager::GO_TO);
     });
@@ -216,33 +218,6 @@ void GuardianCustomizeScene::update(float dt) {
     if (_namePopUp && _namePopUp->getParent()) _namePopUp->onReplyMerged();
     refreshScene();
     setIsLoading(false, 0);
-}
-
-void GuardianCustomizeScene::bindPressedButton(BaseUI* button, const std::function<void()>& action) {
-    // The name and avatar buttons share one pressed flag: only one of them can be held, and only the one
-    // held takes the cancel and the tap.
-    button->setTouchCallback(
-        0,
-        [this, button](engine::Ref*) {
-            if (_isPressed) return;
-            _isPressed = true;
-            _pressedButton = button;
-            button->setAnime(0, 1, 1);
-        },
-        [this, button](engine::Ref*) {
-            if (!_isPressed || _pressedButton != button) return;
-            _isPressed = false;
-            _pressedButton = nullptr;
-            button->setAnime(0, 2, 1);
-        },
-        [this, button, action](engine::Ref*) {
-            if (!_isPressed || _pressedButton != button) return;
-            _isPressed = false;
-            _pressedButton = nullptr;
-            button->setAnime(0, 3, 1);
-            action();
-        },
-        0.0f, -1);
 }
 
 void GuardianCustomizeScene::refreshScene() {

@@ -95,15 +95,14 @@ private:
     void drawArmor();
     // The slot as creation draws it (cost line) or as a refresh does (magic level), for that animal.
     void drawSlot(int slot, int animalId, bool atCreation);
-    void bindPressedButton(BaseUI* button, const std::function<void()>& action);
     void rename();
 
     int _unitNum = 0;
     int _armorCategoryId = 0;
     bool _isDispFix = false;
     bool _isPressed = false;
-    // The button whose press set _isPressed.
-    BaseUI* _pressedButton = nullptr;
+    // Which of the two set _isPressed (0 name, 1 avatar).
+    int _pressedIndex = -1;
     BaseUI* _frameUi = nullptr;
     BaseUI* _nameButton = nullptr;
     BaseUI* _avatarButton = nullptr;
