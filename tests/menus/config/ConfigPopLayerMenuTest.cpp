@@ -141,6 +141,7 @@ TEST_F(ConfigPopLayerMenuTest, MutingSilencesAndLocksASliderKeepingItsStepAndRes
     EXPECT_FLOAT_EQ(Kob_SoundManager::GetVolumeMusic(), 0.8f);
     EXPECT_FLOAT_EQ(Kob_SoundManager::GetVolumeSound(), 0.3f);
     scrollToLowerPart();
+    server_->clearRequests();
 
     struct Case {
         BaseUI* ui;
@@ -187,6 +188,8 @@ TEST_F(ConfigPopLayerMenuTest, MutingSilencesAndLocksASliderKeepingItsStepAndRes
     EXPECT_FLOAT_EQ(Kob_SoundManager::GetVolumeSound(), 0.5f);
     EXPECT_EQ(face(popup->getBgmMuteSwitch()), "button_25");
     EXPECT_TRUE(slider(popup, 0)->isEnabled());
+    driver().step(2);
+    EXPECT_TRUE(commands().empty()) << "the volumes stay on the device";
 }
 
 TEST_F(ConfigPopLayerMenuTest, StoredStepsOutsideTheSlidersRangeAreBroughtBackIntoIt) {
