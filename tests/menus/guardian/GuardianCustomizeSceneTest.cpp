@@ -126,7 +126,9 @@ TEST_F(GuardianCustomizeSceneTest, TheArrowsStepThroughTheThreeUnitsAndStopAtEit
         if (shown(arrow)) {
             tapButton(arrow);
         } else {
-            scene->pushArrow(s.direction);  // the hidden arrow's step, which clamps
+            // No finger reaches the hidden arrow; its step, asked for all the same, clamps.
+            EXPECT_FALSE(driver().whyUnreachable(button(arrow)).empty());
+            scene->pushArrow(s.direction);
         }
         EXPECT_EQ(scene->getUnitNum(), s.unit);
         EXPECT_EQ(shown(scene->getPreviousArrow()), s.previous);
@@ -136,8 +138,9 @@ TEST_F(GuardianCustomizeSceneTest, TheArrowsStepThroughTheThreeUnitsAndStopAtEit
         EXPECT_EQ(text(scene->getSlots()[1], 4), s.slot1);
     }
     // Unit 3 holds an animal the player does not hold in slot 1: it reads like an empty slot.
-    scene->pushArrow(1);
-    scene->pushArrow(1);
+    tapButton(scene->getNextArrow());
+    tapButton(scene->getNextArrow());
+    ASSERT_EQ(scene->getUnitNum(), 2);
     EXPECT_EQ(text(scene->getSlots()[0], 4), "うさぎ");
     EXPECT_EQ(text(scene->getSlots()[1], 4), "未選択");
     EXPECT_EQ(text(scene->getSlots()[1], 2), "タップで動物を選択できます。");
