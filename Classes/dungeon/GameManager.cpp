@@ -12,6 +12,7 @@
 #include "dungeon/map/MapChip.h"
 #include "dungeon/map/MapMaker.h"
 #include "dungeon/run/BackGroundManager.h"
+#include "dungeon/run/ClippingSprite.h"
 #include "dungeon/run/CustomFollow.h"
 #include "dungeon/run/GameHeaderFooter.h"
 #include "dungeon/run/GameLayer.h"
@@ -38,6 +39,11 @@ int tutorialStep() {
 
 AnimeCharacter* avatar() {
     return CharacterManager::getInstance()->avatar;
+}
+
+int clearedFloorsOfFirstStage() {
+    Player* p = player();
+    return p && !p->clearedFloorCounts.empty() ? p->clearedFloorCounts.front() : 0;
 }
 
 }  // namespace
@@ -69,6 +75,12 @@ void GameManager::parentAdd() {
 
 void GameManager::releaseLayers(GameLayer* game, UiLayer* ui) {
     if (game != gameLayer || ui != uiLayer) return;
+    // The guardian's casting must not reach this run's layer or window once they are gone.
+    GuardianManager* guardians = GuardianManager::getInstance();
+    if (guardians->gameLayer == game) guardians->gameLayer = nullptr;
+    if (headerFooter &&
+        guardians->guardianWindow == static_cast<GuardianWindow*>(headerFooter->getGuardianWindow()))
+        guardians->guardianWindow = nullptr;
     headerFooter.reset();
     progressBar.reset();
     pauseLayer = nullptr;
@@ -126,6 +138,10 @@ void GameManager::gameInit() {
     if (!chips.empty() && chips.front() && chips.back())
         progressBar->setProgressBarUpdateData(chips.front()->getPosition(), chips.back()->getPosition());
 
+    GhostManager* ghosts = GhostManager::getInstance();
+    ghosts->init();
+    ghosts->parentAdd(mapLayer);
+
     EffectManager::getInstance()->init(mapLayer, uiLayer,
                                        gameLayer->getPositionY() - gameLayer->getMapLayerOffset());
 
@@ -134,6 +150,9 @@ void GameManager::gameInit() {
     headerFooter = std::make_unique<GameHeaderFooter>();
     headerFooter->init(uiLayer, gameLayer, players->player ? players->player->selectedUnit : 0,
                        supportAnimal);
+    // No magic before the first stage has a cleared floor, and no guardian to cast it.
+    if (clearedFloorsOfFirstStage() == 0 && guardians->guardian && guardians->guardian->bodySprite)
+        guardians->guardian->bodySprite->setVisible(false);
 
     Kob_SoundManager::PlaySound(kStartSound);
     engine::log("-- GameManager gameInit End --");
@@ -163,7 +182,8 @@ void GameManager::gameUpdate(float dt) {
     characters->update(dt);
     MapMaker* maker = MapMaker::getInstance();
     maker->update(gameLayer->getMapLayer(), dt);
-    if (gameState == StatePlaying) checkMapScrool();
+    if (gameState == StatePlaying)
+        GhostManager::getInstance()->update(gameLayer->getMapLayer(), checkMapScrool());
     checkIsFollow(avatar()->row, maker->rowCount);
 }
 
@@ -184,9 +204,17 @@ void GameManager::touchedEvent(const engine::Vec2& point) {
     if (!isInitEnd || isTouchProc) return;
     isTouchProc = true;
     if (!isGameStart) {
-        if (!TutorialManager::getInstance()->getFirstAction(kGameStartGuide)) {
+        TutorialManager* tutorial = TutorialManager::getInstance();
+        GuardianManager* guardians = GuardianManager::getInstance();
+        if (!tutorial->getFirstAction(kGameStartGuide)) {
             isGameStart = true;
             showGameStartFirstAction();
+        } else if (!tutorial->getFirstAction(kMagicGuide) && guardians->checkEquipedAnimal()) {
+            // The magic guide comes first; the touch after it is again the run's first.
+            engine::log("-- equiped animal ! --");
+            showFirstAction(kMagicGuide, guardians->getEquipedAnimal());
+            isTouchProc = false;
+            return;
         } else {
             isGameStart = true;
             gameState = StateWaiting;

@@ -1,7 +1,8 @@
 #pragma once
 // The controller of one dungeon run (one floor of one stage): sets the run up on the dungeon scene's two
-// layers, drives the per-frame order of the dungeon's managers, holds the run state every other dungeon
-// part consults, turns the first touch into the start count-down or the game-start guide, routes taps
+// layers (the HUD puts the guardian into its window), drives the per-frame order of the dungeon's managers
+// (the ghosts step only while the run plays), holds the run state every other dungeon part consults,
+// turns the first touch into the start count-down, the game-start guide or the magic guide, routes taps
 // and long taps to the map and the avatar, opens and closes the pause menu, the continue offer and the
 // first-action guides, decides victory and defeat and leaves for the result or game-over scene.
 // Ownership: a plain singleton created on first use and never destroyed. The layers are the scene's (not

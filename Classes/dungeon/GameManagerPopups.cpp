@@ -35,4 +35,6 @@ ModalLayer* GameManager::makePauseLayer() {
     return layer;
 }
 
-void GameManager::refreshGuardianMana(int, int) {}
+void GameManager::refreshGuardianMana(int recoveryType, int recoveryMana) {
+    GuardianManager::getInstance()->refreshMana(recoveryType, recoveryMana);
+}

@@ -11,6 +11,7 @@
 #include "dungeon/avatar/AnimeCharacter.h"
 #include "dungeon/avatar/Weapon.h"
 #include "dungeon/guardian/GhostManager.h"
+#include "dungeon/guardian/GuardianManager.h"
 #include "dungeon/map/MapChip.h"
 #include "dungeon/map/MapFilter.h"
 #include "dungeon/map/MapMaker.h"
@@ -285,6 +286,7 @@ void CharacterManager::onAttackFinish() {
         avatar->actionState = 1;
         BackGroundManager::getInstance()->playVictoryAnime();
         EffectManager::getInstance()->setScreenEffect(1, 4.0f, 2, 1);
+        if (Guardian* guardian = GuardianManager::getInstance()->guardian) guardian->actionJoy();
         Kob_SoundManager::PlaySound(19);
         GhostManager::getInstance()->killGhost(1);
         avatar->attackEnd(true);
@@ -455,6 +457,7 @@ void CharacterManager::setDamage(int amount) {
     weapon->life = life;
     avatar->lastDamage = -amount;
     avatar->damage();
+    if (Guardian* guardian = GuardianManager::getInstance()->guardian) guardian->actionSurprise();
     if (!TutorialManager::getInstance()->getFirstAction(3)) GameManager::getInstance()->showFirstAction(3);
 }
 

@@ -2,11 +2,13 @@
 // The guardian window at the top of the dungeon screen: a 750 x 500 clipping area whose lower edge rests
 // 200 points up (300 points show) and slides down to show all 500 while the guardian casts, then back.
 // The HUD's header hangs from the lower edge and moves with it. The HUD creates the window and steps it
-// each frame (not the engine's scheduler); the guardian fills it and sets its movement state.
+// each frame (not the engine's scheduler); the guardian fills it and sets its movement state through the
+// GuardianWindow interface.
 // Ownership: a node owned by its parent (the run's UI layer); it owns its clipping node and the bottom
 // sprite and node it is given as children. Main thread only.
 #include <functional>
 
+#include "dungeon/guardian/GuardianWindow.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
@@ -15,9 +17,9 @@ class ClippingRectangleNode;
 class Sprite;
 }  // namespace engine
 
-class ClippingSprite : public engine::Node {
+class ClippingSprite : public engine::Node, public GuardianWindow {
 public:
-    enum ClipState { ClipStill = 0, ClipOpening = 1, ClipClosing = 3 };
+    // Its movement states are GuardianWindow's ClipStill, ClipOpening and ClipClosing.
     static constexpr int kMaxInset = 200;
     static constexpr float kWidth = 750.0f;
     static constexpr float kHeight = 500.0f;
@@ -38,12 +40,12 @@ public:
     // One step of the lower edge.
     void update(float dt) override;
     // Inside the clipped area.
-    void setChildSprite(engine::Node* sprite);
+    void setChildSprite(engine::Node* sprite) override;
     // Not clipped: the sprite is kept centred on the lower edge, the node moved up and down with it.
     void setBottomSprite(engine::Sprite* sprite);
     void setBottomNode(engine::Node* node);
     void setClippingCallBack(const ClippingCallback& callback) { clippingCallback = callback; }
-    void setClipState(int state) { clipState = state; }
+    void setClipState(int state) override { clipState = state; }
 
     engine::ClippingRectangleNode* getClippingNode() const { return clippingNode; }
     int getInset() const { return inset; }

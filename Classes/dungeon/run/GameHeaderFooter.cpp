@@ -67,8 +67,6 @@ GameHeaderFooter::~GameHeaderFooter() {
 
 void GameHeaderFooter::init(UiLayer* ui, GameLayer* game, int unit, int supportAnimalId) {
     engine::log("-- GameHeaderFooter init --");
-    (void)game;
-    (void)unit;
     uiLayer = ui;
     headerMode = HeaderPlay;
     isActive = false;
@@ -90,6 +88,7 @@ void GameHeaderFooter::init(UiLayer* ui, GameLayer* game, int unit, int supportA
     header->setPosition(engine::Vec2::ZERO);
     for (int i = 0; i < 3; ++i) header->setPartsCell(kCapsuleRow + i, i);
     guardianWindow->setBottomNode(header.get());
+    GuardianManager::getInstance()->initPiku(guardianWindow.get(), ui, game, unit, supportAnimalId);
 
     controlBar = BaseUI::create();
     controlBar->setData(kControlBarScreen, 0);
@@ -128,7 +127,7 @@ void GameHeaderFooter::init(UiLayer* ui, GameLayer* game, int unit, int supportA
         controlBar->setBMFontText(1, manaText(g->mana, g->maxMana));
     }
 
-    initSlots(supportAnimalId);
+    initSlots();
 
     lifeState = prevLifeState = LifeNormal;
     header->setPlayEndCallback(kLifeRow, [this](engine::Ref*) {
@@ -148,27 +147,42 @@ void GameHeaderFooter::init(UiLayer* ui, GameLayer* game, int unit, int supportA
     ui->addChild(underlay.get(), kUnderlayZ);
 }
 
-int GameHeaderFooter::slotAnimal(int) const {
-    return 0;
+int GameHeaderFooter::slotAnimal(int slot) const {
+    const Guardian* g = guardian();
+    return g && slot >= 0 && slot < Guardian::kSlots ? g->partAnimalIds[static_cast<size_t>(slot)] : 0;
 }
 
-bool GameHeaderFooter::slotPresent(int) const {
-    return false;
+bool GameHeaderFooter::slotPresent(int slot) const {
+    const Guardian* g = guardian();
+    return g && slot >= 0 && slot < Guardian::kSlots && g->partPresent[static_cast<size_t>(slot)];
 }
 
-std::string GameHeaderFooter::magicIcon(int, bool) {
-    return "";
+std::string GameHeaderFooter::magicIcon(int magicType, bool active) {
+    GuardianManager* guardians = GuardianManager::getInstance();
+    return active ? guardians->getDungeonMagicIconActive(magicType)
+                  : guardians->getDungeonMagicIconDeActive(magicType);
 }
 
-void GameHeaderFooter::castSlot(int) {}
+void GameHeaderFooter::castSlot(int slot) {
+    // The manager keeps the callbacks past this HUD's life (a scene can end mid-cast): they reach the
+    // HUD only while it lives.
+    std::weak_ptr<int> alive = aliveToken;
+    GuardianManager::getInstance()->triggerOnMagic(
+        slotAnimalIds[slot], slotMagicLevels[slot],
+        [this, alive] {
+            if (!alive.expired()) setHeaderMode(HeaderMagic);
+        },
+        [this, alive] {
+            if (!alive.expired()) setHeaderMode(HeaderMagicEnd);
+        });
+}
 
 int GameHeaderFooter::slotLevel(int slot, int supportLevel) const {
     return slot < kSlots - 1 ? AnimalManager::getInstance()->getMagicLevel(slotAnimalIds[slot], 0)
                              : supportLevel;
 }
 
-void GameHeaderFooter::initSlots(int supportAnimalId) {
-    (void)supportAnimalId;
+void GameHeaderFooter::initSlots() {
     AnimalManager* animals = AnimalManager::getInstance();
     ItemManager* items = ItemManager::getInstance();
     Player* p = player();

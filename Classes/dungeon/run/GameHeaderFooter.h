@@ -1,11 +1,12 @@
 #pragma once
-// The HUD of a dungeon run on the UI layer: the header under the guardian window (capsule, treasure-box
-// and gold counts, the pickaxe life) and the control bar (the guardian's mana, the pause button, up to
-// four magic buttons and the depth progress). The run controller steps it every frame and sets its
-// active flag: its buttons react only while play runs.
+// The HUD of a dungeon run on the UI layer: the guardian window with the guardian put into it, the header
+// under it (capsule, treasure-box and gold counts, the pickaxe life) and the control bar (the guardian's
+// mana, the pause button, up to four magic buttons casting the guardian's magics and the depth progress). The
+// run controller steps it every frame and sets its active flag: its buttons react only while play runs.
 // Ownership: owned by the run controller; its screens, window and sprites are children of the UI layer
 // (the HUD keeps references, so they stay valid until it goes). Main thread only.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/base/RefPtr.h"
@@ -85,13 +86,15 @@ public:
     int shownTreasures = 0;
 
 private:
-    void initSlots(int supportAnimalId);
+    // The slots' animals are the guardian's four parts (the unit's three and the support friend's).
+    void initSlots();
     void bindSlotButton(int slot);
     // The slot's animal as the guardian's party shows it; 0 for none.
     int slotAnimal(int slot) const;
     bool slotPresent(int slot) const;
     int slotLevel(int slot, int supportLevel) const;
     static std::string magicIcon(int magicType, bool active);
+    // The slot's magic at the slot's level; the control bar hides the slot buttons while it runs.
     void castSlot(int slot);
 
     engine::RefPtr<BaseUI> controlBar;
@@ -102,6 +105,8 @@ private:
     engine::RefPtr<ClippingSprite> guardianWindow;
     engine::RefPtr<AnimeSprite> manaEffect;
     UiLayer* uiLayer = nullptr;
+    // Expires with this HUD; the cast callbacks it hands out check it.
+    std::shared_ptr<int> aliveToken = std::make_shared<int>(0);
     int lifeState = LifeNormal;
     int prevLifeState = LifeNormal;
     int headerMode = HeaderPlay;

@@ -1,7 +1,8 @@
 #pragma once
 // The dungeon's play layer: owns the run's Box2D world and the gesture listener, and holds the map layer
 // into which the floor's chips, the avatar, the ghosts, the backgrounds and the in-map effects go. Its own
-// position is the camera. Each frame it steps the world and then the run controller.
+// position is the camera. Each frame it steps the world and then the run controller. A magic's cast pauses
+// it through GamePauseTarget.
 // Ownership: a node owned by the dungeon scene; it owns the world, and the event dispatcher keeps the
 // gesture listener while it is registered (this layer unregisters it when it goes). Main thread only.
 #include <box2d/box2d.h>
@@ -9,11 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "dungeon/guardian/GamePauseTarget.h"
 #include "engine/scene/Layer.h"
 
 class EventListenerGesture;
 
-class GameLayer : public engine::Layer {
+class GameLayer : public engine::Layer, public GamePauseTarget {
 public:
     static constexpr float kDesignHeight = 1334.0f;
     static constexpr float kGravity = -9.8f;
@@ -39,7 +41,7 @@ public:
 
     void update(float dt) override;
     // Pauses (true) or resumes the map layer, this layer and every child of the map layer.
-    void setPause(bool pause);
+    void setPause(bool pause) override;
 
     void initEventListener();
     void setOnTap();

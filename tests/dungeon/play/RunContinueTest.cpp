@@ -113,6 +113,9 @@ TEST_F(RunContinueTest, ADefeatOpensTheOfferAndGivingUpLeadsToTheGameOverScreenA
     ASSERT_NE(result, nullptr);
     ASSERT_TRUE(waitUntil([result] { return result->getHoldCount() > 0; }));
     EXPECT_EQ(result->getIsDefeat(), 1);
+    // The guardian keeps nothing of the run's layers once the dungeon scene has gone.
+    EXPECT_EQ(GuardianManager::getInstance()->gameLayer, nullptr);
+    EXPECT_EQ(GuardianManager::getInstance()->guardianWindow, nullptr);
 }
 
 TEST_F(RunContinueTest, AnItemContinueResurrectsTheAvatarWithTheRecoveryLifeOnceTheServerTookTheItem) {
@@ -120,6 +123,10 @@ TEST_F(RunContinueTest, AnItemContinueResurrectsTheAvatarWithTheRecoveryLifeOnce
     account([](loopback::Account& a) { a.items[kContinueFruit] = 1; });
     ContinueLayer* offer = die();
     ASSERT_NE(offer, nullptr);
+    // The recovery row gives back half the guardian's mana, whatever was left.
+    Guardian* guardian = GuardianManager::getInstance()->guardian;
+    guardian->maxMana = 30;
+    guardian->mana = 1;
     tapButton(offer->getItemButton());
     UseItemSelectLayer* chooser = offer->getItemSelect();
     ASSERT_NE(chooser, nullptr);
@@ -131,6 +138,7 @@ TEST_F(RunContinueTest, AnItemContinueResurrectsTheAvatarWithTheRecoveryLifeOnce
     EXPECT_EQ(game()->getGameState(), GameManager::StatePlaying);
     EXPECT_FALSE(avatar()->isDead);
     EXPECT_EQ(avatar()->getWeapon()->life, std::min(10, avatar()->getWeapon()->maxLife));
+    EXPECT_EQ(guardian->mana, 15);
     ASSERT_TRUE(waitUntil([this] { return driver().findAllByType("ContinueLayer").empty(); }));
     EXPECT_FALSE(gameLayer()->isPaused());
 }
