@@ -103,7 +103,7 @@ const Option kOptions[] = {
          return colon != std::string::npos && parseCount(text.substr(0, colon).c_str(), o.replayStage) &&
                 parseCount(text.substr(colon + 1).c_str(), o.replayFloor);
      }},
-    {"--seed", "N", "with --replay: the seed of the random sources (default 1)",
+    {"--seed", "N", "with --replay or --road: the seed of the random sources (default 1)",
      [](HostOptions& o, const char* v) { return parseCount(v, o.replaySeed); }},
     {"--help", nullptr, "show this and exit", action<HostOptions::Action::HELP>},
 };

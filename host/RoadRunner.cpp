@@ -8,18 +8,26 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
-#include <thread>
+#include "RoadDigger.h"
 #include "Util/GameApplication.h"
 #include "Util/SceneManager.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Driver.h"
+#include "engine/ui/EditBox.h"
 #include "net/ServerCommunication.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace {
 
 using engine::testing::Driver;
+
+constexpr int kServerHoldSeconds = 10;
 
 class Road {
 public:
@@ -29,6 +37,8 @@ public:
         Driver::Options driverOptions;
         driverOptions.frameSize = options_.frameSize;
         driver_ = std::make_unique<Driver>(driverOptions);
+        engine::Random::seedForTests(options_.seed);
+        ServerCommunication::setOneAtATime(true);
         // The desktop has no account SDK; the stand-in device logs in with a token of its own.
         device_ = std::make_unique<platform::FakePlatform>();
         Driver::setFailureHook([this](const std::string& message, const char*, int) { failure_ = message; });
@@ -59,6 +69,8 @@ public:
         Driver::setFailureHook({});
         driver_.reset();
         device_.reset();
+        engine::Random::resetSources();
+        ServerCommunication::setOneAtATime(false);
         return status;
     }
 
@@ -69,10 +81,18 @@ private:
             case RoadScript::Kind::WAIT:
                 for (long i = 0; i < step.value; ++i) frame();
                 return "";
-            case RoadScript::Kind::TAP_AT:
+            case RoadScript::Kind::TAP_AT: {
+                // The screen takes no touches while one scene fades into the next.
+                int steadyFor = 0;
+                if (!waitFor([&] {
+                        steadyFor = touchesTaken() ? steadyFor + 1 : 0;
+                        return steadyFor > options_.settleFrames;
+                    }))
+                    return "the screen took no touches in time (a scene change under way)";
                 driver_->tap(engine::Vec2(step.x, step.y));
                 observe();
                 return "";
+            }
             case RoadScript::Kind::SCENE: {
                 const int id = static_cast<int>(step.value);
                 if (!waitFor([id] { return currentId() == id; })) {
@@ -90,28 +110,66 @@ private:
             }
             case RoadScript::Kind::TAP:
                 return tap(step.path);
+            case RoadScript::Kind::TAP_UNTIL:
+                return tapUntil(step.path, static_cast<int>(step.value));
+            case RoadScript::Kind::DIG:
+                return dig(step.value == 1);
+            case RoadScript::Kind::TYPE:
+            case RoadScript::Kind::RETURN: {
+                if (!waitFor([] { return engine::ui::EditBox::getEditingBox() != nullptr; }))
+                    return "no text box had its keyboard open";
+                engine::ui::EditBox* box = engine::ui::EditBox::getEditingBox();
+                if (step.kind == RoadScript::Kind::TYPE)
+                    box->typeText(step.path);
+                else
+                    box->pressReturn();
+                observe();
+                return "";
+            }
         }
         return "unknown step";
     }
 
-    // Each name of the path is the first node below the one before, depth first in child order, whose
-    // name or kind is that name, so unnamed nodes between named ones need no place in the path.
+    // Each name of the path is a node below the one before whose name or kind is that name, so unnamed
+    // nodes between named ones need no place in the path: the first such node, depth first in child
+    // order, from which the rest of the path resolves. "name[k]" is the k-th such node (from 0) and only
+    // that one, for rows of nodes that share a kind, such as a floor's cells.
+    struct Part {
+        std::string name;
+        int index = -1;  // -1: any
+    };
     static engine::Node* find(engine::Node* root, const std::string& path) {
-        engine::Node* node = root;
-        size_t start = 0;
-        while (node && start < path.size()) {
+        std::vector<Part> parts;
+        for (size_t start = 0; start < path.size();) {
             const size_t slash = std::min(path.find('/', start), path.size());
-            node = below(node, path.substr(start, slash - start));
+            Part part{path.substr(start, slash - start)};
+            if (const size_t open = part.name.find('['); open != std::string::npos) {
+                part.index = std::stoi(part.name.substr(open + 1));
+                part.name.erase(open);
+            }
+            parts.push_back(part);
             start = slash + 1;
         }
-        return node == root ? nullptr : node;
+        return parts.empty() ? nullptr : resolve(root, parts, 0);
     }
-    static engine::Node* below(engine::Node* node, const std::string& name) {
-        for (engine::Node* child : node->getChildren()) {
-            if (child->getName() == name || child->getDescription() == name) return child;
-            if (engine::Node* found = below(child, name)) return found;
+    static engine::Node* resolve(engine::Node* node, const std::vector<Part>& parts, size_t at) {
+        std::vector<engine::Node*> matches;
+        collect(node, parts[at].name, matches);
+        if (parts[at].index >= 0) {
+            if (static_cast<size_t>(parts[at].index) >= matches.size()) return nullptr;
+            matches = {matches[static_cast<size_t>(parts[at].index)]};
+        }
+        for (engine::Node* match : matches) {
+            if (at + 1 == parts.size()) return match;
+            if (engine::Node* found = resolve(match, parts, at + 1)) return found;
         }
         return nullptr;
+    }
+    static void collect(engine::Node* node, const std::string& name, std::vector<engine::Node*>& matches) {
+        for (engine::Node* child : node->getChildren()) {
+            if (child->getName() == name || child->getDescription() == name) matches.push_back(child);
+            collect(child, name, matches);
+        }
     }
 
     std::string tap(const std::string& path) {
@@ -130,8 +188,85 @@ private:
         return failure_;
     }
 
-    // Runs frames until `condition` holds, within the bounds of a wait. Frames pause a little so that a
-    // wait for the server leaves it the machine.
+    // Taps the node whenever it has stood reachable for the settling frames, until scene `id` comes.
+    std::string tapUntil(const std::string& path, int id) {
+        int reachableFor = 0;
+        int taps = 0;
+        std::string why = "no node at that path";
+        const bool came = waitFor([&] {
+            if (currentId() == id) return true;
+            engine::Node* node = find(driver_->getScene(), path);
+            why = node ? driver_->whyUnreachable(node) : "no node at that path";
+            reachableFor = why.empty() ? reachableFor + 1 : 0;
+            if (reachableFor > options_.settleFrames) {
+                reachableFor = 0;
+                ++taps;
+                failure_.clear();
+                driver_->tapNode(node);
+                if (!failure_.empty()) return true;
+            }
+            return false;
+        });
+        if (!failure_.empty()) return failure_;
+        if (!came) {
+            return "scene " + std::to_string(id) + " did not come after " + std::to_string(taps) +
+                   " taps of " + path + " (the last try: " + (why.empty() ? "tapped" : why) + ")";
+        }
+        return "";
+    }
+
+    // Plays the run as RoadDigger chooses, tapping a choice once it has stood reachable for a few frames.
+    std::string dig(bool toWin) {
+        constexpr int kSteadyFrames = 10;
+        int steadyFor = 0;
+        int taps = 0;
+        RoadDigger::Choice last;
+        const bool decided = waitFor([&] {
+            engine::Node* guide = find(driver_->getScene(), "FirstActionLayer/Button_01");
+            if (guide && !driver_->whyUnreachable(guide).empty()) guide = nullptr;
+            const RoadDigger::Choice choice = RoadDigger::next(guide, toWin);
+            if (choice.turn != RoadDigger::Turn::TAP) {
+                steadyFor = 0;
+                last = choice;
+                return choice.turn != RoadDigger::Turn::WAIT;
+            }
+            const engine::Vec2 spot = Driver::centreOf(choice.node);
+            const bool reachable =
+                choice.open ? onScreen(spot) : driver_->whyUnreachable(choice.node).empty();
+            steadyFor = reachable ? steadyFor + 1 : 0;
+            last = choice;
+            if (steadyFor < kSteadyFrames) return false;
+            steadyFor = 0;
+            ++taps;
+            out_ << "dig: tap " << choice.what << '\n';
+            failure_.clear();
+            if (choice.open)
+                driver_->tap(spot);
+            else
+                driver_->tapNode(choice.node);
+            return !failure_.empty();
+        });
+        const std::string after = " after " + std::to_string(taps) + " taps";
+        if (!failure_.empty()) return failure_ + after;
+        if (!decided) return "the run was not decided in time" + after + "; the last choice: " + last.what;
+        switch (last.turn) {
+            case RoadDigger::Turn::WON:
+                return toWin ? "" : "the run was won, not lost" + after;
+            case RoadDigger::Turn::LOST:
+                return toWin ? "the run was lost, not won" + after : "";
+            default:
+                return last.what + after;
+        }
+    }
+
+    static bool touchesTaken() { return engine::Director::getInstance()->getEventDispatcher()->isEnabled(); }
+
+    bool onScreen(const engine::Vec2& point) const {
+        return point.x >= 0 && point.y >= 0 && point.x <= options_.frameSize.width &&
+               point.y <= options_.frameSize.height;
+    }
+
+    // Runs frames until `condition` holds, within the bounds of a wait.
     bool waitFor(const std::function<bool()>& condition) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(RoadScript::kMaxWaitSeconds);
@@ -139,14 +274,27 @@ private:
             if (condition()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
             frame();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return condition();
     }
 
     void frame() {
+        holdForServer();
         driver_->step(1);
         observe();
+    }
+
+    // While requests are out, the game's clock stands still: their completions are run as they come
+    // (as the next frame would run them first thing) until none is left out, so the frames a road runs,
+    // and what the game does on timers or once a reply is in, do not depend on how fast the server
+    // answers. Bounded: a request that never completes only stops holding the frames.
+    static void holdForServer() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kServerHoldSeconds);
+        while (ServerCommunication::getInstance()->getDownLoadQueNum() > 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            if (engine::MainThreadQueue::getInstance().drain() == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
 
     void observe() {

@@ -6,6 +6,7 @@
 // step has reached its scene and the scene has settled (as it last stood, when it goes sooner), and the
 // scene as it stood when the road broke to "<dumps>/broken.txt". Main thread
 // only; owns the driver while it runs.
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
         // Frames a scene runs after it is reached before it is dumped, and frames a node must stay
         // reachable before it is tapped (a window that has just appeared is still opening).
         int settleFrames = 30;
+        // The seed both random sources are pinned to while the road runs, so a road plays the same way
+        // each time (the wall clock is the driver's virtual one, and requests go out one at a time).
+        uint64_t seed = 1;
     };
 
     // Launches the application and walks the steps. Returns 0 when every step was taken, 1 otherwise.

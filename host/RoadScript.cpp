@@ -1,5 +1,6 @@
 #include "RoadScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,23 @@ std::string trimmed(const std::string& s) {
     if (first == std::string::npos) return "";
     const size_t last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
+}
+
+// Each "[k]" of a path closes a name, holds only digits (at most six) and is followed by a '/' or the end.
+bool indexesValid(const std::string& path) {
+    size_t open = path.find('[');
+    while (open != std::string::npos) {
+        const size_t close = path.find(']', open);
+        if (open == 0 || path[open - 1] == '/' || close == std::string::npos || close == open + 1 ||
+            close - open > 7)
+            return false;
+        for (size_t i = open + 1; i < close; ++i) {
+            if (path[i] < '0' || path[i] > '9') return false;
+        }
+        if (close + 1 < path.size() && path[close + 1] != '/') return false;
+        open = path.find('[', close);
+    }
+    return std::count(path.begin(), path.end(), '[') == std::count(path.begin(), path.end(), ']');
 }
 
 }  // namespace
@@ -40,19 +58,39 @@ bool RoadScript::parse(const std::string& text, std::string& error) {
         } else if (verb == "wait") {
             step.kind = Kind::WAIT;
             ok = static_cast<bool>(in >> step.value) && step.value > 0 && step.value <= kMaxFrames;
+        } else if (verb == "type") {
+            step.kind = Kind::TYPE;
+            std::getline(in, step.path);
+            step.path = trimmed(step.path);
+            ok = !step.path.empty();
+        } else if (verb == "return") {
+            step.kind = Kind::RETURN;
+            ok = true;
+        } else if (verb == "dig") {
+            step.kind = Kind::DIG;
+            std::string outcome;
+            ok = static_cast<bool>(in >> outcome) && (outcome == "win" || outcome == "lose");
+            step.value = outcome == "win" ? 1 : 0;
         } else if (verb == "tap-at") {
             step.kind = Kind::TAP_AT;
             ok = static_cast<bool>(in >> step.x >> step.y) && std::isfinite(step.x) && std::isfinite(step.y);
-        } else if (verb == "tap") {
-            step.kind = Kind::TAP;
+        } else if (verb == "tap" || verb == "tap-until") {
+            step.kind = verb == "tap" ? Kind::TAP : Kind::TAP_UNTIL;
+            if (step.kind == Kind::TAP_UNTIL &&
+                !(in >> step.value && step.value > 0 && step.value <= kMaxSceneId))
+                step.value = 0;
             std::getline(in, step.path);
             step.path = trimmed(step.path);
             // A path of names: no empty name, so a typo cannot resolve to an ancestor.
             ok = !step.path.empty() && step.path.front() != '/' && step.path.back() != '/' &&
-                 step.path.find("//") == std::string::npos;
+                 step.path.find("//") == std::string::npos && indexesValid(step.path) &&
+                 step.path.find_first_of(" \t") == std::string::npos &&
+                 (step.kind == Kind::TAP || step.value > 0);
         }
         std::string rest;
-        if (ok && step.kind != Kind::TAP && (in >> rest)) ok = false;
+        if (ok && step.kind != Kind::TAP && step.kind != Kind::TAP_UNTIL && step.kind != Kind::TYPE &&
+            (in >> rest))
+            ok = false;
         if (!ok) {
             error = "line " + std::to_string(number) + ": not a road step: " + line;
             return false;

@@ -5,10 +5,22 @@
 //   # a comment; blank lines are skipped
 //   scene <id>          wait until scene <id> is the current scene
 //   tap <a/b/c>         wait until the node at that path is there and a finger could reach it, then tap
-//                       its centre; each name of the path is the first node below the one before whose
-//                       name or kind (as the scene dumps print them) it is
+//                       its centre; each name of the path is a node below the one before whose name or
+//                       kind (as the scene dumps print them) it is, the first, depth first, from which
+//                       the rest of the path resolves; "name[k]" is the k-th such node only, counting
+//                       from 0 (the cells of a floor: AnimeMapChip[n])
+//   tap-until <id> <a/b/c>  tap that node each time a finger could reach it (as `tap` waits for it) until
+//                       scene <id> comes: a screen that goes on after a number of taps that depends on
+//                       what it shows
 //   tap-at <x> <y>      tap at design coordinates (origin bottom-left)
 //   wait <frames>       run that many frames
+//   type <text>         the keyboard types the text into the text box whose keyboard is open (a box opens
+//                       its keyboard when tapped); waits for one
+//   return              the keyboard's return key, closing the open box's keyboard
+//   dig win|lose        play the dungeon run on screen: tap the floor to start, then the next cell on the
+//                       cheapest route to the goal (RoadDigger) each time the avatar stands still, and
+//                       any guide that comes up, until the run is decided; the step fails when it is
+//                       decided the other way or no route is left
 //
 // Every wait is bounded (kMaxWaitFrames frames and kMaxWaitSeconds of real time); a step that times out
 // ends the road with a message naming its line. Plain data once parsed; main thread only.
@@ -17,13 +29,13 @@
 
 class RoadScript {
 public:
-    enum class Kind { SCENE, TAP, TAP_AT, WAIT };
+    enum class Kind { SCENE, TAP, TAP_UNTIL, TAP_AT, WAIT, DIG, TYPE, RETURN };
     struct Step {
         Kind kind;
         int line;
         std::string text;  // the line as written, for messages
-        std::string path;  // TAP
-        long value = 0;    // SCENE: the scene id; WAIT: frames
+        std::string path;  // TAP, TAP_UNTIL: the path; TYPE: the text
+        long value = 0;    // SCENE, TAP_UNTIL: the scene id; WAIT: frames; DIG: 1 to win, 0 to lose
         float x = 0.0f;    // TAP_AT
         float y = 0.0f;
     };

@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
         RoadRunner::Options roadOptions;
         roadOptions.dumpDir = options->dumpDir;
         roadOptions.frameSize = options->frameSize;
+        roadOptions.seed = static_cast<uint64_t>(options->replaySeed);
         return RoadRunner::run(road, roadOptions, std::cout);
     }
 

@@ -56,6 +56,7 @@ ServerCommunication::~ServerCommunication() {
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         downLoadQue.push_back(nullptr);
+        stopping = true;
     }
     queueCondition.notify_one();
     workerThread.join();
@@ -85,8 +86,32 @@ void ServerCommunication::downloadThread() {
             downLoadQue.pop_front();
         }
         if (!record) return;
+        const bool waits = oneAtATime;
+        if (waits) {
+            std::lock_guard<std::mutex> lock(queueMutex);
+            exchangeOpen = true;
+        }
         getDataFromNetWork(std::move(record->url), std::move(record->json), std::move(record->userAgent));
+        if (waits) waitForCompletion();
     }
+}
+
+void ServerCommunication::setOneAtATime(bool on) {
+    oneAtATime = on;
+}
+
+void ServerCommunication::waitForCompletion() {
+    std::unique_lock<std::mutex> lock(queueMutex);
+    queueCondition.wait(lock, [this] { return !exchangeOpen || stopping; });
+}
+
+void ServerCommunication::completeExchange() {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        if (!exchangeOpen) return;
+        exchangeOpen = false;
+    }
+    queueCondition.notify_all();
 }
 
 void ServerCommunication::getDataFromNetWork(std::string url, std::string json, std::string userAgent) {
@@ -163,6 +188,7 @@ std::optional<std::string> ServerCommunication::extractResultData(engine::HttpRe
 
 void ServerCommunication::finishRequest(engine::HttpRequest* request) {
     resends_.erase(request);
+    completeExchange();
 }
 
 std::string ServerCommunication::decodeReplyBody(const std::string& key, const char* data, size_t length) {

@@ -4,6 +4,7 @@
 // on the main thread, decrypts and gunzips the reply, parses it and hands it to ServerApiCalls.
 // A singleton created on first use and never destroyed while the game runs (destroyInstance is for tests).
 // download, the completion and the counters belong to the main thread; the codec helpers are stateless.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,13 @@ public:
     // Nothing to drop: the queue empties itself. Kept because the client's reset calls it.
     void resetDownLoadQue() {}
 
+    // On: the worker sends a request only once the one before it has completed (its completion has run),
+    // so requests queued together reach the server, and their replies the game, in the order they were
+    // queued. For the host's roads, which must play the same way every time; off by default, when
+    // requests go out without waiting for replies. Main thread.
+    static void setOneAtATime(bool on);
+    static bool getOneAtATime() { return oneAtATime; }
+
     // A new random RFC 4122 version 4 identifier, 36 characters, lowercase.
     static std::string createUUID();
 
@@ -79,11 +87,18 @@ private:
     std::optional<std::string> extractResultData(engine::HttpResponse* response);
     void finishRequest(engine::HttpRequest* request);
 
+    // One at a time: the worker waits for the completion of the request it sent last.
+    void waitForCompletion();
+    void completeExchange();
+
     static ServerCommunication* _serverCommunication;
+    static inline std::atomic<bool> oneAtATime{false};
 
     std::deque<std::unique_ptr<DownloadApiCallUtil>> downLoadQue;  // a null entry ends the worker
     std::mutex queueMutex;
     std::condition_variable queueCondition;
+    bool exchangeOpen = false;  // under queueMutex: a request sent one at a time awaits its completion
+    bool stopping = false;      // under queueMutex
     std::thread workerThread;
     int32_t downLoadQueNum = 0;  // main thread
     // Resends made so far for each request in flight that has been sent again (main thread).

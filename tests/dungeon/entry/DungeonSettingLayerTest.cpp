@@ -214,15 +214,17 @@ TEST_F(DungeonSettingLayerTest, TheLifeValueAddsTheLevelsLifeTheUpgradesAndTheCh
     auto* life = dynamic_cast<engine::ui::Text*>(widget(panel, PartText, DungeonSettingLayer::kLifeText));
     ASSERT_NE(life, nullptr);
     ASSERT_EQ(setting->getBoostSlotKinds(), (std::vector<int32_t>{0}));
-    // Level 3 gives a life of 3; two upgrades add 10.
+    // The life of level 3 (from the fixture's level table), two upgrades adding 10, then the boost's.
+    const int base = PlayerManager::getInstance()->getPlayerLife(3) + 10;
+    ASSERT_GT(base, 10);
     struct Step {
-        const char* value;
+        int value;
         bool chosen;
     };
-    for (const Step step : {Step{"23", true}, Step{"33", true}, Step{"13", false}}) {
+    for (const Step step : {Step{base + 10, true}, Step{base + 20, true}, Step{base, false}}) {
         SCOPED_TRACE(step.value);
         tapButton(panel, DungeonSettingLayer::kFirstBoostButton);
-        EXPECT_EQ(textOf(panel, PartText, DungeonSettingLayer::kLifeText), step.value);
+        EXPECT_EQ(textOf(panel, PartText, DungeonSettingLayer::kLifeText), std::to_string(step.value));
         const engine::Color4B colour =
             step.chosen ? engine::Color4B(255, 93, 43, 255) : engine::Color4B(30, 30, 30, 255);
         EXPECT_EQ(life->getTextColor(), colour);

@@ -135,9 +135,9 @@ TEST_F(SupportAndLifeTest, TheLifeUpgradeTakesFreeDiamondsFirstAndNeverGoesBelow
         EXPECT_EQ(record()->lifeUpCount, upgrades);
         EXPECT_EQ(info()["free_stone"].asInt(), c.freeAfter);
         EXPECT_EQ(info()["payment_stone"].asInt(), c.paidAfter);
-        // Level 3's life is 3; each upgrade adds 5.
+        // Level 3's life (from the fixture's level table); each upgrade adds 5.
         EXPECT_EQ(textOf(panel(), PartText, DungeonSettingLayer::kLifeText),
-                  std::to_string(3 + 5 * upgrades));
+                  std::to_string(PlayerManager::getInstance()->getPlayerLife(3) + 5 * upgrades));
         ASSERT_TRUE(waitIdle());
         const auto stones = requestsOf("UseStone");
         ASSERT_EQ(stones.size(), 1u);

@@ -250,6 +250,34 @@ TEST_F(ServerCommunicationTest,
     EXPECT_EQ(server.count(), 3u);
 }
 
+TEST_F(ServerCommunicationTest, OneAtATimeSendsEachCommandOnlyOnceTheOneBeforeItHasCompleted) {
+    struct OneAtATime {
+        OneAtATime() { ServerCommunication::setOneAtATime(true); }
+        ~OneAtATime() { ServerCommunication::setOneAtATime(false); }
+    } oneAtATime;
+    ScriptedServer server([](const Received& request, size_t) {
+        const int stage =
+            engine::valueOf(parse(decodeRequest(request.body))["data"].asVariantMap(), "stage").asInt();
+        // The first answers slowest: sent together, its reply would be read last.
+        const std::string text = R"({"result_code":0,"server_time":)" + std::to_string(stage) +
+                                 R"(,"result":{"last":)" + std::to_string(stage) + "}}";
+        return Reply{200, encodeReply(text), (3 - stage) * 150};
+    });
+    pointAt(server.host());
+    for (int stage = 1; stage <= 3; ++stage) api()->serverApi_SetTownClear(stage);
+    EXPECT_EQ(transport()->getDownLoadQueNum(), 3);
+    std::vector<int> order;
+    ASSERT_TRUE(waitUntil([&] {
+        if (order.empty() ? api()->serverTime != 0 : api()->serverTime != order.back())
+            order.push_back(api()->serverTime);
+        return !api()->isWorking();
+    }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << "replies read in the order the commands were queued";
+    const engine::VariantMap result = api()->getResultData();
+    EXPECT_EQ(engine::valueOf(result, "last").asInt(), 3);
+    EXPECT_EQ(server.count(), 3u);
+}
+
 // --- What stays out of the log ---------------------------------------------------------------------------
 
 TEST_F(ServerCommunicationTest, NeitherTheRequestNorTheReplyTextNorTheKeyIsLogged) {

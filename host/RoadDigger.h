@@ -1,0 +1,35 @@
+#pragma once
+// The player of a road's `dig` step: looks at the dungeon floor on screen and picks the next cell a
+// player would tap to dig down to the goal, the cheapest way through the blocks the pickaxe can break
+// (a block costs a tap for each point of its life, an open cell one), or, to lose, the nearest block
+// that is no piece of the goal, until the run is decided. It only
+// chooses: the road taps the cell like a finger, so a block hidden or covered is waited for. A guide that
+// comes up over the run is chosen first, to be tapped away. Stateless; main thread only.
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+class RoadDigger {
+public:
+    enum class Turn {
+        WAIT,  // the run is busy (loading, counting down, the avatar moving or digging)
+        TAP,   // tap `node`
+        WON,   // the goal was dug: the run is over
+        LOST,  // the pickaxe broke: the continue offer comes
+        STUCK  // no route to the goal is left
+    };
+    struct Choice {
+        Turn turn = Turn::WAIT;
+        engine::Node* node = nullptr;
+        std::string what;  // for messages: the cell or guide chosen
+        // An open cell: nothing is drawn there once its block is gone, so the finger taps the spot
+        // where the cell's node stands rather than the node.
+        bool open = false;
+    };
+
+    // `guide`: the guide's button on screen, nullptr when none is up. `toWin`: dig to the goal; else dig
+    // the nearest block each time, never the goal, until the pickaxe breaks.
+    static Choice next(engine::Node* guide, bool toWin);
+};
