@@ -9,6 +9,7 @@
 
 #include "dungeon/GameManager.h"
 #include "dungeon/avatar/CharacterManager.h"
+#include "dungeon/guardian/GhostManager.h"
 #include "dungeon/map/MapMaker.h"
 #include "dungeon/run/DungeonReplay.h"
 #include "engine/base/Log.h"
@@ -57,6 +58,8 @@ void BM_DungeonRunFrame(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(MapMaker::getInstance()->getMapSize());
     state.counters["state"] = game->getGameState();
     state.counters["avatar_row"] = CharacterManager::getInstance()->avatar->row;
+    // The ghosts the run made (placed by the floor and spawned while the camera stood still).
+    state.counters["ghosts"] = static_cast<double>(GhostManager::getInstance()->ghosts.size());
 }
 // 40 s of play: some forty digs down the floor, short of its goal.
 BENCHMARK(BM_DungeonRunFrame)->Unit(benchmark::kMicrosecond)->Iterations(2400);
