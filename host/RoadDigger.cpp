@@ -88,8 +88,12 @@ RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin) {
             open.push({best, next});
         }
     }
-    if (goal < 0) return {Turn::STUCK, nullptr, "no route to the goal from " + cell(here)};
-    if (goal == here)
+    if (goal < 0) {
+        return {
+            Turn::STUCK, nullptr,
+            std::string(toWin ? "no route to the goal from " : "no block left to dig from ") + cell(here)};
+    }
+    if (toWin && goal == here)
         return {Turn::TAP, maker->chipAt(here + kColumns), "the goal at " + cell(here + kColumns)};
     int first = goal;
     while (from[static_cast<size_t>(first)] != here) first = from[static_cast<size_t>(first)];
