@@ -125,6 +125,24 @@ TEST_F(TownScreensTest, TheTownListShowsEachOpenedTownWithItsProgressAndCountsAn
     EXPECT_EQ(record().townDetailTab, 0) << "the plant page";
 }
 
+TEST_F(TownScreensTest, TheDetailsGuideShowsAtItsFirstOpeningAndIsReportedOnce) {
+    TutorialManager::getInstance()->setIsFirstAction(TownDetailScene::kGuide, false);
+    ASSERT_NE(openDetail(0, TownDetailScene::kPlantPage), nullptr);
+    FirstActionLayer* guide = driver().findFirst<FirstActionLayer>();
+    ASSERT_NE(guide, nullptr) << "the guide opens with the detail's window";
+    EXPECT_EQ(count("SetWordTutorial"), 0);
+    tapButton(guide->getLayout());
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_EQ(count("SetWordTutorial"), 1);
+    EXPECT_TRUE(TutorialManager::getInstance()->getFirstAction(TownDetailScene::kGuide));
+    EXPECT_EQ(driver().findFirst<FirstActionLayer>(), nullptr);
+
+    ASSERT_NE(openDetail(0, TownDetailScene::kAnimalPage), nullptr);
+    EXPECT_EQ(driver().findFirst<FirstActionLayer>(), nullptr) << "a seen guide stays away";
+    EXPECT_EQ(count("SetWordTutorial"), 1);
+}
+
 TEST_F(TownScreensTest, ANewPlayerSeesOneTownNotYetStarted) {
     fetchWorld();
     changeScene(TownListScene::kSceneId, 0);
