@@ -262,6 +262,9 @@ int sendContinueResult(CommandContext& c) {
                          {"continue", &again, 0, 1},
                          {"type", &type, 0, 1}}))
         return kBadField;
+    // A declined continue is only a report: the client sends it together with the give-up, and the two
+    // may arrive in either order, so it is taken after the quest has ended too.
+    if (again == 0) return kOk;
     if (!isStartedQuest(*c.account, false) && !isStartedQuest(*c.account, true)) return kQuestEnded;
     return kOk;
 }

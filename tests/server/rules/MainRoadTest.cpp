@@ -183,6 +183,8 @@ TEST_F(MainRoadTest, GiveUpNeedsAStartedQuest) {
     EXPECT_EQ(
         client().call("SendContinueResult", R"({"stage":1,"floor":0,"continue":1,"type":0})").resultCode,
         kQuestEnded);
+    // The declined continue sent with the give-up may come in after it.
+    EXPECT_TRUE(client().call("SendContinueResult", R"({"stage":1,"floor":0,"continue":0,"type":0})").ok());
 }
 
 TEST_F(MainRoadTest, ItemsBoughtUsedAndSold) {
