@@ -94,7 +94,11 @@ protected:
 
     // Writes the floor, gives the pickaxe `life` (the level table's one row) and enters the dungeon.
     void enter(const std::vector<int>& gids, int startColumn, int startRow, int life) {
-        package.writeFloor(kFloorName, floorFile(gids, startColumn, startRow));
+        enterFloor(floorFile(gids, startColumn, startRow), life);
+    }
+    // The same on a floor file as it is.
+    void enterFloor(const std::string& tmx, int life) {
+        package.writeFloor(kFloorName, tmx);
         PlayerManager::getInstance()->levelTable =
             floortest::rowsOf({{{"lv", engine::Variant(1)}, {"life", engine::Variant(life)}}});
         changeScene(7, SceneManager::REPLACE);

@@ -105,15 +105,19 @@ protected:
         for (int id = 0; id < TutorialManager::kFirstActionCount; ++id) tutorial->setIsFirstAction(id, true);
     }
 
-    // Enters the dungeon on a floor file as it is, the pickaxe given `life`.
-    void enterFloor(const std::string& tmx, int life) {
-        package.writeFloor(kFloorName, tmx);
-        PlayerManager::getInstance()->levelTable =
-            floortest::rowsOf({{{"lv", engine::Variant(1)}, {"life", engine::Variant(life)}}});
-        changeScene(7, SceneManager::REPLACE);
-        ASSERT_NE(currentAs<GameScene>(), nullptr);
-        ASSERT_TRUE(game()->getIsInitEnd());
-        driver().step(20);
+    // The guide `id` is up over the run: its text is its own, a tap dismisses it, play resumes and the
+    // guide is reported once.
+    void dismissGuide(int id) {
+        FirstActionLayer* guide = game()->getFirstActionLayer();
+        ASSERT_NE(guide, nullptr);
+        EXPECT_EQ(engine::testing::Driver::textOf(guide->getLayout()->getWidget(PartText, 0)),
+                  "guide" + std::to_string(id));
+        driver().step(30);
+        tapButton(guide->getLayout(), 0);
+        EXPECT_TRUE(TutorialManager::getInstance()->getFirstAction(id));
+        ASSERT_TRUE(runUntilState(GameManager::StatePlaying, 300));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(sent("SetWordTutorial", "tutorial_id"), (std::vector<int>{id}));
     }
 
     int stepAtGuide_ = -1;
@@ -225,16 +229,8 @@ TEST_F(RunTutorialReportTest, AnItemsFirstPickUpOpensItsGuideOnceAndReportsIt) {
             runUntilState(GameManager::StateGuide, 300);
         }
         ASSERT_EQ(game()->getGameState(), GameManager::StateGuide);
-        FirstActionLayer* guide = game()->getFirstActionLayer();
-        ASSERT_NE(guide, nullptr);
-        EXPECT_EQ(engine::testing::Driver::textOf(guide->getLayout()->getWidget(PartText, 0)),
-                  "guide" + std::to_string(c.guide));
-        driver().step(30);
-        tapButton(guide->getLayout(), 0);
-        EXPECT_TRUE(tutorial->getFirstAction(c.guide));
-        ASSERT_TRUE(runUntilState(GameManager::StatePlaying, 300));
-        ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(sent("SetWordTutorial", "tutorial_id"), (std::vector<int>{c.guide}));
+        dismissGuide(c.guide);
+        if (HasFatalFailure()) return;
 
         // Seen, it does not open again while the run goes on.
         EXPECT_FALSE(runUntilState(GameManager::StateGuide, 120));
@@ -263,16 +259,8 @@ TEST_F(RunTutorialReportTest, TheFirstDamageAndTheFirstFountainOpenTheirGuidesAn
         startPlay();
         tapChip(c.column, c.row);
         ASSERT_TRUE(runUntilState(GameManager::StateGuide, 900)) << "state " << game()->getGameState();
-        FirstActionLayer* guide = game()->getFirstActionLayer();
-        ASSERT_NE(guide, nullptr);
-        EXPECT_EQ(engine::testing::Driver::textOf(guide->getLayout()->getWidget(PartText, 0)),
-                  "guide" + std::to_string(c.guide));
-        driver().step(30);
-        tapButton(guide->getLayout(), 0);
-        EXPECT_TRUE(tutorial->getFirstAction(c.guide));
-        ASSERT_TRUE(runUntilState(GameManager::StatePlaying, 300));
-        ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(sent("SetWordTutorial", "tutorial_id"), (std::vector<int>{c.guide}));
+        dismissGuide(c.guide);
+        if (HasFatalFailure()) return;
         showWorld();
     }
 }
