@@ -259,7 +259,9 @@ TEST_F(AvatarStateTest, AnimationStatesChooseTheirBodyAnimations) {
         avatar()->isDigHit = c.digHit;
         const AnimeCharacter::BodyAnime got = avatar()->bodyAnimeFor(c.state);
         EXPECT_EQ(got.anim, c.anim) << "state " << c.state;
-        if (c.anim >= 0) EXPECT_EQ(got.mirrored, c.mirrored) << "state " << c.state;
+        if (c.anim >= 0) {
+            EXPECT_EQ(got.mirrored, c.mirrored) << "state " << c.state;
+        }
     }
     // Applied once per change: a state set again does not restart the body animation.
     avatar()->isDigHit = true;

@@ -39,7 +39,9 @@ TEST_F(ContinueLayerTest, TheOfferShowsTheGatheredCapsulesInKindOrderAndItsTexts
         EXPECT_EQ(text(menu, 3), "集めたもの");
         EXPECT_EQ(shown(menu, PartText, 4), !c.animes.empty());
         EXPECT_EQ(shown(menu, PartText, 5), c.animes.empty());
-        if (!c.animes.empty()) EXPECT_EQ(text(menu, 4), c.line);
+        if (!c.animes.empty()) {
+            EXPECT_EQ(text(menu, 4), c.line);
+        }
         EXPECT_EQ(text(layer->getGiveUpButton(), 0), "あきらめる");
         EXPECT_EQ(text(layer->getItemButton(), 0), "アイテム");
         EXPECT_EQ(text(layer->getDiamondButton(), 0), "ダイヤ");
@@ -154,9 +156,12 @@ TEST_P(RefusedContinueTest, ARefusedContinueLeavesTheOfferUpWithoutResurrecting)
     // The scene's error watch shows the refusal; the offer stays up under it.
     EXPECT_EQ(driver().findAllByType("DialogLayer").size(), 1u);
     EXPECT_EQ(driver().findAllByType("ContinueLayer").size(), 1u);
-    if (std::string(c.faultText).rfind("UseItem", 0) == 0)
+    if (std::string(c.faultText).rfind("UseItem", 0) == 0) {
         EXPECT_EQ(heldCount(kContinueFruit), 1) << "a refused use keeps the item";
-    if (std::string(c.faultText).rfind("UseStone", 0) == 0) EXPECT_EQ(serverStones(), 5);
+    }
+    if (std::string(c.faultText).rfind("UseStone", 0) == 0) {
+        EXPECT_EQ(serverStones(), 5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -70,8 +70,9 @@ TEST_F(FloorFixtureTest, EveryStageFloorBuildsCompletely) {
             for (const char* fault : {"is not a floor", "has no tile", "no row", "clipped", "no sprite frame",
                                       "Sprite: no sprite frame", "TextureCache: ", "no monster appears",
                                       "not laid", "Total Ration Error", "has no weight"})
-                if (hasTables || std::string(fault) != "no row")
+                if (hasTables || std::string(fault) != "no row") {
                     EXPECT_EQ(log.count(fault), 0) << name << ": " << fault;
+                }
             EXPECT_EQ(log.count("-- Dungeon Master Data Not Found --"), hasTables ? 0 : 9) << name;
             EXPECT_EQ(maker->canopyChipIds.size(), 4u) << name;
             ASSERT_NE(maker->backGroundGroup, nullptr) << name;
@@ -149,7 +150,9 @@ TEST_F(FloorFixtureTest, RarityAndCrackNamesAreFramesOfTheSheets) {
         for (int d = 1; d <= 5; ++d) {
             const std::string name =
                 engine::valueOf(row.asVariantMap(), "crack" + std::to_string(d) + "_file_name").asString();
-            if (!name.empty()) EXPECT_NE(frames->getSpriteFrameByName(name + ".png"), nullptr) << name;
+            if (!name.empty()) {
+                EXPECT_NE(frames->getSpriteFrameByName(name + ".png"), nullptr) << name;
+            }
         }
     for (const char* name : {"chip_00_path.png", "fin_block_side_left.png", "fin_block_hide_top.png"})
         EXPECT_NE(frames->getSpriteFrameByName(name), nullptr) << name;

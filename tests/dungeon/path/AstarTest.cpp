@@ -100,9 +100,10 @@ TEST(AstarTest, RoutesOfTheScenarioTable) {
         const std::string route = astar.pathFind(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(route, c.route) << c.name << ": expected \"" << c.route << "\", came \"" << route << "\"";
         if (route == Astar::kMiss) {
-            if (astar.isOnGrid(c.x1, c.y1) && astar.isOnGrid(c.x2, c.y2))
+            if (astar.isOnGrid(c.x1, c.y1) && astar.isOnGrid(c.x2, c.y2)) {
                 EXPECT_EQ(distance(astar, c.x1, c.y1, c.x2, c.y2) < 0 || astar.getMap(c.x2, c.y2) == 1, true)
                     << c.name;
+            }
             continue;
         }
         int x = 0, y = 0;

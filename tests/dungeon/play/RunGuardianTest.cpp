@@ -174,7 +174,9 @@ TEST_F(RunGuardianTest, TheSlotsFillFromTheDugManaAndAFingerOnAFullSlotCastsItsM
             const size_t cell = static_cast<size_t>(7 * r + c);
             const bool inReach = c == column && r <= row + 5;
             EXPECT_EQ(logCount("destroyBlock:" + std::to_string(cell)), inReach ? 1 : 0) << c << "," << r;
-            if (!inReach) EXPECT_EQ(chips[cell]->life, before[cell]) << c << "," << r;
+            if (!inReach) {
+                EXPECT_EQ(chips[cell]->life, before[cell]) << c << "," << r;
+            }
         }
     }
 }

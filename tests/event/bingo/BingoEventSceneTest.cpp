@@ -113,8 +113,9 @@ TEST_F(BingoEventSceneTest, TheMissionPanelShowsTheSelectedPanelsMissionTargetHi
         EXPECT_EQ(shown(scene->getMissionPanel(), PartImage, 0), c.cleared);
         EXPECT_TRUE(shown(scene->getCursor()));
         // The fixture cursor has fewer animations than missions; those it has are the mission's.
-        if (c.mission + 1 < scene->getCursor()->getAnimeCount())
+        if (c.mission + 1 < scene->getCursor()->getAnimeCount()) {
             EXPECT_EQ(scene->getCursor()->getAnimeIndex(), c.mission + 1);
+        }
         if (c.cleared) {
             EXPECT_FALSE(shown(scene->getProgressBox()));
             EXPECT_FALSE(shown(scene->getHintBox()));
@@ -125,7 +126,9 @@ TEST_F(BingoEventSceneTest, TheMissionPanelShowsTheSelectedPanelsMissionTargetHi
         EXPECT_EQ(shown(scene->getProgressBox()), !hint);
         BaseUI* bar = hint ? scene->getHintBar() : scene->getProgressBar();
         EXPECT_EQ(textOf(bar, PartText, 0), "0/" + target);
-        if (hint) EXPECT_EQ(textOf(scene->getHintBox(), PartText, 0), bingo->getHintLine1(0, c.mission));
+        if (hint) {
+            EXPECT_EQ(textOf(scene->getHintBox(), PartText, 0), bingo->getHintLine1(0, c.mission));
+        }
     }
     // The centre has no mission.
     tapButton(scene->getCard(), 12);
