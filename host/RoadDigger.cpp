@@ -25,7 +25,10 @@ bool busy(const Character* a) {
 // What stepping into a cell costs in taps: one for an open cell, a tap per point of life for a block
 // or item the pickaxe breaks; kUnreachable for the rest (rocks, monsters, the floor's edge).
 int cost(const MapChip* chip) {
-    if (!chip) return kUnreachable;
+    // A monster hurts the pickaxe, also one the avatar could pass; an item that stays (a fountain) is
+    // used where it stands, never walked into.
+    if (!chip || chip->tileType == MapChip::TileMonster) return kUnreachable;
+    if (chip->tileType == MapChip::TileItem && !chip->isDestroy) return kUnreachable;
     if (chip->isPass) return 1;
     const bool breakable = chip->isDestroy && !chip->isMagicDestroy &&
                            (chip->tileType == MapChip::TileBlock || chip->tileType == MapChip::TileItem);
@@ -38,7 +41,7 @@ std::string cell(int index) {
 
 }  // namespace
 
-RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin) {
+RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin) const {
     GameManager* game = GameManager::getInstance();
     if (!game->getIsInitEnd()) return {};
     const int state = game->getGameState();
@@ -79,7 +82,7 @@ RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin) {
         const int column = n % kColumns;
         for (const int next : {n + kColumns, column > 0 ? n - 1 : -1, column < kColumns - 1 ? n + 1 : -1}) {
             if (next < 0 || next >= size || (!toWin && maker->checkCanopy(next))) continue;
-            const int step = cost(maker->chipAt(next));
+            const int step = avoided.count(next) ? kUnreachable : cost(maker->chipAt(next));
             if (step == kUnreachable) continue;
             int& best = distance[static_cast<size_t>(next)];
             if (best >= 0 && best <= d + step) continue;
@@ -94,9 +97,23 @@ RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin) {
             std::string(toWin ? "no route to the goal from " : "no block left to dig from ") + cell(here)};
     }
     if (toWin && goal == here)
-        return {Turn::TAP, maker->chipAt(here + kColumns), "the goal at " + cell(here + kColumns)};
+        return {Turn::TAP, maker->chipAt(here + kColumns), "the goal at " + cell(here + kColumns), false,
+                here + kColumns};
     int first = goal;
     while (from[static_cast<size_t>(first)] != here) first = from[static_cast<size_t>(first)];
     const MapChip* chip = maker->chipAt(first);
-    return {Turn::TAP, maker->chipAt(first), cell(first), chip && chip->isPass};
+    return {Turn::TAP, maker->chipAt(first), cell(first), chip && chip->isPass, first};
+}
+
+void RoadDigger::tapped(const Choice& choice) {
+    if (choice.cell < 0) return;
+    const MapChip* chip = MapMaker::getInstance()->chipAt(choice.cell);
+    const Character* avatar = CharacterManager::getInstance()->avatar;
+    if (!chip || !avatar) return;
+    const std::string state = std::to_string(chip->id) + "/" + std::to_string(chip->life) + "/" +
+                              std::to_string(avatar->column) + "," + std::to_string(avatar->row);
+    sameTaps = choice.cell == lastCell && state == lastState ? sameTaps + 1 : 0;
+    lastCell = choice.cell;
+    lastState = state;
+    if (sameTaps >= 2) avoided.insert(choice.cell);
 }

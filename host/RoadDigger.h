@@ -4,7 +4,10 @@
 // (a block costs a tap for each point of its life, an open cell one), or, to lose, the nearest block
 // that is no piece of the goal, until the run is decided. It only
 // chooses: the road taps the cell like a finger, so a block hidden or covered is waited for. A guide that
-// comes up over the run is chosen first, to be tapped away. Stateless; main thread only.
+// comes up over the run is chosen first, to be tapped away. A cell tapped three times over with nothing
+// changing (its chip, its life, the avatar's cell) is left out of the routes from then on. One per run;
+// main thread only.
+#include <set>
 #include <string>
 
 namespace engine {
@@ -27,9 +30,18 @@ public:
         // An open cell: nothing is drawn there once its block is gone, so the finger taps the spot
         // where the cell's node stands rather than the node.
         bool open = false;
+        int cell = -1;  // the floor cell of a cell chosen
     };
 
     // `guide`: the guide's button on screen, nullptr when none is up. `toWin`: dig to the goal; else dig
     // the nearest block each time, never the goal, until the pickaxe breaks.
-    static Choice next(engine::Node* guide, bool toWin);
+    Choice next(engine::Node* guide, bool toWin) const;
+    // The choice was tapped.
+    void tapped(const Choice& choice);
+
+private:
+    std::set<int> avoided;
+    int lastCell = -1;
+    std::string lastState;
+    int sameTaps = 0;
 };

@@ -221,10 +221,11 @@ private:
         int steadyFor = 0;
         int taps = 0;
         RoadDigger::Choice last;
+        RoadDigger digger;
         const bool decided = waitFor([&] {
             engine::Node* guide = find(driver_->getScene(), "FirstActionLayer/Button_01");
             if (guide && !driver_->whyUnreachable(guide).empty()) guide = nullptr;
-            const RoadDigger::Choice choice = RoadDigger::next(guide, toWin);
+            const RoadDigger::Choice choice = digger.next(guide, toWin);
             if (choice.turn != RoadDigger::Turn::TAP) {
                 steadyFor = 0;
                 last = choice;
@@ -240,6 +241,7 @@ private:
             ++taps;
             out_ << "dig: tap " << choice.what << '\n';
             failure_.clear();
+            digger.tapped(choice);
             if (choice.open)
                 driver_->tap(spot);
             else

@@ -24,6 +24,16 @@ std::vector<int> detourFloor() {
             kX,     kX,     kX,     kX,     kX,     kX,     kX};
 }
 
+// A fountain under the start, which the avatar uses but never walks into; the goal below it, blocks around.
+std::vector<int> fountainFloor() {
+    constexpr int kF = avatartest::kFountain;
+    return {kRoad,  kRoad,  kRoad,  kRoad,  kRoad,  kRoad,  kRoad,   //
+            kBlock, kBlock, kBlock, kF,     kBlock, kBlock, kBlock,  //
+            kX,     kX,     kBlock, kBlock, kBlock, kX,     kX,      //
+            kX,     kX,     kX,     kGoal,  kX,     kX,     kX,      //
+            kX,     kX,     kX,     kX,     kX,     kX,     kX};
+}
+
 // The goal straight under the start, rocks everywhere else.
 std::vector<int> bareGoalFloor() {
     return {kRoad, kRoad, kRoad, kRoad, kRoad, kRoad, kRoad,  //
@@ -51,6 +61,7 @@ struct Case {
 const Case kCases[] = {
     {"around the rock to the goal", detourFloor(), 10, true, Turn::WON, true},
     {"a pickaxe too short for the way down", detourFloor(), 2, true, Turn::LOST, false},
+    {"around a fountain to the goal", fountainFloor(), 10, true, Turn::WON, true},
     {"to lose, the blocks but never the goal", detourFloor(), 4, false, Turn::LOST, false},
     {"to lose with only the goal to dig", bareGoalFloor(), 10, false, Turn::STUCK, false},
     {"a goal no pickaxe reaches", walledGoalFloor(), 10, true, Turn::STUCK, false},
@@ -63,8 +74,9 @@ protected:
     // decided or the digger is stuck; WAIT when neither came within the frames.
     RoadDigger::Choice play(bool toWin, int frames = 3000) {
         int steady = 0;
+        RoadDigger digger;
         for (int frame = 0; frame < frames; ++frame) {
-            const RoadDigger::Choice choice = RoadDigger::next(nullptr, toWin);
+            const RoadDigger::Choice choice = digger.next(nullptr, toWin);
             if (choice.turn != Turn::WAIT && choice.turn != Turn::TAP) return choice;
             const bool reachable =
                 choice.turn == Turn::TAP && (choice.open || driver().whyUnreachable(choice.node).empty());
@@ -72,6 +84,7 @@ protected:
             if (steady >= 10) {
                 steady = 0;
                 ++taps;
+                digger.tapped(choice);
                 if (choice.open)
                     driver().tap(engine::testing::Driver::centreOf(choice.node));
                 else
