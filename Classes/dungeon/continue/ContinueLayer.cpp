@@ -414,18 +414,26 @@ void ContinueLayer::showUseEnd(int kind) {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     StageManager* stages = StageManager::getInstance();
     const uint32_t failedBefore = api->failedCount;
+    const int stage = stages->selectStage;
+    const int floor = stages->selectFloor;
+    // The second command goes out once the first has answered: each reply carries the whole player
+    // record, and a reply completing after a later one would put back the item count or diamonds from
+    // before the payment. A refused first command sends no second.
     if (kind == 1) {
-        api->serverApi_SendContinueResult(stages->selectStage, stages->selectFloor, true, 0);
+        api->serverApi_SendContinueResult(stage, floor, true, 0);
         const itemParamPlayer item = ItemManager::getInstance()->getPlayerItemParam(useItemId);
         recoveryId = RecoveryManager::getInstance()->getRecoveryId(item.master.param1);
         nowStone = heldStones();
         needStone = 0;
         nextStone = nowStone;
         readRecovery();
-        api->serverApi_UseItem(useItemId);
+        const int itemId = useItemId;
+        nextCommand = [itemId] { ServerApiCalls::getInstance()->serverApi_UseItem(itemId); };
     } else {
         api->serverApi_UseStone(kContinueUse);
-        api->serverApi_SendContinueResult(stages->selectStage, stages->selectFloor, true, 1);
+        nextCommand = [stage, floor] {
+            ServerApiCalls::getInstance()->serverApi_SendContinueResult(stage, floor, true, 1);
+        };
     }
     isWaitingReply = true;
     waitForContinue(failedBefore);
@@ -441,12 +449,21 @@ void ContinueLayer::waitForContinue(uint32_t failedBefore) {
             engine::CallFunc::create([this, failedBefore] { waitForContinue(failedBefore); }), nullptr));
         return;
     }
+    const bool refused = api->failedCount != failedBefore;
+    if (!refused && nextCommand) {
+        std::function<void()> send = std::move(nextCommand);
+        nextCommand = nullptr;
+        send();
+        waitForContinue(failedBefore);
+        return;
+    }
+    nextCommand = nullptr;
     isWaitingReply = false;
     if (api->isResultReady) {
         PlayerManager::getInstance()->serverDataUpdate();
         PlayerManager::getInstance()->updateUserItemData();
     }
-    if (api->failedCount != failedBefore) {
+    if (refused) {
         engine::log("-- continue refused: the offer stays --");
         return;
     }

@@ -126,8 +126,8 @@ private:
                        const Action& action);
     void opened();
     void readRecovery();
-    // Until the commands sent since `failedBefore` have their outcome: the result popup when none failed,
-    // else the offer again.
+    // Until the commands sent since `failedBefore` have their outcome: the next command when one waits and
+    // none failed, then the result popup; after a failure the offer again.
     void waitForContinue(uint32_t failedBefore);
     void showResultPopup();
     static int heldStones();
@@ -157,6 +157,8 @@ private:
     engine::RefPtr<FirstActionLayer> firstActionLayer;
     // A paid continue's commands are out; the buttons wait for their outcome.
     bool isWaitingReply = false;
+    // The paid continue's second command, sent once the first has answered without an error.
+    std::function<void()> nextCommand;
     // 1 once the frame's open pose was reached (trigger or frame check, whichever came first).
     int openings = 0;
     bool isMenuBuilt = false;

@@ -129,6 +129,7 @@ struct Refusal {
     const char* what;
     const char* faultText;
     bool diamonds;
+    Strings sent;  // a refused first command sends no second
 };
 
 class RefusedContinueTest : public ContinueTest, public ::testing::WithParamInterface<Refusal> {};
@@ -140,6 +141,7 @@ TEST_P(RefusedContinueTest, ARefusedContinueLeavesTheOfferUpWithoutResurrecting)
     setStones(5, 0);
     ContinueLayer* layer = offer();
     fault(c.faultText);
+    driver().clearLog();
     if (c.diamonds) {
         tapButton(layer->getDiamondButton());
         tapPopupButton(layer->getDiamondPopUp(), 1);
@@ -148,16 +150,18 @@ TEST_P(RefusedContinueTest, ARefusedContinueLeavesTheOfferUpWithoutResurrecting)
         driver().step(kSettleFrames);
         tapButton(layer->getItemSelect()->getRowButtons().at(0));
     }
+    // One command's round trip, or two when the first went through.
+    ASSERT_TRUE(waitUntil([layer] { return !layer->getIsWaitingReply(); }));
     ASSERT_TRUE(waitIdle());
     driver().step(60);
-    EXPECT_FALSE(layer->getIsWaitingReply());
     EXPECT_EQ(layer->getUseEndPopUp(), nullptr);
     EXPECT_EQ(resurrections_, 0);
     // The scene's error watch shows the refusal; the offer stays up under it.
     EXPECT_EQ(driver().findAllByType("DialogLayer").size(), 1u);
     EXPECT_EQ(driver().findAllByType("ContinueLayer").size(), 1u);
-    if (std::string(c.faultText).rfind("UseItem", 0) == 0) {
-        EXPECT_EQ(heldCount(kContinueFruit), 1) << "a refused use keeps the item";
+    EXPECT_EQ(sent(), c.sent);
+    if (!c.diamonds) {
+        EXPECT_EQ(heldCount(kContinueFruit), 1) << "a refused continue keeps the item";
     }
     if (std::string(c.faultText).rfind("UseStone", 0) == 0) {
         EXPECT_EQ(serverStones(), 5);
@@ -166,10 +170,14 @@ TEST_P(RefusedContinueTest, ARefusedContinueLeavesTheOfferUpWithoutResurrecting)
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, RefusedContinueTest,
-    ::testing::Values(Refusal{"ItemUseRefused", "UseItem:result=7", false},
-                      Refusal{"ItemRoadResultRefused", "SendContinueResult:result=7", false},
-                      Refusal{"DiamondsRefused", "UseStone:result=7", true},
-                      Refusal{"DiamondRoadResultRefused", "SendContinueResult:result=7", true}),
+    ::testing::Values(
+        Refusal{"ItemUseRefused", "UseItem:result=7", false, {"SendContinueResult", "UseItem"}},
+        Refusal{"ItemRoadResultRefused", "SendContinueResult:result=7", false, {"SendContinueResult"}},
+        Refusal{"DiamondsRefused", "UseStone:result=7", true, {"UseStone"}},
+        Refusal{"DiamondRoadResultRefused",
+                "SendContinueResult:result=7",
+                true,
+                {"UseStone", "SendContinueResult"}}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.what); });
 
 TEST_F(ContinueLayerTest, ADiamondContinueAtTheExactPricePaysThenReportsAndResurrectsAfterBothReplies) {
