@@ -106,13 +106,7 @@ protected:
             "<objectgroup id=\"4\" name=\"characterPosition\">\n  <object id=\"9\" "
             "name=\"start\" x=\"384\" y=\"64\"/>\n </objectgroup>";
         tmx.replace(tmx.find(empty), empty.size(), start);
-        package.writeFloor(kFloorName, tmx);
-        PlayerManager::getInstance()->levelTable =
-            floortest::rowsOf({{{"lv", engine::Variant(1)}, {"life", engine::Variant(life)}}});
-        changeScene(7, SceneManager::REPLACE);
-        ASSERT_NE(currentAs<GameScene>(), nullptr);
-        ASSERT_TRUE(game()->getIsInitEnd());
-        driver().step(20);
+        enterFloor(tmx, life);
     }
     static int lifeAt(int column, int row) { return MapMaker::getInstance()->chipAt(7 * row + column)->life; }
 
@@ -127,7 +121,9 @@ TEST_P(RoadDiggerTest, ItsChoicesDecideTheRunTheWayAskedOrSayWhyNot) {
     const RoadDigger::Choice last = play(c.toWin);
     EXPECT_EQ(last.turn, c.outcome) << "the last choice: " << last.what << " after " << taps << " taps";
     EXPECT_EQ(lifeAt(3, goalRow) < 99, c.goalHit) << "the goal's life " << lifeAt(3, goalRow);
-    if (c.outcome == Turn::LOST) EXPECT_EQ(game()->getGameState(), GameManager::StateDead);
+    if (c.outcome == Turn::LOST) {
+        EXPECT_EQ(game()->getGameState(), GameManager::StateDead);
+    }
     if (c.outcome == Turn::STUCK) {
         EXPECT_EQ(game()->getGameState(), GameManager::StatePlaying);
         EXPECT_EQ(
