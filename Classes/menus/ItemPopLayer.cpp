@@ -17,6 +17,7 @@
 #include "engine/scene/MenuItem.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/HeldButton.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SelectNumPopLayer.h"
 
@@ -197,27 +198,10 @@ void ItemPopLayer::buildButtons(const std::vector<std::string>& labels,
         if (!labels[n].empty()) button->setText(0, labels[n]);
         button->setIsImageVisible({false, false});
         const std::function<void()> action = n < actions.size() ? actions[n] : std::function<void()>();
-        button->setTouchCallback(
-            0,
-            [this, button, row](engine::Ref*) {
-                if (_isTouchButton) return;
-                _isTouchButton = true;
-                _touchButtonIndex = row;
-                button->setAnime(0, 1, 1);
-            },
-            [this, button, row](engine::Ref*) {
-                if (!_isTouchButton || _touchButtonIndex != row) return;
-                _isTouchButton = false;
-                button->setAnime(0, 2, 1);
-            },
-            [this, button, row, action](engine::Ref*) {
-                if (!_isTouchButton || _touchButtonIndex != row) return;
-                _isTouchButton = false;
-                button->setAnime(0, 3, 1);
-                Kob_SoundManager::PlaySound(kButtonSound);
-                if (action) action();
-            },
-            0.0f, -1);
+        ui::bindHeldButton(button, _isTouchButton, _touchButtonIndex, row, [action] {
+            Kob_SoundManager::PlaySound(kButtonSound);
+            if (action) action();
+        });
         rowUi->setNode(0, button);
         item->addChild(rowUi);
         menu->addChild(item);

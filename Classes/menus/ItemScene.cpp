@@ -19,6 +19,7 @@
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/HeldButton.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SelectNumPopLayer.h"
 #include "ui/SortPopUpLayer.h"
@@ -232,27 +233,10 @@ BaseUI* ItemScene::makeHeaderButton(int screen, int cell, int index) {
     BaseUI* button = BaseUI::create();
     button->setData(screen, 0);
     button->setPartsCell(0, cell);
-    button->setTouchCallback(
-        0,
-        [this, button, index](engine::Ref*) {
-            if (_isTouchButton) return;
-            _touchButtonIndex = index;
-            _isTouchButton = true;
-            button->setAnime(0, 1, 1);
-        },
-        [this, button, index](engine::Ref*) {
-            if (!_isTouchButton || _touchButtonIndex != index) return;
-            _isTouchButton = false;
-            button->setAnime(0, 2, 1);
-        },
-        [this, button, index](engine::Ref*) {
-            if (!_isTouchButton || _touchButtonIndex != index) return;
-            _isTouchButton = false;
-            button->setAnime(0, 3, 1);
-            Kob_SoundManager::PlaySound(kButtonSound);
-            onHeaderButton(index);
-        },
-        0.0f, -1);
+    ui::bindHeldButton(button, _isTouchButton, _touchButtonIndex, index, [this, index] {
+        Kob_SoundManager::PlaySound(kButtonSound);
+        onHeaderButton(index);
+    });
     return button;
 }
 

@@ -15,6 +15,7 @@
 #include "startup/FirstActionLayer.h"
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
+#include "ui/HeldButton.h"
 
 namespace {
 
@@ -67,27 +68,10 @@ bool LibraryScene::init() {
         button->setIsImageVisible(0, false);
         button->setIsImageVisible(1, false);
         button->setTag(index);
-        button->setTouchCallback(
-            0,
-            [this, button, index](engine::Ref*) {
-                if (_isTouch) return;
-                _isTouch = true;
-                _touchIndex = index;
-                button->setAnime(0, 1, 1);
-            },
-            [this, button, index](engine::Ref*) {
-                if (!_isTouch || _touchIndex != index) return;
-                _isTouch = false;
-                button->setAnime(0, 2, 1);
-            },
-            [this, button, index](engine::Ref*) {
-                if (!_isTouch || _touchIndex != index) return;
-                _isTouch = false;
-                button->setAnime(0, 3, 1);
-                Kob_SoundManager::PlaySound(kButtonSound);
-                onTouchItem();
-            },
-            0.0f, -1);
+        ui::bindHeldButton(button, _isTouch, _touchIndex, index, [this] {
+            Kob_SoundManager::PlaySound(kButtonSound);
+            onTouchItem();
+        });
         holder->setNode(0, button);
         holder->setPosition(kRowWidth * 0.5f, kRowHeight * 0.5f);
         item->addChild(holder);
