@@ -24,7 +24,7 @@ std::string CommandLine::usage() {
            "  --accounts FILE    keep the accounts in this JSON file (default: in memory only)\n"
            "  --config FILE      the settings file with the body key (default: config/tarvessa.json)\n"
            "  --fault FAULT      inject a fault, COMMAND:key=value,... with keys result, api, http,\n"
-           "                     body (empty|notgzip|truncated|garbage), delay (ms), drop, times;\n"
+           "                     body (empty|notgzip|truncated|garbage), delay (ms), drop, skip, times;\n"
            "                     COMMAND * hits every command; may be given more than once\n"
            "  --review           answer the review check with review on\n"
            "  --help             show this and exit\n"

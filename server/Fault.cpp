@@ -35,6 +35,7 @@ bool applyOption(std::string_view key, std::string_view value, bool hasValue, Fa
     if (key == "api") return parseInt(value, -1000000, 1000000, fault.apiCode);
     if (key == "http") return parseInt(value, 100, 599, fault.httpStatus);
     if (key == "delay") return parseInt(value, 0, 600000, fault.delayMs);
+    if (key == "skip") return parseInt(value, 0, 1000000, fault.skip);
     if (key == "times") return parseInt(value, 1, 1000000, fault.times);
     if (key == "body") {
         for (const BodyName& entry : kBodies) {
@@ -48,6 +49,32 @@ bool applyOption(std::string_view key, std::string_view value, bool hasValue, Fa
 }
 
 }  // namespace
+
+Fault faultOnce(FaultKind kind, int nth, int resultCode) {
+    Fault fault;
+    fault.skip = nth > 1 ? nth - 1 : 0;
+    fault.times = 1;
+    switch (kind) {
+        case FaultKind::Refuse:
+            fault.resultCode = resultCode;
+            break;
+        case FaultKind::Http500:
+            fault.httpStatus = 500;
+            break;
+        case FaultKind::Garbage:
+            fault.body = Fault::Body::Garbage;
+            break;
+        case FaultKind::Timeout:
+            // The status goes out after the client has given up; it only keeps the command from running.
+            fault.httpStatus = 500;
+            fault.delayMs = kHeldReplyMs;
+            break;
+        case FaultKind::LateReply:
+            fault.delayMs = kHeldReplyMs;
+            break;
+    }
+    return fault;
+}
 
 std::optional<NamedFault> parseFault(std::string_view text, std::string& error) {
     const size_t colon = text.find(':');

@@ -15,7 +15,8 @@ public:
     void clear(const std::string& command);
     void clearAll();
     // The fault that hits this request, if any (the command's own before "*"; "*" never hits an
-    // account-service path, which starts with "/"); counts one use of it.
+    // account-service path, which starts with "/"); counts one use of it, or one request let through while it
+    // skips.
     std::optional<Fault> take(const std::string& command);
 
 private:

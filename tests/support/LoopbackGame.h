@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/HttpClient.h"
 #include "engine/system/UserDefault.h"
 #include "net/GameServerSettings.h"
 #include "net/ServerApiCalls.h"
@@ -35,6 +36,22 @@ public:
         return ::testing::AssertionSuccess();
     }
     void stop() { server_.reset(); }
+    ~LoopbackGame() {
+        if (savedReadTimeout_ > 0) engine::HttpClient::getInstance()->setTimeoutForRead(savedReadTimeout_);
+    }
+
+    // One fault of the kind on the nth request of command (see loopback::FaultKind). A time-out or a late
+    // reply also shortens the client's read time-out to one second until this fixture goes, so the client
+    // gives up before the held answer comes.
+    void faultOnce(const std::string& command, loopback::FaultKind kind, int nth = 1,
+                   int resultCode = loopback::kNotPossible) {
+        if (kind == loopback::FaultKind::Timeout || kind == loopback::FaultKind::LateReply) {
+            engine::HttpClient* http = engine::HttpClient::getInstance();
+            if (savedReadTimeout_ == 0) savedReadTimeout_ = http->getTimeoutForRead();
+            http->setTimeoutForRead(1);
+        }
+        server_->setFault(command, loopback::faultOnce(kind, nth, resultCode));
+    }
 
     loopback::LoopbackServer& server() { return *server_; }
     const loopback::LoopbackServer& server() const { return *server_; }
@@ -67,6 +84,7 @@ public:
 
 private:
     std::unique_ptr<loopback::LoopbackServer> server_;
+    int savedReadTimeout_ = 0;
 };
 
 }  // namespace testsupport

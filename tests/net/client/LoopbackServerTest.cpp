@@ -145,6 +145,54 @@ TEST_F(LoopbackServerTest, TheServersFaultsAreRecordedAsTheClientReadsThem) {
     }
 }
 
+// The fixture's one-shot faults as the client meets them on the second of three reads of the item list.
+TEST_F(LoopbackServerTest, AOneShotFaultSpoilsOnlyTheNthExchangeOfItsCommand) {
+    createAccount("tok-once");
+    struct Case {
+        const char* name;
+        loopback::FaultKind kind;
+        int httpStatus;  // what the client records for the hit exchange (0: no status came)
+        int resultCode;  // its error list's entry; 0 for none
+        bool ready;
+        size_t requests;  // the server's for the hit exchange
+    };
+    const Case cases[] = {
+        {"refuse", loopback::FaultKind::Refuse, 200, loopback::kNotPossible, false, 1},
+        {"http 500", loopback::FaultKind::Http500, 500, 0, false, 1},
+        {"garbage, resent as a read", loopback::FaultKind::Garbage, 200, 0, true, 2},
+        {"time-out", loopback::FaultKind::Timeout, 0, 0, false, 1},
+        {"late reply", loopback::FaultKind::LateReply, 0, 0, false, 1},
+    };
+    auto readItems = [&] {
+        api()->initConnectResultData();
+        server().clearRequests();
+        api()->serverApi_GetItemList();
+        return waitIdle();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.faultOnce("GetItemList", c.kind, 2);
+        ASSERT_TRUE(readItems());
+        EXPECT_TRUE(api()->isResultReady) << "the first exchange is untouched";
+        EXPECT_TRUE(api()->connectResultData.empty());
+
+        ASSERT_TRUE(readItems());
+        EXPECT_EQ(api()->getHttpStatusCode(), c.httpStatus);
+        EXPECT_EQ(api()->isResultReady, c.ready);
+        EXPECT_EQ(server().requests().size(), c.requests);
+        if (c.resultCode != 0) {
+            ASSERT_EQ(api()->connectResultData.size(), 1u);
+            EXPECT_EQ(api()->connectResultData[0].resultCode, c.resultCode);
+        } else {
+            EXPECT_TRUE(api()->connectResultData.empty());
+        }
+
+        ASSERT_TRUE(readItems());
+        EXPECT_TRUE(api()->isResultReady) << "the fault has expired";
+        EXPECT_TRUE(api()->checkHttpStatuCode());
+    }
+}
+
 TEST_F(LoopbackServerTest, ACommandWithoutAKnownSessionGetsAnErrorReplyTheWatchCanShow) {
     api()->serverApi_GetPlayerStatus();  // before any login: "session_id" is empty
     ASSERT_TRUE(waitIdle());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "server/CommandTable.h"
 #include "server/Fault.h"
@@ -33,6 +34,7 @@ TEST(FaultTextTest, ParsesEveryOption) {
         {"A:body=garbage", "A", fault([](Fault& f) { f.body = Fault::Body::Garbage; })},
         {"A:delay=250", "A", fault([](Fault& f) { f.delayMs = 250; })},
         {"A:drop", "A", fault([](Fault& f) { f.dropConnection = true; })},
+        {"A:skip=2,times=1", "A", fault([](Fault& f) { f.skip = 2, f.times = 1; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -46,14 +48,15 @@ TEST(FaultTextTest, ParsesEveryOption) {
         EXPECT_EQ(parsed->fault.body, c.expected.body);
         EXPECT_EQ(parsed->fault.delayMs, c.expected.delayMs);
         EXPECT_EQ(parsed->fault.dropConnection, c.expected.dropConnection);
+        EXPECT_EQ(parsed->fault.skip, c.expected.skip);
         EXPECT_EQ(parsed->fault.times, c.expected.times);
     }
 }
 
 TEST(FaultTextTest, RefusesMalformedText) {
-    for (const char* text :
-         {"", "StartQuest", "StartQuest:", ":result=1", "A:result", "A:result=x", "A:http=99", "A:http=600",
-          "A:body=zip", "A:delay=-1", "A:times=0", "A:drop=1", "A:colour=red", "A:result=1,,http=500"}) {
+    for (const char* text : {"", "StartQuest", "StartQuest:", ":result=1", "A:result", "A:result=x",
+                             "A:http=99", "A:http=600", "A:body=zip", "A:delay=-1", "A:times=0", "A:drop=1",
+                             "A:skip", "A:skip=-1", "A:colour=red", "A:result=1,,http=500"}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(parseFault(text, error));
@@ -182,6 +185,69 @@ TEST_F(FaultTest, TimesAndWildcard) {
     EXPECT_EQ(client().call("GetItemList").resultCode, 35) << "a command's own fault comes before *";
     server().clearFaults();
     EXPECT_TRUE(client().call("GetItemList").ok());
+}
+
+TEST_F(FaultTest, SkipLetsRequestsPassBeforeTheFaultHits) {
+    Fault third;
+    third.resultCode = 31;
+    third.skip = 2;
+    third.times = 1;
+    server().setFault("GetPlayerStatus", third);
+    Fault every;
+    every.resultCode = 11;
+    server().setFault("*", every);
+    std::vector<int> codes;
+    for (int i = 0; i < 4; ++i) codes.push_back(client().call("GetPlayerStatus").resultCode);
+    // While the command's own fault waits, it stands for the command: "*" does not hit the passing ones.
+    EXPECT_EQ(codes, (std::vector<int>{0, 0, 31, 11}));
+}
+
+// One fault on the second request of a command that spends stamina: what the caller receives, and whether
+// the command ran (the first and third requests run untouched).
+TEST_F(FaultTest, FaultOnceHitsOnlyTheNthRequestOfItsCommand) {
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        bool transportOk;
+        int status;
+        bool decodes;
+        int resultCode;
+        bool runs;
+        bool held;
+    };
+    const Case cases[] = {
+        {"refuse", FaultKind::Refuse, true, 200, true, kNotPossible, false, false},
+        {"http 500", FaultKind::Http500, true, 500, false, -1, false, false},
+        {"garbage", FaultKind::Garbage, true, 200, false, -1, false, false},
+        {"time-out", FaultKind::Timeout, true, 500, false, -1, false, true},
+        {"late reply", FaultKind::LateReply, true, 200, true, kOk, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().withAccounts([](AccountStore& store) {
+            for (Account* a : store.accounts()) a->stamina = a->maxStamina;
+        });
+        server().setFault("StartQuest", faultOnce(c.kind, 2));
+        const int full = stamina();
+        ASSERT_TRUE(startQuest().ok());
+        const int afterFirst = stamina();
+        ASSERT_LT(afterFirst, full) << "the fixture's stage must cost stamina";
+        const int cost = full - afterFirst;
+
+        const auto start = std::chrono::steady_clock::now();
+        WireReply hit = startQuest();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(hit.transportOk, c.transportOk);
+        EXPECT_EQ(hit.status, c.status);
+        EXPECT_EQ(hit.envelope.IsObject(), c.decodes);
+        EXPECT_EQ(hit.resultCode, c.resultCode);
+        EXPECT_EQ(stamina(), afterFirst - (c.runs ? cost : 0));
+        EXPECT_EQ(waited >= std::chrono::milliseconds(kHeldReplyMs), c.held);
+
+        const int beforeThird = stamina();
+        EXPECT_TRUE(startQuest().ok()) << "the fault hits one request only";
+        EXPECT_EQ(stamina(), beforeThird - cost);
+    }
 }
 
 TEST_F(FaultTest, ControlEndpoint) {
