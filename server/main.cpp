@@ -10,23 +10,12 @@
 
 #include "server/CommandLine.h"
 #include "server/LoopbackServer.h"
+#include "server/ProgramPaths.h"
+#include "server/ServerSettings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A path relative to the working folder when it is there, else relative to the repository the program
-// was built in (the program sits a few folders below it).
-std::string locate(const std::string& relative, const char* argv0) {
-    if (fs::exists(relative)) return relative;
-    std::error_code ec;
-    fs::path dir = fs::canonical(fs::path(argv0), ec).parent_path();
-    for (int up = 0; up < 6 && !ec && !dir.empty(); ++up, dir = dir.parent_path()) {
-        if (fs::exists(dir / relative)) return (dir / relative).string();
-        if (dir == dir.parent_path()) break;
-    }
-    return relative;
-}
 
 bool writePortFile(const std::string& path, int port) {
     // Written beside and renamed, so a reader never sees half a number.
@@ -55,8 +44,30 @@ int main(int argc, char** argv) {
         std::fputs(loopback::CommandLine::usage().c_str(), stdout);
         return 0;
     }
-    if (!line.configGiven) line.options.configPath = locate(line.options.configPath, argv[0]);
-    if (!line.assetsGiven) line.options.assetsDir = locate("assets", argv[0]);
+    // Settings and assets the command line does not name come from beside the program (ProgramPaths.h).
+    const fs::path program = loopback::ProgramPaths::self();
+    if (!line.configGiven) {
+        const auto found = loopback::ProgramPaths::locate(program, loopback::ServerSettings::kDefaultPath);
+        if (!found) {
+            std::fprintf(stderr,
+                         "tarvessa-server: cannot find the settings file: no %s beside %s or in its "
+                         "share/tarvessa/; give --config\n",
+                         loopback::ServerSettings::kDefaultPath, program.c_str());
+            return 2;
+        }
+        line.options.configPath = found->string();
+    }
+    if (!line.assetsGiven) {
+        const auto found = loopback::ProgramPaths::locate(program, "assets");
+        if (found) {
+            line.options.assetsDir = found->string();
+        } else {
+            std::fprintf(stderr,
+                         "tarvessa-server: no assets beside %s or in its share/tarvessa/; serving empty "
+                         "master tables (give --assets)\n",
+                         program.c_str());
+        }
+    }
 
     // The HTTP threads inherit this mask, so only the wait below takes the signals.
     sigset_t signals;

@@ -34,13 +34,15 @@ trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; [ -n "${ROAD_KEEP:
 play() {
   local dir="$work/$1" status=0
   mkdir -p "$dir/dumps" "$dir/writable"
-  "$server" --assets "$root/assets" --port-file "$dir/port" >"$dir/server.log" 2>&1 &
+  "$server" --assets "$root/assets" --config "$root/config/tarvessa.json" --port-file "$dir/port" >"$dir/server.log" 2>&1 &
   server_pid=$!
-  for _ in $(seq 1 200); do [ -s "$dir/port" ] && break; sleep 0.05; done
+  for _ in $(seq 1 200); do
+    [ -s "$dir/port" ] || ! kill -0 "$server_pid" 2>/dev/null && break
+    sleep 0.05
+  done
   if [ ! -s "$dir/port" ]; then
-    echo "road: the loopback game server did not start:" >&2
-    sed 's/^/  /' "$dir/server.log" >&2
-    return 1
+    echo "road: the loopback game server did not start: $(tail -1 "$dir/server.log")" >&2
+    exit 1
   fi
   "$game" --assets "$root/assets" --config "$root/config/tarvessa.json" --writable "$dir/writable" \
     --server "http://127.0.0.1:$(cat "$dir/port")/" --road "$road" --dump-dir "$dir/dumps" \

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,18 +24,23 @@ fs::path programPath() {
     return TARVESSA_SERVER_BINARY;
 }
 
-// Runs the program with its output to a file; returns the child's id.
-pid_t launch(const std::vector<std::string>& args, const fs::path& output) {
+// Runs the program (this build's, or a copy) with its output to a file, in `cwd` when given; returns the
+// child's id. Standard error goes to `output` + ".err".
+pid_t launch(const std::vector<std::string>& args, const fs::path& output,
+             const fs::path& program = programPath(), const fs::path& cwd = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
-        std::string program = programPath().string();
-        argv.push_back(program.data());
+        std::string path = program.string();
+        argv.push_back(path.data());
         std::vector<std::string> copies = args;
         for (std::string& arg : copies) argv.push_back(arg.data());
         argv.push_back(nullptr);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         FILE* out = std::freopen(output.c_str(), "w", stdout);
+        FILE* err = std::freopen((output.string() + ".err").c_str(), "w", stderr);
         (void)out;
+        (void)err;
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -45,6 +51,18 @@ int waitFor(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Like waitFor(), but a program still running after `ms` is killed and -1 returned.
+int waitAtMost(pid_t pid, int ms) {
+    int status = 0;
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
 }
 
 std::string readFile(const fs::path& path) {
@@ -91,6 +109,68 @@ TEST_F(ProgramTest, ServesOnThePortItReportsUntilTerminated) {
     // Each request is reported by its command and result code, never its body.
     EXPECT_EQ(readFile(folder_ / "out.txt"),
               "listening on 127.0.0.1:" + std::to_string(port) + "\nrequest 1 CheckReview result 0\n");
+}
+
+// Without --config the program takes the settings beside its project or under its install prefix, never
+// from the folder it is started in; with neither it stops with one line.
+TEST_F(ProgramTest, FindsItsSettingsBesideItsProjectOrUnderItsPrefixNotInTheWorkingFolder) {
+    const fs::path config = fs::path(TARVESSA_SOURCE_DIR) / "config" / "tarvessa.json";
+    ServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(ServerSettings::load(config.string(), settings, error)) << error;
+    // The working folder holds a settings file with another key: a server that read it would answer
+    // nothing the real key encrypts.
+    const fs::path elsewhere = folder_ / "elsewhere";
+    fs::create_directories(elsewhere / "config");
+    std::ofstream(elsewhere / "config" / "tarvessa.json") << R"({"gameServerKey": "zzzzzzzzzzzzzzzz"})";
+
+    struct Layout {
+        const char* name;
+        fs::path program;   // where the copy of the program goes
+        fs::path settings;  // where its settings file goes
+    };
+    const Layout layouts[] = {
+        {"built below its project", folder_ / "project/build/ci/server/tarvessa-server",
+         folder_ / "project/config/tarvessa.json"},
+        {"installed under a prefix", folder_ / "prefix/bin/tarvessa-server",
+         folder_ / "prefix/share/tarvessa/config/tarvessa.json"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        fs::create_directories(layout.program.parent_path());
+        fs::copy_file(programPath(), layout.program, fs::copy_options::overwrite_existing);
+        fs::create_directories(layout.settings.parent_path());
+        fs::copy_file(config, layout.settings, fs::copy_options::overwrite_existing);
+        const fs::path portFile = folder_ / "port";
+        fs::remove(portFile);
+        const pid_t pid = launch({"--assets", testMasterAssets(), "--port-file", portFile.string()},
+                                 folder_ / "found.txt", layout.program, elsewhere);
+        for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!fs::exists(portFile)) {
+            kill(pid, SIGTERM);
+            waitFor(pid);
+            ADD_FAILURE() << readFile(folder_ / "found.txt.err");
+            continue;
+        }
+        WireClient client(std::stoi(readFile(portFile)), settings.gameServerKey);
+        EXPECT_TRUE(client.callWithoutSession("CheckReview").ok());
+        kill(pid, SIGTERM);
+        EXPECT_EQ(waitFor(pid), 0);
+
+        fs::remove(layout.settings);
+        const pid_t bare =
+            launch({"--assets", testMasterAssets()}, folder_ / "bare.txt", layout.program, elsewhere);
+        EXPECT_EQ(waitAtMost(bare, 5000), 2) << "it stops at once";
+        const std::string err = readFile(folder_ / "bare.txt.err");
+        EXPECT_EQ(
+            err.rfind("tarvessa-server: cannot find the settings file: no config/tarvessa.json beside " +
+                          layout.program.string(),
+                      0),
+            0u)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
 
 }  // namespace

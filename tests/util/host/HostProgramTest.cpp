@@ -28,6 +28,21 @@ fs::path hostProgram() {
     return self.parent_path().parent_path() / "host" / "tarvessa";
 }
 
+// The program placed at `to` the way an install or another checkout would hold it: a hard link where the
+// file system allows one (the program is large), else a copy. The program finds its files from the path
+// it was started by, so either stands for a program of its own.
+void placeProgram(const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    std::error_code ec;
+    fs::create_hard_link(hostProgram(), to, ec);
+    if (ec) fs::copy_file(hostProgram(), to);
+}
+
+// The package of the source tree, for runs that are not about finding them.
+std::string sourcePackage() {
+    return "--assets '" + std::string(TARVESSA_ASSETS_DIR) + "'";
+}
+
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -113,9 +128,9 @@ TEST_F(HostProgramTest, WhatIsMissingOrMisspeltStopsItWithOneLine) {
          "tarvessa: application package /nonexistent/package: no such folder"},
         {"--assets empty --fast --frames 1",
          "tarvessa: application package " + path("empty").string() + ": it holds no csv/ssbpListGlobal.csv"},
-        {"--config /nonexistent/tarvessa.json --fast --frames 1",
+        {"--config /nonexistent/tarvessa.json --fast --frames 1 " + sourcePackage(),
          "tarvessa: settings file /nonexistent/tarvessa.json: no such file"},
-        {"--config garbage.json --fast --frames 1",
+        {"--config garbage.json --fast --frames 1 " + sourcePackage(),
          "tarvessa: settings file " + path("garbage.json").string() + ": it holds no settings object"},
     };
     for (const Case& c : cases) {
@@ -127,11 +142,18 @@ TEST_F(HostProgramTest, WhatIsMissingOrMisspeltStopsItWithOneLine) {
 }
 
 TEST_F(HostProgramTest, StartedFromAnotherFolderItFindsThePackageAndSettingsBesideItsProject) {
-    const Outcome r = run("--fast --frames 3 --writable writable --log game.log");
+    // A project of its own: the package and settings at its top, the program built a few folders below.
+    fs::create_directories(path("project/config"));
+    fs::create_directory_symlink(fs::path(TARVESSA_ASSETS_DIR), path("project/assets"));
+    fs::copy_file(fs::path(TARVESSA_SOURCE_DIR) / "config" / "tarvessa.json",
+                  path("project/config/tarvessa.json"));
+    placeProgram(path("project/build/ci/host/tarvessa"));
+    fs::create_directories(path("elsewhere"));
+    const Outcome r = run("--fast --frames 3 --writable writable --log game.log",
+                          path("project/build/ci/host/tarvessa"), path("elsewhere"));
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string log = readAll(path("game.log"));
-    const std::string settings =
-        (fs::path(TARVESSA_SOURCE_DIR) / "config" / "tarvessa.json").lexically_normal();
+    const std::string log = readAll(path("elsewhere/game.log"));
+    const std::string settings = path("project/config/tarvessa.json").lexically_normal();
     EXPECT_NE(log.find("tarvessa: game server http://127.0.0.1:8980, account service http://127.0.0.1:8980 "
                        "(settings " +
                        settings + ")"),
@@ -142,8 +164,7 @@ TEST_F(HostProgramTest, StartedFromAnotherFolderItFindsThePackageAndSettingsBesi
 }
 
 TEST_F(HostProgramTest, InstalledUnderAPrefixItFindsShareTarvessa) {
-    fs::create_directories(path("prefix/bin"));
-    fs::copy_file(hostProgram(), path("prefix/bin/tarvessa"));
+    placeProgram(path("prefix/bin/tarvessa"));
     fs::create_directories(path("prefix/share/tarvessa/config"));
     fs::create_directory_symlink(fs::path(TARVESSA_ASSETS_DIR), path("prefix/share/tarvessa/assets"));
     write("prefix/share/tarvessa/config/tarvessa.json",
@@ -173,7 +194,8 @@ TEST_F(HostProgramTest, TheServerOptionReachesTheGameServerClientAndTheAccountSe
     for (const std::string url :
          {"http://127.0.0.1:43210/", "http://localhost:43210", "http://game.example"}) {
         const Outcome r =
-            run("--fast --frames 1 --config config.json --writable writable --log game.log --server " + url);
+            run("--fast --frames 1 --config config.json --writable writable --log game.log --server " + url +
+                " " + sourcePackage());
         EXPECT_EQ(r.status, 0) << r.err;
         std::string host = url.substr(7);
         if (host.back() == '/') host.pop_back();
@@ -206,7 +228,7 @@ TEST_F(HostProgramTest, TheTableDumpsPrintEitherSet) {
 }
 
 TEST_F(HostProgramTest, TheDumpsNameEveryPathThatDoesNotResolve) {
-    const Outcome screen = run("--dump-screen 10");
+    const Outcome screen = run("--dump-screen 10 " + sourcePackage());
     EXPECT_EQ(screen.status, 0) << screen.err;
     EXPECT_NE(screen.out.find("\nBaseUI \"\" (0, 0)-(0, 0) visible=1 touch=-\n"), std::string::npos)
         << screen.out;
@@ -217,7 +239,7 @@ TEST_F(HostProgramTest, TheDumpsNameEveryPathThatDoesNotResolve) {
         screen.out.find("\nslots:\n  node 0 row 1 Panel_01 -> Layout \"Panel_01\" (0, 0)-(750, 1334)\n"),
         std::string::npos)
         << screen.out;
-    const Outcome index = run("--dump-widget-index");
+    const Outcome index = run("--dump-widget-index " + sourcePackage());
     EXPECT_EQ(index.status, 0) << index.err;
     EXPECT_EQ(linesOf(index.out).size(), 1180u);
 
