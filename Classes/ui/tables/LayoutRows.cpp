@@ -39,4 +39,10 @@ void writeRuns(UiManager& store, int stb, std::span<const Row> rows, const char*
     }
 }
 
+void dumpRow(std::ostream& out, int screen, size_t row, const UI_State& state) {
+    out << screen << '\t' << row << '\t' << state.type << '\t' << state.animeId << '\t' << state.name << '\t'
+        << state.reserved << '\t' << state.parent << '\t' << state.partName << '\t' << state.width << '\t'
+        << state.height << '\t' << state.x << '\t' << state.y << '\t' << (state.touchable ? 1 : 0) << '\n';
+}
+
 }  // namespace layout_rows

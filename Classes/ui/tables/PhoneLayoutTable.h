@@ -15,6 +15,6 @@ public:
     static void writeScreens(UiManager& store);
 
     // Fills the store (UiManager::init) and prints every phone row, screens and rows ascending, one
-    // line each: screen id, row number, type, animeId, name, parent, partName, separated by tabs.
+    // line each with all thirteen columns (layout_rows::dumpRow).
     static void dump(std::ostream& out);
 };

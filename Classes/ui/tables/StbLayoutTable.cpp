@@ -220,9 +220,7 @@ void StbLayoutTable::dump(std::ostream& out) {
     for (int id = 0; id < UiManager::kSetTopBoxScreenCount; ++id) {
         const UI_Screen screen = store->getUiInfo(id, 1);
         for (size_t r = 0; r < screen.states.size(); ++r) {
-            const UI_State& state = screen.states[r];
-            out << screen.id << '\t' << r << '\t' << state.type << '\t' << state.animeId << '\t' << state.name
-                << '\t' << state.parent << '\t' << state.partName << '\n';
+            layout_rows::dumpRow(out, screen.id, r, screen.states[r]);
         }
     }
 }

@@ -247,7 +247,7 @@ TEST(PhoneLayoutTableStore, InitLeavesTheSetTopBoxPositionsEmpty) {
     }
 }
 
-// The dump prints the name columns of every row exactly as the table lists them.
+// The dump prints every column of every row exactly as the table lists them.
 TEST(PhoneLayoutTableDump, PrintsEveryRowAsTheGoldenFile) {
     std::ifstream golden(TARVESSA_SOURCE_DIR "/tests/tables/layout/phone_layout_rows.tsv");
     ASSERT_TRUE(golden) << "missing golden file";

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,42 @@ TEST_F(StbTablesTest, FillingAgainGivesTheSameEntriesAndLeavesThePhoneSetAlone) 
     // The phone start-up leaves the set-top-box entries as they are.
     store->init();
     EXPECT_EQ(entries(1), before);
+}
+
+std::vector<std::string> linesOf(std::istream& in) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Both dumps print the set exactly as the tables list it: each layout row with all its columns (a width,
+// a file name, a flag) and each widget record in filing order, which gives the widgets their indexes.
+TEST(StbTableDumps, PrintEveryRowAndRecordAsTheGoldenFiles) {
+    struct Case {
+        const char* golden;
+        void (*dump)(std::ostream&);
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"stb_layout_rows.tsv", StbLayoutTable::dump, StbLayoutTable::kRowCount},
+        {"stb_widget_paths.tsv", StbWidgetPathTable::dump, StbWidgetPathTable::kRecordCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        std::ifstream golden(std::string(TARVESSA_SOURCE_DIR "/tests/tables/stb/") + c.golden);
+        ASSERT_TRUE(golden) << "missing golden file";
+        const std::vector<std::string> expected = linesOf(golden);
+        std::ostringstream out;
+        {
+            LogCapture quiet;
+            c.dump(out);
+        }
+        std::istringstream printed(out.str());
+        const std::vector<std::string> lines = linesOf(printed);
+        ASSERT_EQ(expected.size(), c.lines);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    }
 }
 
 TEST_F(StbTablesTest, IdsOutsideEachSetGiveAnEmptyEntry) {

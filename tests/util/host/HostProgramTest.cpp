@@ -215,8 +215,8 @@ TEST_F(HostProgramTest, TheTableDumpsPrintEitherSet) {
         std::string first;
     };
     const Case cases[] = {
-        {"--dump-layout-rows", 456, "0\t0\t0\t18\ttemp\t-1\t\n"},
-        {"--dump-layout-rows --stb", 187, "0\t0\t0\t17\ttemp_stb\t-1\t\n"},
+        {"--dump-layout-rows", 456, "0\t0\t0\t18\ttemp\t-1\t-1\t\t750\t1334\t0\t0\t0\n"},
+        {"--dump-layout-rows --stb", 187, "0\t0\t0\t17\ttemp_stb\t-1\t-1\t\t1920\t1080\t0\t0\t0\n"},
         {"--stb --dump-widget-paths", 353, "0\t1\t5\tPanel_01/Image_01\n"},
     };
     for (const Case& c : cases) {
