@@ -62,7 +62,12 @@ bool WorldLoadScene::init() {
 void WorldLoadScene::update(float dt) {
     WorldSceneLayer::update(dt);
     if (getIsAlertShown()) {
-        if (loadStep == kLastStep) isBatchFailed = true;
+        // What the current step waits for may never come (a refusal that keeps the player here clears the
+        // client's result): once the alert has gone the load goes on without it.
+        if (loadStep == kLastStep)
+            isBatchFailed = true;
+        else
+            isStepFailed = true;
         return;
     }
     updateStep();
@@ -77,6 +82,10 @@ void WorldLoadScene::updateStep() {
         nextScene(0.0f);
         return;
     }
+    if (isStepFailed) {
+        isStepFailed = false;
+        if (goOnWithout()) return;
+    }
     for (const StepHandler& entry : kStepHandlers) {
         if (entry.step == loadStep) {
             (this->*entry.handler)();
@@ -90,6 +99,37 @@ bool WorldLoadScene::takeResult() {
     if (client->isWorking() || !client->isResultReady) return false;
     players()->serverDataUpdate();
     return true;
+}
+
+bool WorldLoadScene::goOnWithout() {
+    Player::PlayerParam* p = param();
+    switch (loadStep) {
+        case 1:
+            // No daily bonus this time: the total bonus is still asked for.
+            engine::log("-- WorldLoadScene: login bonus failed, going on --");
+            loadStep = 2;
+            api()->serverApi_GetTotalLoginBonus();
+            return true;
+        case 2:
+            engine::log("-- WorldLoadScene: total login bonus failed, going on --");
+            loadStep = 3;
+            return true;
+        case 4:
+            // No harvest known: the world map's own check asks again.
+            engine::log("-- WorldLoadScene: harvest check failed, going on --");
+            if (p) p->harvest_check_info["is_harvest"] = false;
+            loadStep = 7;
+            return true;
+        case 6:
+            // Without the history there is no result to show; the world map's check finds the harvest.
+            engine::log("-- WorldLoadScene: harvest history failed, going on --");
+            if (p) p->harvest_check_info["is_harvest"] = false;
+            loadStep = 7;
+            return true;
+        default:
+            // A step that sends its command has nothing to give up.
+            return false;
+    }
 }
 
 void WorldLoadScene::firstStep() {

@@ -45,10 +45,15 @@ public:
 
 private:
     void firstStep();
+    // After an alert over a waiting step (1, 2, 4 or 6): the step's command is given up and the load goes on
+    // to the step after it, as with an empty reply. False for a step that waits for nothing.
+    bool goOnWithout();
     // The client is idle and has a result: it is merged into the player record.
     static bool takeResult();
 
     int loadStep = 0;
     // An error of the world batch was seen (the error watch may have reset what it saw).
     bool isBatchFailed = false;
+    // An alert stood over a waiting step before the world batch.
+    bool isStepFailed = false;
 };

@@ -1,9 +1,13 @@
 // The world loading scene against the loopback game server with a logged-in account: which commands go
-// out in which order, what the model holds when the world map opens, and that a batch that never came
-// keeps the scene waiting under its alert.
+// out in which order, what the model holds when the world map opens, that a batch that never came
+// keeps the scene waiting under its alert, and that a refused step before the batch lets the load go on
+// once its alert has been closed.
 #include "startup/WorldLoadScene.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "Util/JsonConverter.h"
 #include "ui/DialogLayer.h"
@@ -49,6 +53,21 @@ protected:
             return engine::valueOf(body, "data").asVariantMap();
         }
         return {};
+    }
+    static DialogLayer* alertOnScreen() {
+        for (engine::Node* child : current()->getChildren())
+            if (auto* dialog = dynamic_cast<DialogLayer*>(child)) return dialog;
+        return nullptr;
+    }
+    // Steps with the network's completions until the condition holds, at most `frames` frames.
+    bool withinFrames(int frames, const std::function<bool()>& condition) {
+        return driver().runUntil(
+            [&condition] {
+                if (condition()) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return false;
+            },
+            frames, std::chrono::seconds(20));
     }
 };
 
@@ -160,6 +179,59 @@ TEST_F(WorldLoadSceneTest, AFailedWorldBatchKeepsTheSceneUnderItsAlertAndSendsTh
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("GetEvent")), 2);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("GetUserWorld")), 2)
         << "the whole batch again";
+}
+
+TEST_F(WorldLoadSceneTest, ARefusedStepBeforeTheWorldBatchGoesOnAfterItsAlertAndTheMapOpens) {
+    // Below tutorial step 12 the footer is locked: the load itself must lead on.
+    struct Case {
+        const char* refused;
+        bool firstLogin;
+        bool fruitWaiting;
+        Strings before;  // what was sent ahead of the world batch
+    };
+    const Case cases[] = {
+        {"GetLoginBonus", true, false, {"GetLoginBonus", "GetTotalLoginBonus", "CheckHarvest"}},
+        {"GetTotalLoginBonus", true, false, {"GetLoginBonus", "GetTotalLoginBonus", "CheckHarvest"}},
+        {"CheckHarvest", false, true, {"CheckHarvest"}},
+        {"GetHarvestHistory", false, true, {"CheckHarvest", "GetHarvestHistory"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        account([&](loopback::Account& a) {
+            a.tutorialStep = 9;
+            a.lastBonusDay = -1;
+            a.worldPlants.clear();
+            if (c.fruitWaiting) {
+                loopback::WorldPlant plant;
+                plant.id = 902;
+                plant.stage = plant.block = plant.plantId = 1;
+                plant.growth = 3;
+                plant.fruit = {1};
+                a.worldPlants.push_back(plant);
+            }
+        });
+        setInfo({{"first_login", c.firstLogin}, {"tutorial_step", 9}});
+        param().harvest_check_info.clear();
+        // Refused every time: going on must not hinge on a second try.
+        fault(std::string(c.refused) + ":result=35");
+        server_->clearRequests();
+        changeScene(24, 0);
+        ASSERT_TRUE(waitUntil([] { return alertOnScreen() != nullptr; }));
+        driver().step(30);
+        EXPECT_EQ(currentId(), 24) << "nothing moves on under the alert";
+        tapButton(alertOnScreen()->getButtons().at(0));
+        EXPECT_TRUE(withinFrames(600, [] { return currentId() == 5; })) << "stuck at step " << [] {
+            auto* load = currentAs<WorldLoadScene>();
+            return load ? load->getLoadStep() : -1;
+        }();
+        const auto [before, batchWhole] = split();
+        EXPECT_EQ(before, c.before);
+        EXPECT_TRUE(batchWhole);
+        EXPECT_FALSE(engine::valueOf(param().harvest_check_info, "is_harvest").asBool())
+            << "no harvest result the history did not bring";
+        server_->clearFaults();
+        changeScene(19, 0);
+    }
 }
 
 }  // namespace
