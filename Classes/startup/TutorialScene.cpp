@@ -167,8 +167,10 @@ void TutorialScene::closeFirstAction() {
 
 void TutorialScene::closeGuideThen(const std::function<void()>& then) {
     if (!guide) return;
+    isClosing = true;
     guide->setCloseCallback([this, then](engine::Ref*) {
         guide.reset();
+        isClosing = false;
         then();
     });
     closeFirstAction();
@@ -177,6 +179,7 @@ void TutorialScene::closeGuideThen(const std::function<void()>& then) {
 void TutorialScene::advance() {
     if (!isPressed) return;
     isPressed = false;
+    if (isClosing) return;
     TutorialManager* t = tutorial();
     t->nextStep();
     if (t->getStep() > lastStep) t->setStep(lastStep);

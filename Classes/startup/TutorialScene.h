@@ -104,5 +104,7 @@ private:
     int inputRow = kInputStep;
     bool isPressed = false;
     bool isBusy = false;
+    // The guide is closing: its close has been counted, further taps on it step nothing on.
+    bool isClosing = false;
     bool isLeaving = false;
 };

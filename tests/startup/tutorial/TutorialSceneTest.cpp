@@ -252,6 +252,39 @@ TEST_F(TutorialSceneTest, ANewPlayerTapsThroughThreeGuidesAndTheArrowLeadsIntoTh
     EXPECT_EQ(SceneManager::getInstance()->sceneStack.size(), 1u) << "the scene stack was replaced";
 }
 
+TEST_F(TutorialSceneTest, AGuideThatIsClosingCountsItsCloseOnceHoweverOftenItIsTapped) {
+    // Three more taps while the guide closes.
+    const auto tapWhileClosing = [this] {
+        for (int extra = 0; extra < 3; ++extra) {
+            driver_->step(2);
+            ASSERT_NE(guide(), nullptr) << "the guide is still closing";
+            tapGuide();
+        }
+    };
+    // The first guide's close (step 1): the next hold of the scene opens row 1, not a later one.
+    firstStart();
+    driver_->step(30);
+    tapGuide();
+    ASSERT_EQ(tutorialStep(), 1);
+    ASSERT_NO_FATAL_FAILURE(tapWhileClosing());
+    EXPECT_EQ(tutorialStep(), 1);
+    ASSERT_TRUE(waitForRow(1));
+    EXPECT_EQ(tutorialStep(), 1);
+
+    // The last guide's close (step 8): the end is reported once and the local step stops one past it.
+    returnAt(7, true);
+    ASSERT_TRUE(waitForRow(7));
+    server_->clearRequests();
+    tapGuide();
+    ASSERT_EQ(tutorialStep(), TutorialScene::kEndStep);
+    ASSERT_NO_FATAL_FAILURE(tapWhileClosing());
+    ASSERT_TRUE(waitUntil([] { return currentId() == 5; })) << "at scene " << currentId();
+    ASSERT_TRUE(waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; }));
+    EXPECT_EQ(count("SendTutorial"), 1);
+    EXPECT_EQ(engine::valueOf(dataOf("SendTutorial"), "tutorial_step").asInt(), TutorialScene::kEndStep);
+    EXPECT_EQ(tutorialStep(), 9);
+}
+
 TEST_F(TutorialSceneTest, ANewPlayersWholeTutorialRunsThroughTheFirstDungeonAndItsResultToTheWorldMap) {
     firstStart();
     server_->setNgWords({"ばか"});
