@@ -320,20 +320,22 @@ void WorldMapScene::getOffGuardian() {
     WorldGuardianManager::getInstance()->vuzoRelease([this](engine::Ref*) { rideState = kOnFoot; });
 }
 
-void WorldMapScene::rideOfGuardianJump() {
-    if (isGuardianBusy()) return;
+bool WorldMapScene::rideOfGuardianJump() {
+    if (isGuardianBusy()) return false;
     if (rideState == kRiding) {
         rideState = kJumping;
         guardianJump();
-    } else if (rideState == kOnFoot) {
-        rideState = kBusy;
-        WorldGuardianManager::getInstance()->moveToCenter([this](engine::Ref*) {
-            WorldGuardianManager::getInstance()->vuzoCatch([this](engine::Ref*) {
-                rideState = kJumping;
-                guardianJump();
-            });
-        });
+        return true;
     }
+    if (rideState != kOnFoot) return false;
+    rideState = kBusy;
+    WorldGuardianManager::getInstance()->moveToCenter([this](engine::Ref*) {
+        WorldGuardianManager::getInstance()->vuzoCatch([this](engine::Ref*) {
+            rideState = kJumping;
+            guardianJump();
+        });
+    });
+    return true;
 }
 
 void WorldMapScene::guardianJump() {

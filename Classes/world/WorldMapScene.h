@@ -75,7 +75,8 @@ public:
     void moveStop();
     void getOnGuardian();
     void getOffGuardian();
-    void rideOfGuardianJump();
+    // False when the guardian is busy or the ride state allows no jump: nothing starts then.
+    bool rideOfGuardianJump();
     void guardianJump();
     void setTowerBuildingStep(int step);
     void refleshWorld();

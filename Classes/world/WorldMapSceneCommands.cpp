@@ -193,8 +193,12 @@ void WorldMapScene::showJump() {
             return;
         }
         jumpTargetBlock = target;
-        rideOfGuardianJump();
-        setHeaderFooterEnabled(false);
+        // The bar is off only for a jump that started: its landing turns it on again. A guardian still
+        // walking back refuses the jump, and the bar stays as it was.
+        if (rideOfGuardianJump())
+            setHeaderFooterEnabled(false);
+        else
+            engine::log("-- showJump: the guardian is busy, no jump --");
         jump->closePopUp();
         if (commandLayer) commandLayer->closeCommand();
     };

@@ -349,6 +349,51 @@ TEST_F(WorldMapSceneTest, TheGuardianCommandLetsTheAvatarRideAndJump) {
     EXPECT_TRUE(map->headerFooter->isButtonEnabled);
 }
 
+TEST_F(WorldMapSceneTest, AJumpTheGuardianRefusesWhileWalkingBackLeavesTheBarsToAFinger) {
+    account([](loopback::Account& a) {
+        a.clearStage = 2;
+        a.clearFloor = 4;  // three towns open
+    });
+    WorldMapScene* map = enter();
+    ASSERT_NE(map, nullptr);
+    driver().step(2);
+    WorldGuardian* guardian = WorldGuardianManager::getInstance()->getGuardian();
+    ASSERT_NE(guardian, nullptr);
+    // A scroll to the right leaves the guardian behind on the left; once the finger is up it walks back.
+    slide(375, 720, 60);
+    auto* target = dynamic_cast<engine::MenuItem*>(
+        driver().findFirst<CustomMenu>(guardian->getSprite())->getChildren().front());
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(waitUntil([this, guardian, target] {
+        return guardian->isReturning() && driver().whyUnreachable(target).empty();
+    })) << "the guardian walks back into a finger's reach";
+
+    // A firm press on it: no command (it is busy), but the town jump opens all the same.
+    const engine::Vec2 at = engine::testing::Driver::centreOf(target);
+    driver().press(at);
+    driver().move(at, 0, 4.0f);
+    driver().release(at);
+    EXPECT_EQ(map->getCommandLayer(), nullptr);
+    driver().step(2);
+    TownJumpLayer* jump = driver().findFirst<TownJumpLayer>(current());
+    ASSERT_NE(jump, nullptr);
+    driver().step(20);
+    ASSERT_GT(jump->getRowButtons().size(), 2u);
+    ASSERT_TRUE(guardian->isReturning() || guardian->isWalking())
+        << "the choice must come while the guardian is still busy";
+    tapButton(jump->getRowButtons()[2]);
+
+    // Refused: no jump, and within a second the bars take a finger again.
+    driver().step(60);
+    EXPECT_EQ(map->getRideState(), WorldMapScene::kOnFoot);
+    EXPECT_EQ(driver().findFirst<TownJumpLayer>(current()), nullptr) << "the jump popup has gone";
+    EXPECT_TRUE(map->headerFooter->isButtonEnabled);
+    ASSERT_EQ(map->getIconIds().front(), WorldMapScene::kPresentIcon);
+    tapButton(map->getIconBar(), 0);
+    driver().step(3);
+    EXPECT_EQ(currentId(), 29) << "the present box icon opens the present box";
+}
+
 TEST_F(WorldMapSceneTest, AVisitShowsOnlyTheWayHomeEvenBeforeTheTutorialsLastStep) {
     setInfo({{"tutorial_step", 10}});
     record().isLoginBonus = true;
