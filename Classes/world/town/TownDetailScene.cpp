@@ -415,7 +415,9 @@ void TownDetailScene::checkRelease() {
             // The page's own dialog answers these; the error watch, which would send the player to the title,
             // never sees them. The record was not changed, but the server's world may differ from it: fetch
             // it.
-            api->initConnectResultData();
+            // Only the release's own error goes: the review mode and the requests other screens queued
+            // stay as they are.
+            api->connectResultData.erase(api->connectResultData.begin());
             api->resetApiResultCode();
             setIsLoading(false, 0);
             // The refused chooser goes, or it would stand over the error dialog.

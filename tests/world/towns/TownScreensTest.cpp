@@ -302,6 +302,12 @@ TEST_F(TownScreensTest, ARefusedReleaseShowsThePagesErrorKeepsThePlayerHereAndFe
     });
     fetchWorld();
     for (Variant& row : record().townAnimals[0]) row.asVariantMap()["count"] = 3;
+    // The client in review mode, as the title's review check leaves it: the refusal must not end it.
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    server_->setReview(true);
+    ASSERT_TRUE(api->serverApi_CheckReview());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(api->getIsReview());
 
     const struct {
         int page;
@@ -342,8 +348,11 @@ TEST_F(TownScreensTest, ARefusedReleaseShowsThePagesErrorKeepsThePlayerHereAndFe
         ASSERT_NE(detail->getErrorDialog(), nullptr);
         EXPECT_EQ(textOf(detail->getErrorDialog()->getFrame(), PartText, 0), c.title);
         EXPECT_EQ(count("GetUserWorld"), 1) << "the world again after a refusal";
-        EXPECT_EQ(ServerApiCalls::getInstance()->apiResultCode, 0);
-        EXPECT_TRUE(ServerApiCalls::getInstance()->connectResultData.empty());
+        EXPECT_EQ(api->apiResultCode, 0);
+        EXPECT_TRUE(api->connectResultData.empty());
+        EXPECT_TRUE(api->getIsReview()) << "the refusal clears only the release's own error";
+        for (const auto& request : server_->requests())
+            EXPECT_TRUE(request.review) << request.command << " left the review path";
         EXPECT_FALSE(covered(current()));
         settle();
         EXPECT_EQ(currentId(), TownDetailScene::kSceneId) << "no alert sends the player to the title";
