@@ -230,9 +230,20 @@ Value blacklistInfo(const PartContext& c) {
     return out;
 }
 
+// The present box goes out a page at a time: the page the request names ("page", from 1; a request
+// without one, or with 0, reads page 1), in the box's stored order.
+constexpr size_t kMailsPerPage = 50;
+
 Value mailInfo(const PartContext& c) {
     Value out = json::object();
-    for (const Mail& mail : c.account.mails) {
+    int page = 1;
+    if (!c.command.data.getInt("page", page, 1, INT32_MAX)) page = 1;
+    const size_t first = (static_cast<size_t>(page) - 1) * kMailsPerPage;
+    const auto& mails = c.account.mails;
+    if (first >= mails.size()) return out;
+    const size_t end = std::min(mails.size(), first + kMailsPerPage);
+    for (size_t n = first; n < end; ++n) {
+        const Mail& mail = mails[n];
         Value row = fields::toJson(mail, fields::mailColumns(), c.a);
         json::set(row, "creation_date", GameRules::formatDate(mail.time), c.a);
         json::set(out, std::to_string(mail.id), std::move(row), c.a);

@@ -160,6 +160,8 @@ void PlayerManager::setAnimal(int animalId, int count) {
     Animal* animal = AnimalManager::getInstance()->createAnimal(animalId);
     if (animal == nullptr) return;
     animal->count = count;
+    // A new kind's magic level follows its head count as an owned kind's does, not the record's default.
+    animal->level = AnimalManager::getInstance()->getMagicLevel(animalId, count);
     player->addAnimalList(animal);
 }
 

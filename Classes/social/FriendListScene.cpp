@@ -258,7 +258,7 @@ void FriendListScene::refreshList() {
         row->setData(spec->rowScreen, 0);
         row->setText(0, format("Lv%d", data.user_level));
         row->setText(1, data.user_name);
-        if (data.friend_animal_id != 0) {
+        if (social::knownPartner(data.friend_animal_id)) {
             row->setText(2, "動物：" + data.animal_name);
             char magic[160];
             std::snprintf(magic, sizeof magic, "魔法：%sLv%d", data.magic_name.c_str(), data.magic_level);

@@ -99,7 +99,7 @@ void FriendRequestLayer::setData(int mode, const PopCallback& cancelCallback,
                                      "", ""};
     AnimalManager* animals = AnimalManager::getInstance();
     std::string icon = ItemManager::getInstance()->getIconFileNameActive(kNoAnimalIcon);
-    if (animal != 0) {
+    if (social::knownPartner(animal)) {
         const int magic = animals->getAnimalDungeonMagicType(animal);
         card[2] = animals->getAnimalName(animal);
         card[3] = "使用魔法：" + GuardianManager::getInstance()->getDungeonMagicName(magic);

@@ -132,11 +132,15 @@ void MailBoxScene::waitCatchMailList() {
 
 void MailBoxScene::waitCatchOpenMail() {
     ServerApiCalls* api = ServerApiCalls::getInstance();
+    // A refused or lost command never raises the result flag; the wait ends on it, with the box as it
+    // was and the scene base's alert, rather than taking whichever reply comes next for its own.
+    const bool failed = api->getFailureCount() != failuresAtOpen;
+    if (!api->isWorking() && failed) return;
     if (!api->isWorking() && api->isResultReady) {
         player()->playerParam.mail_info.clear();
         PlayerManager::getInstance()->serverDataUpdate();
         PlayerManager::getInstance()->isWorldRefresh = true;
-        if (api->getFailureCount() == failuresAtOpen) showResultDialog(openAll);
+        showResultDialog(openAll);
         getMailList(category, 1);
         return;
     }

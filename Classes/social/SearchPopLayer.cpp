@@ -200,7 +200,7 @@ void SearchPopLayer::showFound() {
     AnimalManager* animals = AnimalManager::getInstance();
     std::vector<std::string> texts = {format("Lv%d", level), name, "なし", "", ""};
     std::string icon = ItemManager::getInstance()->getIconFileNameActive(kNoAnimalIcon);
-    if (animal != 0) {
+    if (social::knownPartner(animal)) {
         const int magic = animals->getAnimalDungeonMagicType(animal);
         texts[2] = animals->getAnimalName(animal);
         texts[3] = "使用魔法：" + GuardianManager::getInstance()->getDungeonMagicName(magic);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/AnimalManager.h"
+#include "data/MasterTable.h"
 #include "data/PlayerManager.h"
 
 namespace social {
@@ -26,6 +28,14 @@ inline std::string format(const char* pattern, int value) {
 template <typename T>
 T entry(const std::vector<T>& list, size_t i) {
     return i < list.size() ? list[i] : T{};
+}
+
+// Whether a partner animal id names a row of the animal table. An id of 0 is no partner, and an id the
+// tables do not hold has no name, icon or magic to show: both are shown as no partner, never with the
+// table's first row.
+inline bool knownPartner(int animal) {
+    return animal > 0 && MasterTable::rowAt(AnimalManager::getInstance()->animalDataList, animal,
+                                            "knownPartner") != nullptr;
 }
 
 }  // namespace social

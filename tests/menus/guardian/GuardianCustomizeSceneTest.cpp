@@ -6,6 +6,7 @@
 #include "Util/InputKeybordDataBox.h"
 
 #include "anime/AnimeSprite.h"
+#include "engine/ui/ImageView.h"
 #include "menus/AnimalSelectScene.h"
 #include "menus/GuardianCustomizeScene.h"
 #include "menus/ItemPopLayer.h"
@@ -63,6 +64,10 @@ protected:
     }
     static Player::PlayerParam& record() { return PlayerManager::getInstance()->player->playerParam; }
     static std::string text(const BaseUI* ui, int i) { return textOf(ui, PartText, i); }
+    static std::string picture(const BaseUI* ui, int i) {
+        auto* image = dynamic_cast<engine::ui::ImageView*>(ui->getWidget(PartImage, i));
+        return image ? image->getPicture().getName() : "(none)";
+    }
 };
 
 TEST_F(GuardianCustomizeSceneTest, TheFirstUnitIsDrawnFromTheServersRecordOnceTheFrameHasOpened) {
@@ -100,6 +105,58 @@ TEST_F(GuardianCustomizeSceneTest, TheFirstUnitIsDrawnFromTheServersRecordOnceTh
     ASSERT_NE(rabbit, nullptr);
     EXPECT_EQ(text(slots[2], 2), "ちからLv" + std::to_string(rabbit->level));
     EXPECT_EQ(text(slots[2], 3), "消費マナ:40");
+}
+
+// Kinds the player has never held before show the magic level of their head count from the first
+// draw, as kinds already held do after a refresh.
+TEST_F(GuardianCustomizeSceneTest, NewlyHeldAnimalsShowTheMagicLevelOfTheirHeadCount) {
+    VariantList animals{VariantMap{{"name", ""}}};
+    for (int id = 1; id <= 3; ++id) {
+        animals.emplace_back(VariantMap{{"name", "どうぶつ" + std::to_string(id)},
+                                        {"icon_file_name", "animal_" + std::to_string(id) + ".png"},
+                                        {"dungeon_magic_type", 2},
+                                        {"mana_cost", 10},
+                                        {"level1", 3},
+                                        {"level2", 6}});
+    }
+    MasterDataManager::getInstance()->setMasterData(AnimalManager::kAnimalTable, animals);
+    AnimalManager::getInstance()->init();
+    const std::pair<int, int> heads[] = {{1, 1}, {2, 4}, {3, 7}};  // animal, heads: below, at and past
+    account([&](loopback::Account& a) {
+        a.animals.clear();
+        for (const auto& [id, count] : heads) a.animals[id] = count;
+        a.guardianUnits[0] = {60, {1, 2, 3}};
+    });
+    GuardianCustomizeScene* scene = open();
+    ASSERT_NE(scene, nullptr);
+    const auto& slots = scene->getSlots();
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(text(slots[static_cast<size_t>(slot)], 2), "ちからLv" + std::to_string(slot));
+        const Animal* held = PlayerManager::getInstance()->player->getAnimalfromId(slot + 1);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->level, slot);
+    }
+}
+
+// A slot's magic icon at creation is the one every later redraw shows.
+TEST_F(GuardianCustomizeSceneTest, ASlotsMagicIconIsTheSameFromCreationOn) {
+    // The record already holds the cat in slot 0 when the scene is made.
+    changeScene(GuardianCustomizeScene::kSceneId, SceneManager::GO_TO);
+    settle();
+    changeScene(0, SceneManager::POP);
+    settle();
+    changeScene(GuardianCustomizeScene::kSceneId, SceneManager::GO_TO);
+    auto* scene = currentAs<GuardianCustomizeScene>();
+    ASSERT_NE(scene, nullptr);
+    const std::string atCreation = picture(scene->getSlots()[0], 1);
+    settle();
+    driver().step(60);
+    const std::string afterRefresh = picture(scene->getSlots()[0], 1);
+    GuardianManager* guardians = GuardianManager::getInstance();
+    EXPECT_EQ(afterRefresh, ItemManager::getInstance()->getIconFileNameActive(guardians->getMagicIconId(
+                                AnimalManager::getInstance()->getAnimalDungeonMagicType(1))));
+    EXPECT_EQ(atCreation, afterRefresh);
 }
 
 TEST_F(GuardianCustomizeSceneTest, TheArrowsStepThroughTheThreeUnitsAndStopAtEitherEnd) {

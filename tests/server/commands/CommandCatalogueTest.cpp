@@ -272,7 +272,7 @@ TEST_F(CommandCatalogueTest, EveryCommandCarriesTheMembersItsReadersRead) {
         {"LoginWebId", R"({"web_id":"web-1"})"},
         {"GetPlayerStatus", ""},
         {"ChangeUserName", R"({"user_name":"zu2"})"},
-        {"ChangeGiantName", R"({"giant_name":""})"},
+        {"ChangeGiantName", R"({"giant_name":"g2"})"},
         {"SetBirthday", R"({"year":2000,"month":1})"},
         {"CheckNgWord", R"({"word":"hello"})"},
         {"GetMasterData", R"({"master_data_name":"item"})"},

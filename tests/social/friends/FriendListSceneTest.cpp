@@ -82,6 +82,40 @@ TEST_F(FriendListSceneTest, TheFriendsTabShowsEachRowWithItsPartnerAndTheFriendC
     EXPECT_TRUE(shown(rowUi(0), PartImage, 1));
 }
 
+// The count is of friends on every tab, whichever list the tab shows.
+TEST_F(FriendListSceneTest, EveryTabCountsTheFriendsAgainstTheLimit) {
+    befriend(otherAccount("f1", 1));
+    befriend(otherAccount("f2", 1));
+    request(myId(), otherAccount("s1", 1));
+    for (const char* name : {"r1", "r2", "r3"}) request(otherAccount(name, 1), myId());
+    me([](loopback::Account& a, loopback::AccountStore&) { a.friendMax = 40; });
+    refreshStatus();
+    const std::pair<int, size_t> tabs[] = {
+        {FriendListScene::FRIENDS, 2}, {FriendListScene::SENT, 1}, {FriendListScene::RECEIVED, 3}};
+    for (const auto& [tab, rows] : tabs) {
+        SCOPED_TRACE(tab);
+        FriendListScene* scene = show(tab);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getFriendDataList().size(), rows);
+        EXPECT_EQ(textOf(scene->getFrame(), PartBMFont, 0), "2/40");
+        changeScene(0, SceneManager::POP);
+        driver().step(3);
+    }
+}
+
+// A partner id beyond the animal table is shown as no partner, never with the table's first magic.
+TEST_F(FriendListSceneTest, APartnerTheTablesDoNotHoldShowsNoMagic) {
+    befriend(otherAccount("なぞ", 3, 99, 5));
+    FriendListScene* scene = show(FriendListScene::FRIENDS);
+    ASSERT_NE(scene, nullptr);
+    std::vector<engine::Node*> rows = driver().findAllByType("MenuItem", scene->getListScroll());
+    ASSERT_EQ(rows.size(), 1u);
+    auto* row = static_cast<BaseUI*>(rows[0]->getChildren().at(0));
+    EXPECT_EQ(text(row, 2), "No Animal");
+    EXPECT_EQ(text(row, 3), "");
+    EXPECT_EQ(text(row, 4), "");
+}
+
 TEST_F(FriendListSceneTest, SortsBreakTiesByUserIdAndTheToggleReversesThem) {
     befriend(otherAccount("c", 5));
     befriend(otherAccount("a", 9));

@@ -114,6 +114,8 @@ TEST_F(FriendSceneTest, AFoundUserShowsTheirCardAndBecomesTheSelectedUser) {
     EXPECT_EQ(text(card, 0), "Lv12");
     EXPECT_EQ(text(card, 1), "なかま");
     EXPECT_EQ(text(card, 2), animals->getAnimalName(2));
+    EXPECT_EQ(text(card, 3), "使用魔法：" + GuardianManager::getInstance()->getDungeonMagicName(
+                                                animals->getAnimalDungeonMagicType(2)));
     EXPECT_EQ(text(card, 4), "消費マナ：" + std::to_string(animals->getDefalutMana(2)));
     const engine::VariantMap& chosen = PlayerManager::getInstance()->player->selectedUserInfo;
     EXPECT_EQ(engine::valueOf(chosen, "user_id").asInt(), other);
@@ -124,6 +126,53 @@ TEST_F(FriendSceneTest, AFoundUserShowsTheirCardAndBecomesTheSelectedUser) {
     EXPECT_FALSE(popup->isFoundPage());
     EXPECT_EQ(popup->getInputBox()->_inputStringData, id8(other)) << "the typed id is kept";
     EXPECT_TRUE(searchEnabled(popup));
+}
+
+// A partner id beyond the animal table: the search card and the request popup show no partner and no
+// magic, never the table's first one.
+TEST_F(FriendSceneTest, APartnerTheTablesDoNotHoldShowsNoMagicOnEitherCard) {
+    const int other = otherAccount("なぞ", 4, 99, 3);
+    FriendScene* hub = show();
+    ASSERT_NE(hub, nullptr);
+    SearchPopLayer* popup = search(hub);
+    ASSERT_NE(popup, nullptr);
+    typeId(popup, id8(other));
+    tapButton(popup->getButton(SearchPopLayer::SEARCH));
+    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
+    tapButton(popup->getButton(SearchPopLayer::REQUEST));
+    FriendRequestLayer* request = hub->getRequestPopUp();
+    ASSERT_NE(request, nullptr);
+    driver().step(20);
+    for (BaseUI* card : {popup->getUserCard(), request->getUserCard()}) {
+        EXPECT_EQ(text(card, 1), "なぞ");
+        EXPECT_EQ(text(card, 2), "なし");
+        EXPECT_EQ(text(card, 3), "");
+        EXPECT_EQ(text(card, 4), "");
+    }
+}
+
+// The request popup's line ends with the player's friend count over the limit, in that order.
+TEST_F(FriendSceneTest, TheRequestPopupShowsTheFriendCountOverTheLimit) {
+    befriend(otherAccount("f1", 1));
+    befriend(otherAccount("f2", 1));
+    befriend(otherAccount("f3", 1));
+    me([](loopback::Account& a, loopback::AccountStore&) { a.friendMax = 25; });
+    refreshStatus();
+    const int other = otherAccount("なかま", 5);
+    FriendScene* hub = show();
+    ASSERT_NE(hub, nullptr);
+    SearchPopLayer* popup = search(hub);
+    ASSERT_NE(popup, nullptr);
+    typeId(popup, id8(other));
+    tapButton(popup->getButton(SearchPopLayer::SEARCH));
+    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
+    tapButton(popup->getButton(SearchPopLayer::REQUEST));
+    FriendRequestLayer* request = hub->getRequestPopUp();
+    ASSERT_NE(request, nullptr);
+    driver().step(20);
+    const std::string line = text(request->getFrame(), 2);
+    ASSERT_GE(line.size(), 4u);
+    EXPECT_EQ(line.substr(line.size() - 4), "3/25") << line;
 }
 
 TEST_F(FriendSceneTest, SearchingAnUnknownIdLeavesTheSearchPageWithTheCoverHidden) {

@@ -233,6 +233,13 @@ TEST_F(MailBoxSceneTest, ARefusedReceiveShowsNoCompletion) {
     EXPECT_TRUE(done(box).empty());
     EXPECT_TRUE(box->getIsAlertShown());
     EXPECT_EQ(box->getMailEntries().size(), 1u);
+    // A later reply to another command is not the receive's.
+    ServerApiCalls::getInstance()->serverApi_GetPlayerStatus();
+    ASSERT_TRUE(waitIdle());
+    driver().step(60);
+    EXPECT_TRUE(done(box).empty()) << "a refused receive is never said to be received";
+    EXPECT_EQ(box->getMailEntries().size(), 1u);
+    EXPECT_EQ(mailsLeft(), 1);
 }
 
 TEST_F(MailBoxSceneTest, ReceivingAllTakesEveryPresentButTheLivingOnes) {

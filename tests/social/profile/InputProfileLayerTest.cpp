@@ -5,6 +5,7 @@
 // commands and the cancel.
 #include "social/InputProfileLayer.h"
 
+#include "server/ResultCode.h"
 #include "social/support/SocialTestSupport.h"
 
 namespace socialtest {
@@ -212,6 +213,72 @@ TEST_F(InputProfileLayerTest, AnEmptyNameKeepsTheNameEditUnavailable) {
     merge(popup);
     EXPECT_FALSE(popup->isDecideAvailable());
     EXPECT_TRUE(bodies("CheckNgWord").empty()) << "an empty text is not sent to the check";
+}
+
+// Names that show nothing: blanks of every kind, zero-width and direction marks.
+const char* const kBlankNames[] = {
+    "   ",     // spaces only
+    "\u3000",  // an ideographic space
+    "\t",      // a tab
+    "\u200b",  // a zero-width space
+    "\u202e",  // a right-to-left override
+    " \u3000\u200b\t\u202e\u2060\ufeff",
+};
+
+TEST_F(InputProfileLayerTest, ANameThatShowsNothingKeepsDecideUnavailableInBothVariants) {
+    for (const char* name : kBlankNames) {
+        SCOPED_TRACE(testing::PrintToString(std::string(name)));
+        InputProfileLayer* edit = editPopup(name);
+        engine::RefPtr<InputProfileLayer> keepEdit(edit);
+        merge(edit);
+        merge(edit);
+        EXPECT_FALSE(edit->isDecideAvailable());
+        edit->closePopUp();
+        ASSERT_TRUE(waitUntil([&] { return edit->getParent() == nullptr; }));
+
+        InputProfileLayer* first = tutorialPopup();
+        engine::RefPtr<InputProfileLayer> keepFirst(first);
+        fill(first, name, "2000", "5");
+        EXPECT_FALSE(first->isDecideAvailable());
+        first->closePopUp();
+        ASSERT_TRUE(waitUntil([&] { return first->getParent() == nullptr; }));
+    }
+    // Blanks around a character that shows are a name.
+    InputProfileLayer* edit = editPopup("\u3000ゆ\u200b ");
+    merge(edit);
+    merge(edit);
+    EXPECT_TRUE(edit->isDecideAvailable());
+}
+
+// The server stores no blank or forbidden name, whichever rename sends it.
+TEST_F(InputProfileLayerTest, TheServerRefusesRenamesThatShowNothingOrHoldAForbiddenWord) {
+    std::vector<std::string> refused(std::begin(kBlankNames), std::end(kBlankNames));
+    refused.insert(refused.end(), {"ばか", "おおばかもの"});
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    auto answer = [&](bool giant, const std::string& name) {
+        server_->clearRequests();
+        giant ? api->serverApi_ChangeGiantName(name) : api->serverApi_ChangeUserName(name);
+        if (!waitIdle() || server_->requests().size() != 1) return -1;
+        return server_->requests()[0].resultCode;
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(answer(false, name), loopback::kNotPossible) << "player";
+        EXPECT_EQ(answer(true, name), loopback::kNotPossible) << "guardian";
+    }
+    // The client sends a default for an empty player name; an empty guardian name goes as it is.
+    EXPECT_EQ(answer(true, ""), loopback::kNotPossible);
+    std::string player;
+    std::string guardian;
+    me([&](loopback::Account& a, loopback::AccountStore&) {
+        player = a.name;
+        guardian = a.giantName;
+    });
+    EXPECT_EQ(player, "ゆうしゃ");
+    EXPECT_EQ(guardian, "巨人");
+    EXPECT_EQ(answer(true, "\u3000たいたん"), loopback::kOk) << "a name that shows is stored as sent";
+    me([&](loopback::Account& a, loopback::AccountStore&) { guardian = a.giantName; });
+    EXPECT_EQ(guardian, "\u3000たいたん");
 }
 
 }  // namespace
