@@ -262,6 +262,34 @@ TEST_F(MailBoxSceneTest, ReceivingAllTakesEveryPresentButTheLivingOnes) {
     EXPECT_EQ(box->getMailEntries().size(), 1u);
 }
 
+// The server hands the box out a page at a time; the scene asks for the first page.
+TEST_F(MailBoxSceneTest, TheBoxComesAPageAtATime) {
+    std::vector<MailSpec> many;
+    for (int n = 0; n < 60; ++n) many.push_back({"おしらせ" + std::to_string(n), "やあ"});
+    const std::vector<int> ids = mails(many);
+    MailBoxScene* box = show();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getMailEntries().size(), 50u);
+    EXPECT_NE(bodies("GetPresentBoxList").at(0).find("\"page\":1"), std::string::npos);
+    const std::pair<int, std::vector<int>> pages[] = {
+        {1, std::vector<int>(ids.begin(), ids.begin() + 50)},
+        {2, std::vector<int>(ids.begin() + 50, ids.end())},
+        {3, {}},
+    };
+    for (const auto& [page, expected] : pages) {
+        SCOPED_TRACE(page);
+        ServerApiCalls::getInstance()->serverApi_GetPresentBoxList(page, 0);
+        ASSERT_TRUE(waitIdle());
+        const engine::VariantMap result = ServerApiCalls::getInstance()->getResultData();
+        std::vector<int> got;
+        for (const auto& [key, value] : engine::valueOf(result, "mail_info").asVariantMap())
+            got.push_back(engine::valueOf(value.asVariantMap(), "id").asInt());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        ServerApiCalls::getInstance()->resetResultData();
+    }
+}
+
 TEST_F(MailBoxSceneTest, TheGuideShowsWhileTheListIsAskedFor) {
     TutorialManager::getInstance()->setIsFirstAction(MailBoxScene::kGuide, false);
     MailBoxScene* box = show();
