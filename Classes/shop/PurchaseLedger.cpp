@@ -2,6 +2,7 @@
 
 #include "Util/JsonConverter.h"
 #include "Util/Kob_SoundManager.h"
+#include "data/MasterDataManager.h"
 #include "data/PlayerManager.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -10,6 +11,7 @@
 #include "net/ServerApiCalls.h"
 #include "platform/Platform.h"
 #include "platform/PurchaseKit.h"
+#include "shop/ShopDiamondLayer.h"
 
 using engine::valueOf;
 using engine::Variant;
@@ -21,6 +23,16 @@ namespace {
 PurchaseLedger* instance = nullptr;
 
 constexpr const char* kReceiptsMember = "receipts";
+
+// The yen of pack `row` in the pack table; 0 when there is no such row.
+int packYen(int row) {
+    const engine::VariantList& packs =
+        MasterDataManager::getInstance()->getMasterTable(ShopDiamondLayer::kPackTable);
+    if (row < 0 || row >= static_cast<int>(packs.size()) ||
+        packs[static_cast<size_t>(row)].getType() != Variant::Type::MAP)
+        return 0;
+    return valueOf(packs[static_cast<size_t>(row)].asVariantMap(), "yen").asInt();
+}
 
 // The stored list; false when the stored text is not one (it is then left as it is).
 bool readStore(std::vector<PurchaseLedger::Receipt>& out) {
@@ -132,8 +144,7 @@ void PurchaseLedger::store(const std::vector<Receipt>& receipts) {
 }
 
 void PurchaseLedger::resumePending() {
-    if (resumed_ || ServerApiCalls::getInstance()->getSessionId().empty()) return;
-    resumed_ = true;
+    if (ServerApiCalls::getInstance()->getSessionId().empty()) return;
     if (!pending().empty()) sendNext();
 }
 
@@ -171,7 +182,11 @@ void PurchaseLedger::stopPolling() {
 void PurchaseLedger::poll() {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     if (api->isWorking()) return;
-    if (sentReceipt_.empty()) {
+    if (refreshing_) {
+        // The status after a receipt the server had already credited.
+        refreshing_ = false;
+        PlayerManager::getInstance()->serverDataUpdate();
+    } else if (sentReceipt_.empty()) {
         // Sent alone, so the failure count tells how this command ended.
         Receipt next;
         if (!nextUnsent(next) || api->getSessionId().empty()) {
@@ -182,20 +197,38 @@ void PurchaseLedger::poll() {
         sentThisRun_.insert(next.receipt);
         sentReceipt_ = next.receipt;
         failuresBefore_ = api->failedCount;
+        outcomesBefore_ = api->answeredCount + api->failedCount;
+        // Idle, so the code left after the answer is this command's own when it is the only outcome.
+        api->resetApiResultCode();
         api->serverApi_BuyStone_Android(next.row + 1, next.receipt, next.signature);
         return;
-    }
-    const bool confirmed = api->failedCount == failuresBefore_;
-    const std::string answered = std::exchange(sentReceipt_, std::string());
-    if (confirmed) {
-        std::vector<Receipt> receipts = pending();
-        std::erase_if(receipts, [&answered](const Receipt& r) { return r.receipt == answered; });
-        store(receipts);
-        // The reply carries the player's diamond counts with the pack in them.
-        PlayerManager::getInstance()->serverDataUpdate();
-        Kob_SoundManager::PlaySound(kCreditSound);
     } else {
-        engine::log("purchase: BuyStone was not confirmed; the receipt is kept for the next start");
+        const std::string answered = std::exchange(sentReceipt_, std::string());
+        const bool alone = api->answeredCount + api->failedCount - outcomesBefore_ == 1;
+        if (api->failedCount == failuresBefore_) {
+            forget(answered);
+            // The reply carries the player's diamond counts with the pack in them.
+            PlayerManager::getInstance()->serverDataUpdate();
+            Kob_SoundManager::PlaySound(kCreditSound);
+        } else if (alone && api->apiResultCode == kUsedReceiptCode) {
+            // Credited by an earlier BuyStone whose reply was lost: kept no longer, and the status
+            // brings the diamonds the record missed.
+            engine::log("purchase: the server had already taken the receipt; it is dropped");
+            forget(answered);
+            refreshing_ = true;
+            api->serverApi_GetPlayerStatus();
+            return;
+        } else if (alone && api->apiResultCode != 0) {
+            engine::log("purchase: BuyStone was refused; the receipt is kept for the next start");
+        } else {
+            // No answer came through: sent again at the next screen or shop opening of this run. The
+            // scene's error watch tells the player the exchange failed.
+            engine::log("purchase: BuyStone had no answer; the receipt is kept and sent again");
+            sentThisRun_.erase(answered);
+            sending_ = false;
+            stopPolling();
+            return;
+        }
     }
     // Polling goes on while receipts wait to be sent: the next frame sends the next one. Stopping and
     // scheduling again from inside this update would disturb the scheduler's walk.
@@ -208,19 +241,36 @@ void PurchaseLedger::poll() {
 
 void PurchaseLedger::onInitialized(bool) {}
 
+void PurchaseLedger::forget(const std::string& receipt) {
+    std::vector<Receipt> receipts = pending();
+    std::erase_if(receipts, [&receipt](const Receipt& r) { return r.receipt == receipt; });
+    store(receipts);
+}
+
 void PurchaseLedger::onSuccess(const platform::PurchaseProduct& product) {
-    if (!inStore_) {
-        engine::log("purchase: an answer for %s that no purchase here asked for is ignored",
-                    product.name.c_str());
-        return;
-    }
+    // The store delivers a purchase again at the next start when the app went before it was taken:
+    // paid for, so it is kept like one asked for now, as the pack its product names.
+    const bool asked = inStore_;
     inStore_ = false;
     if (product.receipt.empty()) {
         engine::log("purchase: the store's answer for %s holds no receipt", product.name.c_str());
         return;
     }
+    std::vector<Receipt> receipts = pending();
+    for (const Receipt& r : receipts) {
+        if (r.receipt == product.receipt) {
+            engine::log("purchase: the receipt for %s is kept already", product.name.c_str());
+            sendNext();
+            return;
+        }
+    }
     Receipt bought{storeRow_, storeYen_, product.name, product.receipt, product.signature};
-    if (product.name != storeProduct_) {
+    if (!asked) {
+        bought.row = rowOf(product.name);
+        engine::log("purchase: %s arrived with no purchase under way; it is kept", product.name.c_str());
+        if (bought.row < 0) return;
+        bought.yen = packYen(bought.row);
+    } else if (product.name != storeProduct_) {
         // The store sold another product than the one asked for: its receipt is reported as that pack.
         const int row = rowOf(product.name);
         engine::log("purchase: the store answered %s for %s", product.name.c_str(), storeProduct_.c_str());
@@ -230,7 +280,6 @@ void PurchaseLedger::onSuccess(const platform::PurchaseProduct& product) {
         bought.row = row;
         bought.yen = 0;
     }
-    std::vector<Receipt> receipts = pending();
     receipts.push_back(std::move(bought));
     store(receipts);
     sendNext();

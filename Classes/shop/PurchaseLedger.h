@@ -2,8 +2,11 @@
 // Diamond purchases from the store to the game server's credit. It is the purchase kit's listener for the
 // whole run, so a purchase that completes after the diamond shop closed is not lost: every completed
 // receipt goes into the stored settings first and leaves them only when "BuyStone" has answered without
-// an error; receipts still there are sent again after login (resumePending). Each kept receipt is sent
-// at most once per run, so one the server refuses does not hold back those kept after it. One purchase
+// an error or has been refused as taken already (its credit then comes with a status request); receipts
+// still there are sent again once a session exists (resumePending, at every screen made and at the shop's
+// opening). A kept receipt the server refuses is sent once per run, so it does not hold back those kept
+// after it; one whose exchange failed is sent again at the next resume. A purchase the store delivers with
+// none under way (again, at a start after the app went) is kept as the pack it names. One purchase
 // at a time; the pack is fixed when the purchase starts and the kit's answer must name its product. The
 // credit is the reply's own diamond counts, merged into the player record, with sound 24. A singleton created
 // on first use and never destroyed while the game runs (destroyInstance is for tests); main thread only.
@@ -20,6 +23,8 @@ public:
     static constexpr const char* kUnreadableKey = "pending_diamond_receipts_unreadable";
     static constexpr const char* kProductPrefix = "item_dia_";
     static constexpr int kCreditSound = 24;
+    // The refusal of a receipt the server has taken already.
+    static constexpr int kUsedReceiptCode = 35;
 
     // A completed store purchase the server has not confirmed yet.
     struct Receipt {
@@ -50,7 +55,8 @@ public:
     std::vector<Receipt> pending() const;
     // Yen of the kept receipts: spent already, although the server does not count them yet.
     int64_t pendingYen() const;
-    // Sends the kept receipts not sent yet this run, oldest first; nothing before a session exists.
+    // Sends the kept receipts not sent yet this run (or whose exchange failed), oldest first; nothing before
+    // a session exists.
     void resumePending();
 
     void onInitialized(bool ok) override;
@@ -70,6 +76,7 @@ private:
     ~PurchaseLedger() override;
 
     void store(const std::vector<Receipt>& receipts);
+    void forget(const std::string& receipt);
     // Sends the oldest kept receipt not sent yet this run once the command layer is idle, then waits for
     // its answer.
     void sendNext();
@@ -81,8 +88,10 @@ private:
     bool inStore_ = false;
     bool sending_ = false;
     bool polling_ = false;
-    bool resumed_ = false;
-    // The receipts sent this run, answered or not: each is tried once per run.
+    // A status request after a receipt refused as taken already is on its way.
+    bool refreshing_ = false;
+    // The receipts sent this run and refused or on their way: each is tried once per run; one whose
+    // exchange failed leaves it, to be tried again.
     std::set<std::string> sentThisRun_;
     int storeRow_ = 0;
     int storeYen_ = 0;
@@ -90,4 +99,5 @@ private:
     // The receipt in flight and the failure count of the command layer when it was sent.
     std::string sentReceipt_;
     uint32_t failuresBefore_ = 0;
+    uint32_t outcomesBefore_ = 0;
 };

@@ -106,7 +106,10 @@ bool ShopDiamondLayer::init() {
     frame->setNode(kCloseButtonNode, closeButton);
     addChild(frame);
 
-    PurchaseLedger::getInstance()->attach();
+    PurchaseLedger* ledger = PurchaseLedger::getInstance();
+    ledger->attach();
+    // A receipt whose exchange failed earlier in this run is tried again here.
+    ledger->resumePending();
     scheduleUpdate();
     return true;
 }

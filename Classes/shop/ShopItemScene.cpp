@@ -100,50 +100,15 @@ void ShopItemScene::onTap(int id) {
 
 void ShopItemScene::update(float dt) {
     MultiResolutionLayer::update(dt);
-    watchPurchase();
     pollReplies();
 }
 
 void ShopItemScene::pollReplies() {
     ServerApiCalls* api = ServerApiCalls::getInstance();
-    if (api->isWorking()) return;
+    // A trade of the chooser merges its own reply.
+    if (api->isWorking() || (chooser && chooser->isTradeUnderWay())) return;
     setIsLoading(false, 0);
     if (api->isResultReady) PlayerManager::getInstance()->serverDataUpdate();
-}
-
-// The chooser adds the items to the record as soon as it sends "BuyItem" and shows its completion at
-// once; the shop takes the addition back and shows the completion only when the server has accepted
-// the buy, with the held count and the coins of its reply.
-void ShopItemScene::watchPurchase() {
-    switch (buy) {
-        case Buy::None:
-        case Buy::Confirmed:
-            return;
-        case Buy::Choosing:
-            if (!chooser || !chooser->getIsEnd()) return;
-            PlayerManager::getInstance()->setGameItemListAll(buyItemId, heldBefore);
-            if (DialogLayer* done = chooser->getDialogLayer()) done->setVisible(false);
-            setIsLoading(true, 0);
-            buy = Buy::Sent;
-            return;
-        case Buy::Sent:
-            break;
-    }
-    ServerApiCalls* api = ServerApiCalls::getInstance();
-    if (api->isWorking()) return;
-    if (api->failedCount != failuresBefore) {
-        engine::log("-- ShopItemScene: BuyItem was refused; nothing is added --");
-        buy = Buy::None;
-        if (chooser) chooser->closePop();
-        return;
-    }
-    PlayerManager* players = PlayerManager::getInstance();
-    players->serverDataUpdate();
-    players->updateUserItemData();
-    buy = Buy::Confirmed;
-    if (chooser) {
-        if (DialogLayer* done = chooser->getDialogLayer()) done->setVisible(true);
-    }
 }
 
 std::vector<itemParamMaster> ShopItemScene::getShownList() const {
@@ -256,14 +221,10 @@ void ShopItemScene::buttonBuy() {
 void ShopItemScene::showSelectNum(int itemId) {
     // The chooser counts the coins of the record: only with every reply in are they the server's.
     ServerApiCalls* api = ServerApiCalls::getInstance();
-    if (buy != Buy::None || api->isWorking() || api->isResultReady) return;
+    if (chooser || api->isWorking() || api->isResultReady) return;
     SelectNumPopLayer* popup = engine::createAutoreleased<SelectNumPopLayer>();
     if (popup == nullptr) return;
     chooser = popup;
-    buy = Buy::Choosing;
-    buyItemId = itemId;
-    heldBefore = ItemManager::getInstance()->getPlayerItemParam(itemId).count;
-    failuresBefore = api->failedCount;
     popup->setParam(itemId, SelectNumPopLayer::BUY, 0, kMaxQuantity);
     popup->_endCallback = [this](engine::Ref* sender) {
         if (auto* self = dynamic_cast<SelectNumPopLayer*>(sender)) self->closePop();
@@ -271,9 +232,7 @@ void ShopItemScene::showSelectNum(int itemId) {
         setIsLoading(true, 0);
     };
     popup->closeCallback = [this, popup](engine::Ref*) {
-        if (chooser != popup) return;
-        chooser.reset();
-        if (buy != Buy::Sent) buy = Buy::None;
+        if (chooser == popup) chooser.reset();
     };
     addChildUi(popup, kChooserZ);
 }

@@ -1,10 +1,8 @@
 #pragma once
 // The item shop, scene 25: the unlocked items of the boost type for coins, one row each with icon, name,
 // two description lines, price and a buy button, by price with an order button that flips the direction.
-// A purchase goes through the quantity chooser. The held count and the coins come from the server: the
-// chooser opens only when every reply is in (so it counts the coins the last reply gave), its own local
-// addition is taken back, and the items are added when the accepted "BuyItem" reply is merged; its
-// completion dialog shows only then, and a refused buy closes the chooser with nothing added.
+// A purchase goes through the quantity chooser, which opens only when every reply is in (so it counts the
+// coins the last reply gave); the chooser adds the items from the accepted "BuyItem" reply.
 // Owned by its engine scene; main thread only.
 #include <cstdint>
 #include <string>
@@ -70,16 +68,12 @@ public:
     SortPopUpLayer* getSortPopUp() const { return sortPopUp.get(); }
     SelectNumPopLayer* getChooser() const { return chooser.get(); }
     bool isDescending() const { return descending; }
-    bool isBuyUnderWay() const { return buy != Buy::None; }
+    // From the chooser's opening until it has closed.
+    bool isBuyUnderWay() const { return chooser != nullptr; }
 
 private:
-    // None → Choosing (chooser open) → Sent (its "BuyItem" awaits the reply) → Confirmed (its completion
-    // dialog is up) → None when the chooser has closed.
-    enum class Buy { None, Choosing, Sent, Confirmed };
-
     BaseUI* makeButton(int screen, int id);
     void onTap(int id);
-    void watchPurchase();
     void pollReplies();
 
     BaseUI* frame = nullptr;
@@ -95,9 +89,4 @@ private:
     std::vector<BaseUI*> rowButtons;
     int pressedRow = 0;
     CustomScrollNode* listView = nullptr;
-
-    Buy buy = Buy::None;
-    int buyItemId = 0;
-    int heldBefore = 0;
-    uint32_t failuresBefore = 0;
 };

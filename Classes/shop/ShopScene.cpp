@@ -5,6 +5,7 @@
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
 #include "Util/StringManager.h"
+#include "data/DiamondTotal.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "engine/actions/ActionInstant.h"
@@ -191,8 +192,8 @@ void ShopScene::showLifeAdd() {
     upgradePopUp = popup;
     addChildUi(popup);
 
-    const int held = infoInt("free_stone") + infoInt("payment_stone");
-    const int remaining = held - kLifeUpPrice;
+    const int64_t held = diamondTotal(p->playerParam.user_info);
+    const int64_t remaining = held - kLifeUpPrice;
     const int n = p->playerParam.lifeAddCount;
     const int base = PlayerManager::getInstance()->getPlayerLife(infoInt("level"));
     const int now = base + p->getLifeAddValue(n);
@@ -212,8 +213,8 @@ void ShopScene::showLifeAdd() {
         };
     }
     popup->setData(enough ? 4 : 5, {"購入確認", "ライフ上限をアップしますか？", "", "", ""},
-                   {kLifeUpIcon, 0, 0, 0, 0}, {now, next, held, remaining}, {2, 1, 0},
-                   {"いいえ", enough ? "はい" : "ダイヤを購入"}, {close, second});
+                   {kLifeUpIcon, 0, 0, 0, 0}, {now, next, saturateToInt32(held), saturateToInt32(remaining)},
+                   {2, 1, 0}, {"いいえ", enough ? "はい" : "ダイヤを購入"}, {close, second});
     popup->closeCallback = [this, popup](engine::Ref*) {
         if (upgradePopUp == popup) upgradePopUp.reset();
     };

@@ -1,5 +1,6 @@
 #include "shop/StaminaLayer.h"
 
+#include "data/DiamondTotal.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "engine/base/Log.h"
@@ -15,11 +16,9 @@ using engine::valueOf;
 
 namespace {
 
-int held() {
+int64_t held() {
     Player* p = PlayerManager::getInstance()->player;
-    if (p == nullptr) return 0;
-    const engine::VariantMap& info = p->playerParam.user_info;
-    return valueOf(info, "free_stone").asInt() + valueOf(info, "payment_stone").asInt();
+    return p == nullptr ? 0 : diamondTotal(p->playerParam.user_info);
 }
 
 }  // namespace

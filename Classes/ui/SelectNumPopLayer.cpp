@@ -166,6 +166,8 @@ void SelectNumPopLayer::build(bool logButtons) {
 
     _closeButton = makeButton(kButtonScreen, [this, logButtons] {
         if (logButtons) engine::log("close button");
+        // A trade on its way is seen to its end, so its completion and its merge are not lost.
+        if (isTradeUnderWay()) return;
         closePop();
     });
     _buyButton = makeButton(kButtonScreen, [this, logButtons] { onBuyButton(logButtons); });
@@ -263,6 +265,7 @@ void SelectNumPopLayer::closePop() {
 }
 
 void SelectNumPopLayer::onBuyButton(bool logButtons) {
+    if (isTradeUnderWay()) return;
     if (logButtons) {
         engine::log("buy button");
         if (_mode == SELL || _mode == SELL_SECOND) {
@@ -321,12 +324,9 @@ void SelectNumPopLayer::showSalePop() {
     }
     openConfirmation(4, kSaleConfirmRow, {at(text.titles, 0), line, "", "", ""}, {5, 0, 1, 0, 0},
                      {_keepNum, _nextKeepNum, _nowMoney, saturate(_nextMoney)}, [this](PopUpLayer* popup) {
-                         if (_isEnd) return;
-                         ServerApiCalls::getInstance()->serverApi_SellItem(_itemId, _sliderNum);
-                         userInfo()["money"] = saturate(_nextMoney);
-                         PlayerManager::getInstance()->addGameItem(_itemId, -_sliderNum);
+                         if (_isEnd || isTradeUnderWay()) return;
                          popup->closePopUp();
-                         showEnd();
+                         startTrade();
                      });
 }
 
@@ -338,16 +338,50 @@ void SelectNumPopLayer::showBuyPop() {
         {at(text.titles, 0), _itemName + decimal(_sliderNum) + at(text.texts, 0), "", "", ""},
         {5, 0, 1, 0, 0}, {_keepNum, _nextKeepNum, _nowMoney, saturate(_nextMoney)},
         [this](PopUpLayer* confirmation) {
-            if (_isEnd || _nextMoney < 0) return;
+            if (_isEnd || isTradeUnderWay() || _nextMoney < 0) return;
             confirmation->closePopUp();
-            ServerApiCalls::getInstance()->serverApi_BuyItem(_itemId, _sliderNum);
-            userInfo()["money"] = saturate(_nextMoney);
-            PlayerManager::getInstance()->addGameItem(_itemId, _sliderNum);
-            showEnd();
+            startTrade();
         });
     engine::log("_keepNum:%d _nextKeepNum:%d _nowMoney:%d _nextMoney:%d", _keepNum, _nextKeepNum, _nowMoney,
                 saturate(_nextMoney));
     if (popup && _nextMoney < 0) popup->setButtonEnable(1, false);
+}
+
+// The trade waits for the command layer to be idle before it goes out and again for its answer, so the
+// failure count tells how this command ended. Nothing of the record changes before the server accepted
+// it: then its reply is merged and the completion opens. A refusal leaves the record as it was and the
+// chooser open, with the owner scene's error watch showing the alert.
+void SelectNumPopLayer::startTrade() {
+    if (_trade != Trade::None) return;
+    _trade = Trade::Waiting;
+    schedule([this](float) { stepTrade(); }, kTradeKey);
+    stepTrade();
+}
+
+void SelectNumPopLayer::stepTrade() {
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    if (api->isWorking()) return;
+    if (_trade == Trade::Waiting) {
+        _tradeFailuresBefore = api->failedCount;
+        _trade = Trade::Sent;
+        if (_mode == BUY) {
+            api->serverApi_BuyItem(_itemId, _sliderNum);
+        } else {
+            api->serverApi_SellItem(_itemId, _sliderNum);
+        }
+        return;
+    }
+    unschedule(kTradeKey);
+    _trade = Trade::None;
+    if (api->failedCount != _tradeFailuresBefore) {
+        engine::log("-- SelectNumPopLayer: the trade was not accepted; nothing changes --");
+        return;
+    }
+    // The reply carries the coins and the held items after the trade.
+    PlayerManager* players = PlayerManager::getInstance();
+    players->serverDataUpdate();
+    players->updateUserItemData();
+    showEnd();
 }
 
 void SelectNumPopLayer::showEnd() {

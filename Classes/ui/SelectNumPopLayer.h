@@ -1,8 +1,9 @@
 #pragma once
 // The quantity chooser: a window (screen 60) with a slider, minus and plus buttons, the quantity against
 // its maximum and the total price, a close button and a buy (sell, release) button. The buy button opens a
-// confirmation popup; accepting it sends BuyItem or SellItem, changes the local record at once and opens
-// the completion dialog, whose button runs the owner's _endCallback (which closes the chooser). For
+// confirmation popup; accepting it sends BuyItem or SellItem and, once the server has accepted it, merges
+// the reply into the record and opens the completion dialog, whose button runs the owner's _endCallback
+// (which closes the chooser); a refused trade changes nothing and leaves the chooser open. For
 // animals (mode 3) the owner trades through _decideCallback and then calls showEnd. The owner makes it
 // with engine::createAutoreleased<SelectNumPopLayer>(), calls setParam or setParamAnimal, assigns the
 // callbacks and adds it to a layer, which then owns it. Main thread only.
@@ -74,6 +75,8 @@ public:
     int getNowMoney() const { return _nowMoney; }
     int getPrice() const { return _price; }
     bool getIsEnd() const { return _isEnd; }
+    // From the confirmed buy or sale until its answer; the buy and close buttons do nothing meanwhile.
+    bool isTradeUnderWay() const { return _trade != Trade::None; }
 
     // Read by the owners.
     int _sliderNum = 0;
@@ -82,6 +85,11 @@ public:
     Callback _decideCallback;
 
 private:
+    enum class Trade { None, Waiting, Sent };
+    static constexpr const char* kTradeKey = "trade";
+    void startTrade();
+    void stepTrade();
+
     // The widgets of one mode's panel on screen 60.
     struct Panel {
         int node;
@@ -129,4 +137,6 @@ private:
     engine::RefPtr<PopUpLayer> _popUpLayer;
     engine::RefPtr<DialogLayer> _dialogLayer;
     bool _isEnd = false;
+    Trade _trade = Trade::None;
+    uint32_t _tradeFailuresBefore = 0;
 };

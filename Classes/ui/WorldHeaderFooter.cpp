@@ -7,6 +7,7 @@
 #include "Util/SceneManager.h"
 #include "anime/AnimeManager.h"
 #include "anime/AnimeSprite.h"
+#include "data/DiamondTotal.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "engine/actions/ActionInstant.h"
@@ -194,8 +195,7 @@ void WorldHeaderFooter::updateHeader() {
     BaseUI* screen = headerFooterUi.get();
     const std::array<int, 3> percents = gaugePercents();
 
-    screen->setBMFontText(kDiamondLabel,
-                          format("%d", info["free_stone"].asInt() + info["payment_stone"].asInt()));
+    screen->setBMFontText(kDiamondLabel, std::to_string(diamondTotal(info)));
     screen->setBMFontNumericText(kCoinLabel, format("%d", info["coin"].asInt()));
     for (int label : kLevelLabels) screen->setBMFontText(label, format("%d", info["level"].asInt()));
     const std::string texts[3] = {

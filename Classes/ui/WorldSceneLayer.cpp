@@ -5,6 +5,7 @@
 
 #include "Util/SceneManager.h"
 #include "Util/StringManager.h"
+#include "data/DiamondTotal.h"
 #include "data/MasterDataManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
@@ -29,9 +30,18 @@ constexpr int kHomeRow = 3;
 constexpr int kHiddenBackCell = 2;
 constexpr int kHiddenHomeCell = 3;
 
-// What the server is told about a recovery (the same for stamina and mana).
+// What the server is told about a recovery: the item road reports recovery 1; the diamond road names the
+// kind it refills (1 stamina, 3 mana).
 constexpr int kSendRecovery = 1;
 constexpr int kUseStoneRecovery = 2;
+
+// A diamond paid for a recovery whose refill the server then refused: the next try of that kind in the
+// same session sends only the refill, so a retry never pays twice, whichever scene tries again.
+struct OwedRecovery {
+    int kind = 0;
+    std::string session;
+};
+OwedRecovery owedDiamondRecovery;
 
 // Per recovery kind: its value and maximum in the user-info map, the popup_text rows and the alert shown
 // when the value is already full.
@@ -62,9 +72,8 @@ engine::VariantMap& userInfo() {
     return player()->playerParam.user_info;
 }
 
-int diamondsHeld() {
-    engine::VariantMap& info = userInfo();
-    return info["free_stone"].asInt() + info["payment_stone"].asInt();
+int64_t diamondsHeld() {
+    return diamondTotal(userInfo());
 }
 
 // A popup_text row's lists, each padded so that the entries the popups read exist.
@@ -257,7 +266,7 @@ void WorldSceneLayer::showUsePopUp(int kind) {
 
     PopupRow row = popupRow(spec.recoveryRow, 2, 3);
     row.texts.emplace_back();
-    const int held = diamondsHeld();
+    const int held = saturateToInt32(diamondsHeld());
     int owned = 0;
     for (const itemParamPlayer& item : player()->getGameItemList(kRecoveryItemType, 0)) {
         if (item.master.category_id == kind) {
@@ -288,7 +297,7 @@ void WorldSceneLayer::showUsePopUp(int kind) {
 }
 
 void WorldSceneLayer::onUseItem(int kind, int alert) {
-    if (isItemSelectOpen) return;
+    if (isItemSelectOpen || diamondRecovery != DiamondRecovery::None) return;
     if (isRecoveryFull) {
         showAlert(alert, nullptr);
         return;
@@ -314,6 +323,7 @@ void WorldSceneLayer::onItemChosen(int kind) {
 }
 
 void WorldSceneLayer::onUseDiamonds(int kind, int alert) {
+    if (diamondRecovery != DiamondRecovery::None) return;
     if (isRecoveryFull) {
         showAlert(alert, nullptr);
         return;
@@ -329,9 +339,9 @@ void WorldSceneLayer::showDiamondUse(int kind) {
     if (!popup) return;
     diamondUsePopUp = popup;
 
-    const int held = diamondsHeld();
+    const int64_t held = diamondsHeld();
     diamondUsePrice = 1;
-    const int left = held - diamondUsePrice;
+    const int64_t left = held - diamondUsePrice;
     const RecoveryKind& spec = kind == kStamina ? kStaminaKind : kManaKind;
     const bool short_ = left < 0;
     const PopupRow row = popupRow(short_ ? spec.shortfallRow : spec.confirmRow, 2, 0);
@@ -345,20 +355,62 @@ void WorldSceneLayer::showDiamondUse(int kind) {
     } else {
         callbacks.push_back([this, kind](engine::Ref* sender) {
             if (!takeDiamondPopUpPress(sender)) return;
-            ServerApiCalls* api = ServerApiCalls::getInstance();
-            api->serverApi_UseStone(kUseStoneRecovery);
-            api->serverApi_SendStaminaResult(kSendRecovery, kPaidWithDiamonds);
-            showUseEnd(kind, kPaidWithDiamonds);
+            startDiamondRecovery(kind);
         });
     }
     popup->setData(short_ ? 1 : 0, noticeTexts(row, "XXX", std::to_string(diamondUsePrice)), {0, 0, 0, 0, 0},
-                   {0, 0, held, left}, {2, 1, 0}, row.buttons, callbacks);
+                   {0, 0, saturateToInt32(held), saturateToInt32(left)}, {2, 1, 0}, row.buttons, callbacks);
     popup->closeCallback = [this, popup](engine::Ref*) {
         if (diamondUsePopUp == popup) diamondUsePopUp.reset();
         isDiamondUseLocked = false;
     };
     popup->setIsActive(true);
     addChildUi(popup);
+}
+
+// The payment goes first and the refill only once it is accepted: a refused payment changes nothing,
+// and a refused refill leaves the paid diamond owed to the next try. Each step waits for the command
+// layer to be idle, so the failure count tells how its command ended; the scene's error watch shows the
+// refusal, and the recovery popup stays open with its close button.
+void WorldSceneLayer::startDiamondRecovery(int kind) {
+    if (diamondRecovery != DiamondRecovery::None) return;
+    diamondRecovery = DiamondRecovery::Waiting;
+    diamondRecoveryKind = kind;
+    schedule([this](float) { stepDiamondRecovery(); }, kDiamondRecoveryKey);
+}
+
+void WorldSceneLayer::stepDiamondRecovery() {
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    if (api->isWorking()) return;
+    const int kind = diamondRecoveryKind;
+    if (diamondRecovery == DiamondRecovery::Waiting) {
+        recoveryFailuresBefore = api->failedCount;
+        if (owedDiamondRecovery.kind == kind && owedDiamondRecovery.session == api->getSessionId()) {
+            diamondRecovery = DiamondRecovery::Refilling;
+            api->serverApi_SendStaminaResult(kind, kPaidWithDiamonds);
+        } else {
+            diamondRecovery = DiamondRecovery::Paying;
+            api->serverApi_UseStone(kUseStoneRecovery);
+        }
+        return;
+    }
+    const bool accepted = api->failedCount == recoveryFailuresBefore;
+    // Whatever the outcome, the record takes what the server answered.
+    PlayerManager::getInstance()->serverDataUpdate();
+    if (accepted && diamondRecovery == DiamondRecovery::Paying) {
+        owedDiamondRecovery = {kind, api->getSessionId()};
+        diamondRecovery = DiamondRecovery::Refilling;
+        api->serverApi_SendStaminaResult(kind, kPaidWithDiamonds);
+        return;
+    }
+    unschedule(kDiamondRecoveryKey);
+    diamondRecovery = DiamondRecovery::None;
+    if (!accepted) {
+        engine::log("-- WorldSceneLayer: the diamond recovery was not accepted --");
+        return;
+    }
+    owedDiamondRecovery = {};
+    showUseEnd(kind, kPaidWithDiamonds);
 }
 
 bool WorldSceneLayer::takeDiamondPopUpPress(engine::Ref* sender) {
@@ -371,9 +423,10 @@ bool WorldSceneLayer::takeDiamondPopUpPress(engine::Ref* sender) {
 
 void WorldSceneLayer::showUseEnd(int kind, int payment) {
     const RecoveryKind& spec = recoveryKind(kind);
-    const int held = diamondsHeld();
+    const int held = saturateToInt32(diamondsHeld());
     engine::VariantMap& info = userInfo();
-    if (kind == kStamina) info["stamina"] = info["max_stamina"].asInt();
+    // The diamond road shows the refill its reply brought; the item road refills the stamina here.
+    if (kind == kStamina && payment == kPaidWithItem) info["stamina"] = info["max_stamina"].asInt();
     const int value = info[spec.value].asInt();
 
     const PopupRow row =

@@ -3,6 +3,7 @@
 // UI layer of its own (header buttons wired to the diamond shop and the recovery popups), the common
 // frame, the headline with its back and home buttons, the diamond shop, the stamina and mana recovery
 // popups, and a refreshScene one second after the scene starts. Owned by its scene; main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,8 +64,12 @@ public:
     void showUsePopUp(int kind);
     // The diamond confirmation, or the shortfall popup when no diamond is held.
     void showDiamondUse(int kind);
-    // Sets the value locally (stamina to its maximum) and opens the result popup.
+    // Opens the result popup; paid with an item, sets the stamina to its maximum locally first.
     void showUseEnd(int kind, int payment);
+    // The diamond road once confirmed: UseStone, then, once accepted, SendStaminaResult for the kind, and
+    // the result popup once that too is accepted. Nothing while one is under way.
+    void startDiamondRecovery(int kind);
+    bool isDiamondRecoveryUnderWay() const { return diamondRecovery != DiamondRecovery::None; }
 
     BaseUI* getHeadLine() const { return headLine; }
     engine::Layer* getWorldUiLayer() const { return worldUiLayer; }
@@ -104,6 +109,13 @@ protected:
     int diamondUsePrice = 0;
 
 private:
+    enum class DiamondRecovery { None, Waiting, Paying, Refilling };
+    static constexpr const char* kDiamondRecoveryKey = "diamondRecovery";
+    void stepDiamondRecovery();
+    DiamondRecovery diamondRecovery = DiamondRecovery::None;
+    int diamondRecoveryKind = 0;
+    uint32_t recoveryFailuresBefore = 0;
+
     // Opens the recovery popup of a header button, unless a header popup is open.
     void openFromHeader(const std::function<void()>& open);
     void bindHeadLineButton(int button, int row, bool back);

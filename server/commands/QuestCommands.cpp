@@ -278,18 +278,21 @@ int getBonusItem(CommandContext& c) {
     return kOk;
 }
 
-// The client reports every recovery it offers as recovery 1: the stamina popup is the only one it opens,
-// and its diamond road carries no sign of the kind. The reply's "user_info" then shows the stamina that
-// the client has already written locally (its maximum). The payment is the UseStone or UseItem sent
-// with it; both are in flight together, so neither may wait for the other.
+// "recovery" names what is refilled: 1 the stamina (the item road always reports 1), 3 the mana (the
+// header's diamond road names its kind). The payment is the UseStone or UseItem sent with it.
 int sendStaminaResult(CommandContext& c) {
     constexpr int kStamina = 1;
+    constexpr int kMana = 3;
     int recovery = 0;
     int type = 0;
     if (!c.data.getInts({{"recovery", &recovery, INT32_MIN, INT32_MAX}, {"type", &type, 0, 1}}))
         return kBadField;
-    if (recovery != kStamina) return kNotPossible;
     Account& a = *c.account;
+    if (recovery == kMana) {
+        a.mana = std::max(a.mana, a.maxMana);
+        return kOk;
+    }
+    if (recovery != kStamina) return kNotPossible;
     a.stamina = std::max(a.stamina, a.maxStamina);
     return kOk;
 }

@@ -8,6 +8,7 @@
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
 #include "data/AnimalManager.h"
+#include "data/DiamondTotal.h"
 #include "data/ItemManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
@@ -524,7 +525,7 @@ void DungeonSettingLayer::showLifeAdd() {
     lifeUpPopup = popup;
     addChild(popup);
 
-    const int balance = infoValue("free_stone") + infoValue("payment_stone");
+    const int balance = saturateToInt32(diamondTotal(userInfo()));
     const int remaining = balance - kLifeUpPrice;
     const int base = PlayerManager::getInstance()->getPlayerLife(infoValue("level"));
     const int lifeNow = base + record->getLifeAddValue(record->lifeUpCount);

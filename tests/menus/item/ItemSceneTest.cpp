@@ -262,7 +262,7 @@ TEST_F(ItemSceneTest, SellingFromTheDetailPopupSendsTheSaleRefetchesTheListAndCl
     ASSERT_NE(chooser->getPopUpLayer(), nullptr);
     driver().step(testsupport::kPopupOpenFrames);
     tapButton(chooser->getPopUpLayer()->getButton(1));
-    ASSERT_NE(chooser->getDialogLayer(), nullptr);
+    ASSERT_TRUE(waitUntil([chooser] { return chooser->getDialogLayer() != nullptr; }));
     ASSERT_TRUE(waitIdle());
     driver().step(testsupport::kPopupOpenFrames);
     tapButton(chooser->getDialogLayer()->getButtons().at(0));

@@ -313,34 +313,38 @@ TEST_F(MainRoadTest, DiamondPricesComeFromTheRecoveryTables) {
     }
 }
 
-// The client reports both of its refills as recovery 1, after an item (type 0) or after diamonds (type
-// 1): the reply shows stamina at its limit, as the client has written it locally, and mana as it was.
-// Recovery 2 is no report the client sends.
+// A refill names what it refills, after an item (type 0) or after diamonds (type 1): recovery 1 the
+// stamina, 3 the mana; the reply shows that gauge at its limit and the other as it was. Recovery 2 is no
+// report the client sends.
 TEST_F(MainRoadTest, StaminaRecoveryShowsTheFullGauge) {
     const int maxStamina = user("max_stamina");
-    const int mana = user("mana");
+    const int maxMana = user("max_mana");
     struct Case {
         const char* report;
         int expected;
+        bool mana;  // the mana is refilled, not the stamina
     };
     const Case cases[] = {
-        {R"({"recovery":1,"type":0})", kOk},          {R"({"recovery":1,"type":1})", kOk},
-        {R"({"recovery":2,"type":1})", kNotPossible}, {R"({"recovery":3,"type":0})", kNotPossible},
-        {R"({"recovery":1,"type":2})", kBadField},
+        {R"({"recovery":1,"type":0})", kOk, false},          {R"({"recovery":1,"type":1})", kOk, false},
+        {R"({"recovery":2,"type":1})", kNotPossible, false}, {R"({"recovery":3,"type":1})", kOk, true},
+        {R"({"recovery":1,"type":2})", kBadField, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
         ASSERT_TRUE(client().call("StartQuest", quest(1, 0)).ok());
         ASSERT_LT(user("stamina"), maxStamina);
+        const int mana = user("mana");
         WireReply reply = client().call("SendStaminaResult", c.report);
         EXPECT_EQ(reply.resultCode, c.expected);
-        EXPECT_EQ(user("stamina"), c.expected == kOk ? maxStamina : maxStamina - 5);
-        if (c.expected == kOk) {
+        const bool stamina = c.expected == kOk && !c.mana;
+        EXPECT_EQ(user("stamina"), stamina ? maxStamina : maxStamina - 5);
+        EXPECT_EQ(user("mana"), c.mana ? std::max(mana, maxMana) : mana);
+        if (stamina) {
             EXPECT_EQ(reply.intAt("user_info", "stamina"), maxStamina);
         } else {
+            if (c.mana) EXPECT_EQ(reply.intAt("user_info", "mana"), std::max(mana, maxMana));
             ASSERT_TRUE(client().call("SendStaminaResult", R"({"recovery":1,"type":1})").ok());
         }
-        EXPECT_EQ(user("mana"), mana);
     }
 }
 

@@ -247,12 +247,13 @@ TEST_F(ShopDiamondLayerTest, ARefusedBuyStoneCreditsNothingAndItsReceiptIsSentAg
 
 TEST_F(ShopDiamondLayerTest, AReceiptTheServerRefusesDoesNotHoldBackTheOnesKeptAfterIt) {
     start(30);
-    // Two receipts kept from an earlier run; the server refuses the first one once.
+    // Two receipts kept from an earlier run; the server refuses the first one once, for another reason
+    // than its being taken already.
     engine::UserDefault::getInstance()->setStringForKey(
         PurchaseLedger::kStoreKey,
         R"({"receipts":[{"row":1,"yen":360,"product":"item_dia_1","receipt":"r-1","signature":"s-1"},)"
         R"({"row":2,"yen":720,"product":"item_dia_2","receipt":"r-2","signature":"s-2"}]})");
-    fault("BuyStone:result=35,times=1");
+    fault("BuyStone:result=40,times=1");
     WorldProbe* scene = restart();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(settled());
@@ -349,8 +350,14 @@ TEST_F(ShopDiamondLayerTest, AnAnswerNamingAnotherProductIsReportedAsThatProduct
     ASSERT_TRUE(settled());
     EXPECT_EQ(buyStoneShops(), std::vector<int>{1003});
     EXPECT_EQ(held(), 13 + 60);
-    // An answer nobody asked for is not kept.
+    // An answer with no purchase under way (the store delivering again after the app went) is paid for:
+    // kept as the pack it names and credited.
     ledger->onSuccess(platform::PurchaseProduct{"item_dia_0", "", "{\"orderId\":\"x-2\"}", "sig-y"});
+    ASSERT_EQ(ledger->pending().size(), 1u);
+    EXPECT_EQ(ledger->pending()[0].yen, 120) << "its price counts against the limit until credited";
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(buyStoneShops(), (std::vector<int>{1003, 1001}));
+    EXPECT_EQ(held(), 13 + 60 + 10);
     EXPECT_TRUE(ledger->pending().empty());
 }
 

@@ -171,9 +171,7 @@ TEST_F(ShopItemSceneTest, BoughtItemsAreAddedWhenTheAcceptedReplyIsMergedWithIts
     ASSERT_NE(chooser->getPopUpLayer(), nullptr);
     tapButton(chooser->getPopUpLayer()->getButton(1));
     EXPECT_EQ(heldCount(15), 0) << "nothing held before the server has accepted the buy";
-    ASSERT_NE(chooser->getDialogLayer(), nullptr);
-    EXPECT_FALSE(driver().whyUnreachable(chooser->getDialogLayer()->getButtons().at(0)).empty())
-        << "no completion before the reply";
+    EXPECT_EQ(chooser->getDialogLayer(), nullptr) << "no completion before the reply";
 
     ASSERT_TRUE(waitIdle());
     driver().step(kOpenFrames);
@@ -209,9 +207,10 @@ TEST_F(ShopItemSceneTest, ARefusedBuyIsNeverShownAsHeld) {
     EXPECT_EQ(buyItemCount(), 1);
     EXPECT_EQ(heldCount(15), 2) << "the refused buy added nothing";
     EXPECT_EQ(info()["coin"].asInt(), 1000);
-    EXPECT_EQ(shop->getChooser(), nullptr) << "the chooser closed without its completion";
+    EXPECT_EQ(chooser->getDialogLayer(), nullptr) << "no completion for a refused buy";
     EXPECT_TRUE(current()->getIsAlertShown()) << "the refusal is reported";
     account([](loopback::Account& a) { EXPECT_EQ(a.coin, 1000); });
+    EXPECT_EQ(shop->getChooser(), chooser) << "the chooser stays, to try again or close";
 }
 
 TEST_F(ShopItemSceneTest, TheChooserCountsTheCoinsTheServerGave) {

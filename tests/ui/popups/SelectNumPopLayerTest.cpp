@@ -120,12 +120,22 @@ TEST_F(SelectNumPopLayerTest, BuyingWithPlusAndTheSliderSendsBuyItemAndEndsInThe
     EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 0), "5");
     EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 1), "10");
     EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 3), "0");
+    fault("BuyItem:delay=1500,times=1");  // what shows while the reply is on its way
     confirm(chooser.get());
+    driver().step(kCloseFrames);
+    EXPECT_EQ(heldCount(kShopItem), 5) << "nothing changes before the server accepted the buy";
+    EXPECT_EQ(info()["coin"].asInt(), 1000);
+    EXPECT_EQ(chooser->getDialogLayer(), nullptr) << "no completion before the reply";
+    ASSERT_EQ(chooser->getPopUpLayer(), nullptr);
+    tapButton(chooser->getBuyButton());
+    tapButton(chooser->getCloseButton());
+    driver().step(kOpenFrames);
+    EXPECT_EQ(chooser->getPopUpLayer(), nullptr) << "a second tap while the buy is out opens nothing";
+    EXPECT_NE(chooser->getParent(), nullptr) << "nor closes the chooser before its answer";
 
-    EXPECT_EQ(info()["money"].asInt(), 0);
-    EXPECT_EQ(info()["coin"].asInt(), 1000) << "the balance is read from coin and written to money";
-    EXPECT_EQ(heldCount(kShopItem), 10);
-    ASSERT_NE(chooser->getDialogLayer(), nullptr);
+    ASSERT_TRUE(waitUntil([&chooser] { return chooser->getDialogLayer() != nullptr; }));
+    EXPECT_EQ(heldCount(kShopItem), 10) << "the held count of the reply";
+    EXPECT_EQ(info()["coin"].asInt(), 4000) << "the coins of the reply";
     EXPECT_TRUE(chooser->getIsEnd());
     EXPECT_EQ(textOf(chooser->getDialogLayer()->getFrame(), PartText, 0), "購入完了");
     EXPECT_EQ(textOf(chooser->getDialogLayer()->getFrame(), PartText, 2), "またどうぞ");
@@ -212,8 +222,9 @@ TEST_F(SelectNumPopLayerTest, SellingTheWholeStackSendsSellItemAndLowersTheHeldC
     EXPECT_EQ(textOf(confirmation->getFrame(), PartText, 1), "ゴールドアップ5個を売却しますか？");
     EXPECT_EQ(textOf(confirmation->getFrame(), PartBMFont, 3), "1400");
     confirm(chooser.get());
+    ASSERT_TRUE(waitUntil([&chooser] { return chooser->getDialogLayer() != nullptr; }));
     EXPECT_EQ(heldCount(kShopItem), 0);
-    EXPECT_EQ(info()["money"].asInt(), 1400);
+    EXPECT_EQ(info()["coin"].asInt(), 5400) << "the coins of the reply";
     EXPECT_EQ(textOf(chooser->getDialogLayer()->getFrame(), PartText, 0), "売却完了");
 
     ASSERT_TRUE(waitIdle());
@@ -233,7 +244,7 @@ TEST_F(SelectNumPopLayerTest, TheConfirmationOfASecondTradeDoesNothingWhileTheCo
     tapPlus(chooser.get());
     tapButton(chooser->getBuyButton());
     confirm(chooser.get());
-    ASSERT_TRUE(chooser->getIsEnd());
+    ASSERT_TRUE(waitUntil([&chooser] { return chooser->getIsEnd(); }));
     DialogLayer* dialog = chooser->getDialogLayer();
     // The completion dialog covers the chooser: its buy button is not reached, no confirmation opens.
     driver().step(kOpenFrames);
@@ -245,6 +256,58 @@ TEST_F(SelectNumPopLayerTest, TheConfirmationOfASecondTradeDoesNothingWhileTheCo
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(commands(), Strings{"SellItem"});
     EXPECT_EQ(heldCount(kShopItem), 4);
+}
+
+TEST_F(SelectNumPopLayerTest, ARefusedOrFailedTradeChangesNothingAndTheAlertLeadsOn) {
+    struct Case {
+        int mode;
+        const char* fault;
+        bool stays;  // the alert keeps the player on the screen, where the chooser closes
+    };
+    const Case cases[] = {
+        {SelectNumPopLayer::BUY, "BuyItem:result=40", true},
+        {SelectNumPopLayer::BUY, "BuyItem:http=500", false},
+        {SelectNumPopLayer::SELL, "SellItem:result=35", true},
+        {SelectNumPopLayer::SELL, "SellItem:body=garbage", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        engine::RefPtr<SelectNumPopLayer> chooser = openItem(kShopItem, c.mode, 5);
+        fault(c.fault);
+        tapPlus(chooser.get());
+        tapPlus(chooser.get());
+        tapButton(chooser->getBuyButton());
+        confirm(chooser.get());
+        ASSERT_TRUE(waitUntil([&chooser] { return !chooser->isTradeUnderWay(); }));
+        driver().step(kOpenFrames);
+        EXPECT_EQ(heldCount(kShopItem), 5);
+        EXPECT_EQ(info()["coin"].asInt(), 1000);
+        account([](loopback::Account& a) {
+            EXPECT_EQ(a.itemCount(kShopItem), 5);
+            EXPECT_EQ(a.coin, 5000);
+        });
+        EXPECT_EQ(chooser->getDialogLayer(), nullptr) << "no completion for a trade not made";
+        EXPECT_EQ(ends_, 0);
+        std::vector<DialogLayer*> alerts;
+        for (engine::Node* child : current()->getChildren()) {
+            if (auto* dialog = dynamic_cast<DialogLayer*>(child)) alerts.push_back(dialog);
+        }
+        ASSERT_EQ(alerts.size(), 1u) << "the refusal is shown";
+        const int scene = currentId();
+        tapButton(alerts[0]->getButtons().at(0));
+        driver().step(kCloseFrames);
+        if (c.stays) {
+            EXPECT_EQ(currentId(), scene);
+            tapButton(chooser->getCloseButton());
+            driver().step(kCloseFrames);
+            EXPECT_EQ(chooser->getParent(), nullptr) << "the chooser closes after the refusal";
+        } else {
+            EXPECT_NE(currentId(), scene) << "the failed exchange's alert leads back to the title";
+        }
+        server_->clearFaults();
+        chooser->removeFromParent();
+        changeScene(20 + static_cast<int>(&c - cases), 0);
+    }
 }
 
 TEST_F(SelectNumPopLayerTest, ReleasingAnimalsGoesThroughTheOwnersDecideCallbackAndShowEnd) {

@@ -30,6 +30,7 @@ protected:
             a.freeStone = 3;
             a.paymentStone = 2;
             a.items[kStaminaDrink] = 2;
+            a.tutorialStep = 20;  // past the tutorial, as the record says: the header stays open
         });
         giveItem(kStaminaDrink, 2);
         giveItem(kStaminaTea, 4);
@@ -193,13 +194,20 @@ TEST_F(RecoveryPopUpTest, PayingWithADiamondGoesThroughTheConfirmationAndTakesOn
     tapCoveredButton(popup->getButton(2));
     EXPECT_EQ(scene_->getDiamondUsePopUp(), confirmation) << "one diamond popup at a time";
 
+    fault("UseStone:delay=1500,times=1");  // what shows while the payment is on its way
     tapPopUp(confirmation, 1);
-    // The popup is closing under the result popup: a second press there does nothing.
-    tapCoveredButton(confirmation->getButton(0));
+    driver().step(kCloseFrames + 2);
+    EXPECT_EQ(scene_->getDiamondUsePopUp(), nullptr);
+    EXPECT_EQ(scene_->getUseEndPopUp(), nullptr) << "no success before the server accepted both";
+    EXPECT_EQ(info()["stamina"].asInt(), 30);
+    tapButton(popup->getButton(2));
+    driver().step(kOpenFrames);
+    EXPECT_EQ(scene_->getDiamondUsePopUp(), nullptr) << "a second tap while the payment is out does nothing";
+    ASSERT_TRUE(waitUntil([this] { return scene_->getUseEndPopUp() != nullptr; }));
     PopUpLayer* result = scene_->getUseEndPopUp();
-    ASSERT_NE(result, nullptr);
     EXPECT_EQ(texts(result), "回復|ダイヤ1個を使いました|スタミナ満タン");
     EXPECT_EQ(info()["stamina"].asInt(), 50);
+    EXPECT_EQ(textOf(result->getFrame(), PartBMFont, 0), "4") << "the diamonds of the reply";
     ASSERT_TRUE(waitIdle());
     using Sent = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(sent(), (Strings{"UseStone", "SendStaminaResult"}));
@@ -211,20 +219,95 @@ TEST_F(RecoveryPopUpTest, PayingWithADiamondGoesThroughTheConfirmationAndTakesOn
     EXPECT_FALSE(scene_->getIsHeaderPopUpOpen());
 }
 
-TEST_F(RecoveryPopUpTest, ManaPaidWithADiamondSendsTheSameCommandsAsStamina) {
+TEST_F(RecoveryPopUpTest, ManaPaidWithADiamondRefillsTheManaNotTheStamina) {
+    account([](loopback::Account& a) {
+        a.mana = 40;
+        a.maxMana = 100;
+    });
     scene_->showUsePopUp(WorldSceneLayer::kMana);
     tapPopUp(scene_->getUsePopUp(), 2);
     PopUpLayer* confirmation = scene_->getDiamondUsePopUp();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(textOf(confirmation->getFrame(), PartText, 0), "マナダイヤ使用");
     tapPopUp(confirmation, 1);
-    ASSERT_NE(scene_->getUseEndPopUp(), nullptr);
+    ASSERT_TRUE(waitUntil([this] { return scene_->getUseEndPopUp() != nullptr; }));
     EXPECT_EQ(texts(scene_->getUseEndPopUp()), "マナ回復|ダイヤ1個を使いました|マナ満タン");
-    EXPECT_EQ(textOf(scene_->getUseEndPopUp()->getFrame(), PartBMFont, 2), "40") << "the stored mana";
+    EXPECT_EQ(textOf(scene_->getUseEndPopUp()->getFrame(), PartBMFont, 2), "100") << "the refilled mana";
     ASSERT_TRUE(waitIdle());
     using Sent = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(sent(), (Strings{"UseStone", "SendStaminaResult"}));
-    EXPECT_EQ(received(), (Sent{{"SendStaminaResult", "recovery=1,type=1"}, {"UseStone", "use_type=2"}}));
+    EXPECT_EQ(received(), (Sent{{"SendStaminaResult", "recovery=3,type=1"}, {"UseStone", "use_type=2"}}));
+    EXPECT_EQ(info()["mana"].asInt(), 100);
+    EXPECT_EQ(info()["stamina"].asInt(), 30) << "the stamina is not refilled on the mana road";
+    account([](loopback::Account& a) {
+        EXPECT_EQ(a.mana, 100);
+        EXPECT_EQ(a.stamina, 30);
+        EXPECT_EQ(a.stones(), 4);
+    });
+}
+
+// One command of the diamond road refused or failed: no result popup, the record equals the server's and
+// the alert leads on. A refill refused after its payment was accepted is tried again without a second
+// payment.
+TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndARetryPaysOnce) {
+    struct Case {
+        const char* fault;
+        bool paid;   // the payment went through before the fault
+        bool stays;  // the alert keeps the player on the screen
+    };
+    const Case cases[] = {
+        {"UseStone:result=37", false, true},         {"UseStone:http=500", false, false},
+        {"UseStone:body=garbage", false, false},     {"SendStaminaResult:result=35", true, true},
+        {"SendStaminaResult:http=500", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        scene_ = showWorld(3, false, 20 + static_cast<int>(&c - cases));
+        ASSERT_NE(scene_, nullptr);
+        server_->clearRequests();
+        fault(c.fault);
+        const int stonesBefore = info()["free_stone"].asInt() + info()["payment_stone"].asInt();
+        ASSERT_FALSE(scene_->getIsHeaderPopUpOpen());
+        ASSERT_TRUE(onUi<PopUpLayer>().empty());
+        PopUpLayer* popup = openFromHeader();
+        tapPopUp(popup, 2);
+        tapPopUp(scene_->getDiamondUsePopUp(), 1);
+        ASSERT_TRUE(waitUntil([this] { return !scene_->isDiamondRecoveryUnderWay(); }));
+        ASSERT_TRUE(waitIdle());
+        driver().step(2);
+        EXPECT_EQ(scene_->getUseEndPopUp(), nullptr) << "no success for a refill not made";
+        account([&](loopback::Account& a) {
+            EXPECT_EQ(a.stones(), stonesBefore - (c.paid ? 1 : 0));
+            EXPECT_EQ(info()["free_stone"].asInt() + info()["payment_stone"].asInt(), a.stones());
+            EXPECT_EQ(a.stamina, 30);
+            EXPECT_EQ(info()["stamina"].asInt(), 30);
+        });
+        ASSERT_EQ(alerts().size(), 1u) << "the refusal is shown";
+        driver().step(kOpenFrames);
+        tapButton(alerts()[0]->getButtons().at(0));
+        driver().step(kCloseFrames);
+        server_->clearFaults();
+        if (!c.stays) {
+            EXPECT_NE(currentId(), 20 + static_cast<int>(&c - cases)) << "back to the title";
+            continue;
+        }
+        // Still on the screen: the recovery popup is there to try again.
+        server_->clearRequests();
+        tapPopUp(popup, 2);
+        tapPopUp(scene_->getDiamondUsePopUp(), 1);
+        ASSERT_TRUE(waitUntil([this] { return scene_->getUseEndPopUp() != nullptr; }));
+        EXPECT_EQ(commands(),
+                  c.paid ? Strings{"SendStaminaResult"} : (Strings{"UseStone", "SendStaminaResult"}));
+        account([&](loopback::Account& a) {
+            EXPECT_EQ(a.stones(), stonesBefore - 1) << "one diamond for one refill";
+            EXPECT_EQ(a.stamina, 50);
+        });
+        EXPECT_EQ(info()["stamina"].asInt(), 50);
+        tapPopUp(scene_->getUseEndPopUp(), 0);
+        driver().step(kCloseFrames + 2);
+        account([](loopback::Account& a) { a.stamina = 30; });
+        setInfo({{"stamina", 30}});
+    }
 }
 
 TEST_F(RecoveryPopUpTest,
