@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Util/JsonConverter.h"
+#include "engine/system/HttpClient.h"
 #include "shop/IapLimit.h"
 #include "shop/PurchaseLedger.h"
 #include "shop/ShopDiamondLayer.h"
@@ -286,6 +287,99 @@ TEST_F(ShopDiamondLayerTest, AReceiptTheServerRefusesDoesNotHoldBackTheOnesKeptA
     EXPECT_EQ(buyStoneShops(), (std::vector<int>{1002, 1003, 1001, 1002}));
     EXPECT_EQ(held(), 13 + 60 + 10 + 30);
     EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty());
+}
+
+// After a restart, a receipt the server credited while its reply was lost, and a purchase the store
+// delivers again with none under way, each end credited once and kept no longer.
+TEST_F(ShopDiamondLayerTest, AfterARestartACreditedButUnansweredReceiptAndARedeliveredPurchaseComeOutRight) {
+    // Credited but unanswered: the reply comes after the client has stopped waiting.
+    WorldProbe* scene = start(15, 2000);
+    engine::HttpClient::getInstance()->setTimeoutForRead(1);
+    fault("BuyStone:delay=2500,times=1");
+    ShopDiamondLayer* shop = open(scene);
+    ASSERT_NE(shop, nullptr);
+    driver().step(kOpenFrames);
+    tapButton(shop->getNoticeOkButton());
+    driver().step(kCloseFrames);
+    tapButton(shop->getPriceButtons()[4]);  // 280 diamonds for 2,880 yen
+    ASSERT_TRUE(settled());
+    engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeoutSeconds);
+    EXPECT_EQ(serverStones(), 13 + 280) << "the server credited it";
+    EXPECT_EQ(held(), 13);
+    ASSERT_EQ(PurchaseLedger::getInstance()->pending().size(), 1u);
+    EXPECT_FALSE(alerts().empty()) << "the failed exchange is shown";
+    account([](loopback::Account& a) { EXPECT_EQ(a.nowMoney, 2000 + 2880); });
+
+    restart();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(waitIdle());
+    driver().step(2);
+    EXPECT_EQ(buyStoneShops(), (std::vector<int>{1005, 1005})) << "sent again once";
+    EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty()) << "taken already: kept no longer";
+    EXPECT_EQ(held(), 13 + 280) << "the status brought the credit the lost reply carried";
+    EXPECT_EQ(valueOf(info(), "now_money").asInt(), 2000 + 2880);
+    // A 15-year-old's 5,000 a month: 120 yen are left, not 0 for the receipt counted on top.
+    ShopDiamondLayer* again = open(currentAs<WorldProbe>());
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->getLimitNotice(), nullptr);
+    EXPECT_EQ(textOf(again->getLimitNotice(), PartText, 6), "残り120円");
+    again->closePop();
+    driver().step(kCloseFrames);
+
+    restart(17);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(buyStoneShops().size(), 2u) << "nothing is sent at the next start";
+
+    // Delivered again with none under way: the app went after the store's purchase, before its answer.
+    kit().purchaseAnswers().push(platform::PurchaseAnswer::never());
+    again = open(currentAs<WorldProbe>());
+    ASSERT_NE(again, nullptr);
+    driver().step(kOpenFrames);
+    tapButton(again->getNoticeOkButton());
+    driver().step(kCloseFrames);
+    tapButton(again->getPriceButtons()[0]);
+    ASSERT_TRUE(PurchaseLedger::getInstance()->isBusy());
+    restart(18);
+    PurchaseLedger::getInstance()->onSuccess(
+        platform::PurchaseProduct{"item_dia_0", "", "{\"orderId\":\"late-1\"}", "sig-late"});
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(buyStoneShops(), (std::vector<int>{1005, 1005, 1001}));
+    EXPECT_EQ(serverStones(), 13 + 280 + 10);
+    EXPECT_EQ(held(), serverStones());
+    EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty());
+}
+
+// A kept receipt whose exchange failed is sent again in the same run, at the next opening of the shop,
+// and the failure is shown.
+TEST_F(ShopDiamondLayerTest, AReceiptWhoseExchangeFailedIsSentAgainInTheSameRun) {
+    for (const char* failure : {"BuyStone:http=500,times=1", "BuyStone:body=garbage"}) {
+        SCOPED_TRACE(failure);
+        WorldProbe* scene = start(30);
+        fault(failure);
+        ShopDiamondLayer* shop = open(scene);
+        ASSERT_NE(shop, nullptr);
+        tapButton(shop->getPriceButtons()[1]);
+        ASSERT_TRUE(settled());
+        driver().step(2);
+        EXPECT_EQ(held(), 13);
+        EXPECT_EQ(serverStones(), 13);
+        ASSERT_EQ(PurchaseLedger::getInstance()->pending().size(), 1u);
+        EXPECT_FALSE(alerts().empty()) << "the player is told the exchange failed";
+        server_->clearFaults();
+        // However often the transport itself resent it, the ledger sends it once more.
+        const size_t sent = buyStoneShops().size();
+        shop->closePop();
+        driver().step(kCloseFrames);
+        ASSERT_NE(open(scene), nullptr);
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(buyStoneShops().size(), sent + 1);
+        EXPECT_EQ(serverStones(), 43);
+        EXPECT_EQ(held(), 43);
+        EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty());
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ShopDiamondLayerTest, APurchaseThatCompletesAfterThePopupClosedIsKeptAndCredited) {
