@@ -146,6 +146,17 @@ TEST_F(ShopSceneTest, TheLifeUpPopupShowsTheLimitNowAndNextAndNoIsHarmless) {
     EXPECT_TRUE(useStoneTypes().empty());
 }
 
+TEST_F(ShopSceneTest, TheLifeUpPopupOfTwoLargeDiamondCountsShowsThemSaturated) {
+    ShopScene* hub = openHub(2'000'000'000, 2'000'000'000);
+    ASSERT_NE(hub, nullptr);
+    PopUpLayer* popup = openLifeUp(hub);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(textOf(popup->getFrame(), PartBMFont, 2), "2147483647") << "held, beyond an int";
+    EXPECT_EQ(textOf(popup->getFrame(), PartBMFont, 3), "2147483647") << "left after five";
+    tapButton(popup->getButton(0));
+    driver().step(kCloseFrames);
+}
+
 TEST_F(ShopSceneTest, WithTooFewDiamondsTheLifeUpLeadsToTheDiamondShop) {
     ShopScene* hub = openHub(2, 2);
     ASSERT_NE(hub, nullptr);

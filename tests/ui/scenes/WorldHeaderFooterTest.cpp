@@ -58,6 +58,14 @@ TEST_F(WorldHeaderFooterTest, TheHeaderShowsThePlayersValuesAndRefreshesThemEver
     EXPECT_EQ(label(scene, 8), "10/50") << "and again a second later";
 }
 
+TEST_F(WorldHeaderFooterTest, TheDiamondTotalOfTwoLargeCountsIsShownWhole) {
+    // Each count may reach 2·10⁹ on the server: their sum is beyond an int.
+    setInfo({{"free_stone", 2'000'000'000}, {"payment_stone", 2'000'000'000}});
+    WorldProbe* scene = showWorld();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(label(scene, 5), "4000000000");
+}
+
 TEST_F(WorldHeaderFooterTest, AValueBeyondItsMaximumIsShownAsItIsWithAFullGauge) {
     setInfo({{"stamina", 120}, {"max_stamina", 100}, {"mana", -5}});
     WorldProbe* scene = showWorld();
