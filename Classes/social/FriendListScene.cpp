@@ -19,6 +19,7 @@
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/GridBuilder.h"
 #include "ui/HeldButton.h"
 #include "ui/SortPopUpLayer.h"
 
@@ -191,6 +192,7 @@ void FriendListScene::changeSort(int sortId) {
             break;
     }
     if (isReverse) std::reverse(friendDataList.begin(), friendDataList.end());
+    scrollToTop = true;
     refreshList();
 }
 
@@ -198,10 +200,17 @@ void FriendListScene::changeSortVector() {
     isReverse = !isReverse;
     orderButtonUi->setPartsCell(0, isReverse ? kDescendingCell : kAscendingCell);
     std::reverse(friendDataList.begin(), friendDataList.end());
+    scrollToTop = true;
     refreshList();
 }
 
 void FriendListScene::refreshList() {
+    float fromTop = ui::scrolledFromTop(listScroll);
+    if (scrollToTop) {
+        scrollToTop = false;
+        fromTop = 0.0f;
+        place.clear();
+    }
     if (listScroll) {
         listScroll->removeAllChildren();
         frame->removeNode(2, listScroll);
@@ -302,6 +311,8 @@ void FriendListScene::refreshList() {
     listScroll->initialize(engine::Vec2(0, 0), engine::Size(kRowWidth, kViewHeight));
     listScroll->setScrollHeight(menu, static_cast<int>(friendDataList.size()), spec->rowHeight, 0);
     frame->setNode(2, listScroll);
+    fromTop += static_cast<float>(place.moved(rowIds()) * spec->rowHeight);
+    ui::scrollFromTop(listScroll, fromTop);
 }
 
 // --- Touches ----------------------------------------------------------------------------------------
@@ -363,10 +374,17 @@ void FriendListScene::showSort() {
 
 // --- Row actions ------------------------------------------------------------------------------------
 
+std::vector<int> FriendListScene::rowIds() const {
+    std::vector<int> ids;
+    for (const FriendData& row : friendDataList) ids.push_back(row.id);
+    return ids;
+}
+
 bool FriendListScene::selectRow(bool visit) {
     if (selectRowIndex < 0 || selectRowIndex >= static_cast<int>(friendDataList.size())) return false;
     const FriendData& row = friendDataList[static_cast<size_t>(selectRowIndex)];
     if (!visit && pendingRowIds.count(row.id) != 0) return false;
+    place.mark(selectRowIndex, rowIds());
     selectId = row.id;
     if (visit) selectUserId = row.user_id;
     return true;

@@ -13,6 +13,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Variant.h"
 #include "social/FriendData.h"
+#include "ui/GridBuilder.h"
 #include "ui/WorldSceneLayer.h"
 
 class CustomScrollNode;
@@ -102,6 +103,7 @@ private:
     // Copies the selected row's id (and user id) and opens the dialog; false when there is no such row or
     // its command is already on its way.
     bool selectRow(bool visit);
+    std::vector<int> rowIds() const;
     void openDialog(const ActionSpec& spec, const std::function<void()>& yes,
                     const std::function<void()>& no);
     void sendRowCommand(bool (ServerApiCalls::*send)(int32_t id));
@@ -133,4 +135,8 @@ private:
     // Ids of the rows whose command is on its way, and the failure count when the first was sent.
     std::set<int> pendingRowIds;
     int failuresAtSend = 0;
+    // Where the player left the list: a rebuild keeps the scroll offset and the row last acted on in its
+    // place; a sort or the order toggle starts again from the top.
+    ui::ListPlace place;
+    bool scrollToTop = false;
 };

@@ -1,5 +1,6 @@
 #include "social/MailBoxScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Util/CustomMenu.h"
@@ -20,6 +21,7 @@
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/GridBuilder.h"
 #include "ui/HeldButton.h"
 
 namespace {
@@ -215,6 +217,7 @@ std::string MailBoxScene::iconOf(const mailParam& mail) {
 }
 
 void MailBoxScene::refreshMailList() {
+    float fromTop = ui::scrolledFromTop(listScroll);
     if (listScroll) {
         listScroll->removeAllChildren();
         frame->removeNode(kListNode, listScroll);
@@ -252,11 +255,19 @@ void MailBoxScene::refreshMailList() {
                                       [](CustomScrollNode*) { engine::log("-- scroll bottom --"); }, nullptr,
                                       nullptr, nullptr);
         frame->setNode(kListNode, listScroll);
+        fromTop += static_cast<float>(place.moved(mailIds()) * kRowHeight);
+        ui::scrollFromTop(listScroll, fromTop);
     }
     bool receivable = false;
     for (const mailParam& mail : mailList) receivable = receivable || takenByReceiveAll(mail);
     receiveAllUi->setIsImageVisible(0, !receivable);
     receiveAllUi->setIsButtonTouch(0, receivable);
+}
+
+std::vector<int> MailBoxScene::mailIds() const {
+    std::vector<int> ids;
+    for (const mailParam& mail : mailList) ids.push_back(mail.id);
+    return ids;
 }
 
 void MailBoxScene::addScrollMail(int first, int end) {
@@ -332,6 +343,7 @@ void MailBoxScene::bindReceiveAll() {
 void MailBoxScene::onTouchItem() {
     if (selectRow < 0 || selectRow >= static_cast<int>(mailList.size())) return;
     mailParam& mail = mailList[static_cast<size_t>(selectRow)];
+    place.mark(selectRow, mailIds());
     MailPopUpLayer* popup = engine::createAutoreleased<MailPopUpLayer>();
     if (!popup) return;
     mailPopUp = popup;

@@ -11,6 +11,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Variant.h"
+#include "ui/GridBuilder.h"
 #include "ui/WorldSceneLayer.h"
 
 class CustomMenu;
@@ -73,6 +74,7 @@ public:
     // The message cut at its newlines into two or three pieces (what follows a third newline dropped).
     static void splitIndention(const std::string& text, std::vector<std::string>& pieces);
     void addScrollMail(int first, int end);
+    std::vector<int> mailIds() const;
     // The detail popup of the entry _selectRow.
     void onTouchItem();
     // Opens the mail of that id, the one the popup shows.
@@ -123,4 +125,7 @@ private:
     // The open on its way was of every present (true) or of one; the failure count when it was sent.
     bool openAll = false;
     int failuresAtOpen = 0;
+    // Where the player left the list: a rebuild keeps the scroll offset and the mail last opened in its
+    // place.
+    ui::ListPlace place;
 };

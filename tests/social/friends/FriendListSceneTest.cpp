@@ -6,6 +6,7 @@
 
 #include "Util/CustomScrollNode.h"
 #include "social/support/SocialTestSupport.h"
+#include "ui/GridBuilder.h"
 #include "ui/SortPopUpLayer.h"
 
 namespace socialtest {
@@ -164,6 +165,70 @@ TEST_F(FriendListSceneTest, AReleasedFriendLeavesOnceTheRepliesAreMergedKeepingT
     EXPECT_EQ(sent, (Strings{"GetFriendList", "RemoveFriend"}));
     EXPECT_EQ(friendships(), 2);
     EXPECT_EQ(textOf(scene->getFrame(), PartBMFont, 0).substr(0, 2), "2/");
+}
+
+// Far down a long list, a released friend's place is taken by the next friend and the list stays where
+// the player had scrolled it, before and after the replies.
+TEST_F(FriendListSceneTest, ALongListKeepsItsPlaceAcrossARelease) {
+    for (int n = 0; n < 30; ++n) befriend(otherAccount("f" + std::to_string(100 + n), 1));
+    FriendListScene* scene = show(FriendListScene::FRIENDS);
+    ASSERT_NE(scene, nullptr);
+    dragList(scene->getListScroll(), 2500.0f);
+    const float scrolled = ui::scrolledFromTop(scene->getListScroll());
+    ASSERT_GT(scrolled, 2000.0f);
+    // The first row whose buttons stand well inside the view.
+    int row = -1;
+    for (int n = 0; n < 30 && row < 0; ++n) {
+        if (inView(scene->getListScroll(), scene->getRowButtons()[static_cast<size_t>(2 * n)])) row = n;
+    }
+    ASSERT_GE(row, 10);
+    const float y = screenY(scene->getRowButtons()[static_cast<size_t>(2 * row)]);
+    const std::string next = names(scene)[static_cast<size_t>(row + 1)];
+    act(scene, row, 0, 0);
+    EXPECT_FLOAT_EQ(ui::scrolledFromTop(scene->getListScroll()), scrolled) << "the row stays until the reply";
+    ASSERT_TRUE(waitIdle());
+    driver().step(3);
+    ASSERT_EQ(names(scene).size(), 29u);
+    EXPECT_EQ(names(scene)[static_cast<size_t>(row)], next);
+    EXPECT_FLOAT_EQ(screenY(scene->getRowButtons()[static_cast<size_t>(2 * row)]), y)
+        << "the next friend stands where the released one stood";
+
+    // The last row released: the one before it, now the last, takes its place at the bottom.
+    dragList(scene->getListScroll(), 7000.0f);  // to the end
+    const int last = 28;
+    ASSERT_TRUE(inView(scene->getListScroll(), scene->getRowButtons()[static_cast<size_t>(2 * last)]));
+    const float lastY = screenY(scene->getRowButtons()[static_cast<size_t>(2 * last)]);
+    act(scene, last, 0, 0);
+    ASSERT_TRUE(waitIdle());
+    driver().step(3);
+    ASSERT_EQ(names(scene).size(), 28u);
+    EXPECT_FLOAT_EQ(screenY(scene->getRowButtons()[static_cast<size_t>(2 * (last - 1))]), lastY);
+}
+
+// A friend the player last chose (and then kept with "いいえ") stays where it stood when a friend
+// released above it leaves.
+TEST_F(FriendListSceneTest, TheRowLastActedOnKeepsItsPlaceWhenARowAboveItGoes) {
+    for (int n = 0; n < 20; ++n) befriend(otherAccount("f" + std::to_string(100 + n), 1));
+    FriendListScene* scene = show(FriendListScene::FRIENDS);
+    ASSERT_NE(scene, nullptr);
+    dragList(scene->getListScroll(), 1500.0f);
+    int row = -1;
+    for (int n = 0; n + 2 < 20 && row < 0; ++n) {
+        if (inView(scene->getListScroll(), scene->getRowButtons()[static_cast<size_t>(2 * n)]) &&
+            inView(scene->getListScroll(), scene->getRowButtons()[static_cast<size_t>(2 * n + 4)]))
+            row = n;
+    }
+    ASSERT_GE(row, 3);
+    const std::string kept = names(scene)[static_cast<size_t>(row + 2)];
+    const float y = screenY(scene->getRowButtons()[static_cast<size_t>(2 * (row + 2))]);
+    fault("RemoveFriend:delay=1500,times=1");
+    act(scene, row, 0, 0);      // released
+    act(scene, row + 2, 0, 1);  // chosen, then kept
+    ASSERT_TRUE(waitIdle());
+    driver().step(3);
+    ASSERT_EQ(names(scene).size(), 19u);
+    ASSERT_EQ(names(scene)[static_cast<size_t>(row + 1)], kept);
+    EXPECT_FLOAT_EQ(screenY(scene->getRowButtons()[static_cast<size_t>(2 * (row + 1))]), y);
 }
 
 TEST_F(FriendListSceneTest, AcceptAndRejectTakeTheRequestOutOfTheReceivedList) {

@@ -8,6 +8,7 @@
 #include "engine/scene/MenuItem.h"
 #include "social/MailPopUpLayer.h"
 #include "social/support/SocialTestSupport.h"
+#include "ui/GridBuilder.h"
 
 namespace socialtest {
 namespace {
@@ -240,6 +241,44 @@ TEST_F(MailBoxSceneTest, ARefusedReceiveShowsNoCompletion) {
     EXPECT_TRUE(done(box).empty()) << "a refused receive is never said to be received";
     EXPECT_EQ(box->getMailEntries().size(), 1u);
     EXPECT_EQ(mailsLeft(), 1);
+}
+
+// Far down a long box, a received present's place is taken by the next mail, also when a new mail has
+// come in above it meanwhile.
+TEST_F(MailBoxSceneTest, ALongBoxKeepsItsPlaceAcrossAReceive) {
+    std::vector<MailSpec> many;
+    for (int n = 0; n < 20; ++n) many.push_back({"アイテム" + std::to_string(10 + n), "どうぞ", kItem});
+    mails(many);
+    MailBoxScene* box = show();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->getMailEntries().size(), 20u);
+    dragList(box->getListScroll(), 2000.0f);
+    ASSERT_GT(ui::scrolledFromTop(box->getListScroll()), 1500.0f);
+    int row = -1;
+    for (int n = 0; n < 20 && row < 0; ++n) {
+        if (inView(box->getListScroll(), box->getRowButtons()[static_cast<size_t>(n)])) row = n;
+    }
+    ASSERT_GE(row, 5);
+    const float y = screenY(box->getRowButtons()[static_cast<size_t>(row)]);
+    const std::string title = box->getMailEntries()[static_cast<size_t>(row)].title;
+    const std::string next = box->getMailEntries()[static_cast<size_t>(row + 1)].title;
+    MailPopUpLayer* popup = openMail(box, title);
+    ASSERT_NE(popup, nullptr);
+    me([](loopback::Account& a, loopback::AccountStore& store) {
+        loopback::Mail news;
+        news.id = store.newRowId();
+        news.title = "あたらしい";
+        news.time = 1464739200;
+        a.mails.insert(a.mails.begin(), news);  // listed first
+    });
+    tapButton(popup->getButtons().at(1));
+    ASSERT_TRUE(waitUntil([&] { return box->getMailEntries().size() == 20u && rowOf(box, title) < 0; }));
+    driver().step(3);
+    ASSERT_EQ(box->getMailEntries()[0].title, "あたらしい");
+    const int now = rowOf(box, next);
+    ASSERT_EQ(now, row + 1);
+    EXPECT_FLOAT_EQ(screenY(box->getRowButtons()[static_cast<size_t>(now)]), y)
+        << "the next mail stands where the received one stood";
 }
 
 TEST_F(MailBoxSceneTest, ReceivingAllTakesEveryPresentButTheLivingOnes) {

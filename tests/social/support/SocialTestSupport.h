@@ -200,6 +200,28 @@ protected:
         driver_->step();
     }
 
+    // Scrolls a list down by about `distance` with finger drags inside its view.
+    void dragList(CustomScrollNode* list, float distance) {
+        ASSERT_NE(list, nullptr);
+        const engine::Rect view = engine::testing::Driver::worldRect(list->getScrollView());
+        const float x = view.getMidX();
+        while (distance > 0.0f) {
+            const float step = std::min(distance, view.size.height - 120.0f);
+            const float from = view.getMinY() + 60.0f;
+            driver_->drag(Vec2(x, from), Vec2(x, from + step), 8);
+            distance -= step;
+        }
+        driver_->step(3);
+    }
+    // Where a node stands on the screen, up and down.
+    static float screenY(const engine::Node* node) { return engine::testing::Driver::centreOf(node).y; }
+    // Whether the node's middle lies within the list's view.
+    static bool inView(const CustomScrollNode* list, const engine::Node* node) {
+        const engine::Rect view = engine::testing::Driver::worldRect(list->getScrollView());
+        const float y = screenY(node);
+        return y > view.getMinY() + 40.0f && y < view.getMaxY() - 40.0f;
+    }
+
     std::unique_ptr<loopback::LoopbackServer> server_;
 };
 
