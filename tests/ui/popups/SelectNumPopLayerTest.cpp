@@ -4,6 +4,7 @@
 #include "ui/SelectNumPopLayer.h"
 
 #include "Util/JsonConverter.h"
+#include "engine/system/HttpClient.h"
 #include "engine/ui/Slider.h"
 #include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
@@ -262,30 +263,32 @@ TEST_F(SelectNumPopLayerTest, ARefusedOrFailedTradeChangesNothingAndTheAlertLead
     struct Case {
         int mode;
         const char* fault;
-        bool stays;  // the alert keeps the player on the screen, where the chooser closes
+        bool stays;      // the alert keeps the player on the screen, where the chooser closes
+        int serverHeld;  // a reply lost after the server made the trade: the title's login brings it
     };
     const Case cases[] = {
-        {SelectNumPopLayer::BUY, "BuyItem:result=40", true},
-        {SelectNumPopLayer::BUY, "BuyItem:http=500", false},
-        {SelectNumPopLayer::SELL, "SellItem:result=35", true},
-        {SelectNumPopLayer::SELL, "SellItem:body=garbage", false},
+        {SelectNumPopLayer::BUY, "BuyItem:result=40", true, 5},
+        {SelectNumPopLayer::BUY, "BuyItem:http=500", false, 5},
+        {SelectNumPopLayer::BUY, "BuyItem:delay=2500", false, 7},
+        {SelectNumPopLayer::SELL, "SellItem:result=35", true, 5},
+        {SelectNumPopLayer::SELL, "SellItem:body=garbage", false, 5},
+        {SelectNumPopLayer::SELL, "SellItem:delay=2500", false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         engine::RefPtr<SelectNumPopLayer> chooser = openItem(kShopItem, c.mode, 5);
+        engine::HttpClient::getInstance()->setTimeoutForRead(1);
         fault(c.fault);
         tapPlus(chooser.get());
         tapPlus(chooser.get());
         tapButton(chooser->getBuyButton());
         confirm(chooser.get());
         ASSERT_TRUE(waitUntil([&chooser] { return !chooser->isTradeUnderWay(); }));
+        engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeoutSeconds);
         driver().step(kOpenFrames);
         EXPECT_EQ(heldCount(kShopItem), 5);
         EXPECT_EQ(info()["coin"].asInt(), 1000);
-        account([](loopback::Account& a) {
-            EXPECT_EQ(a.itemCount(kShopItem), 5);
-            EXPECT_EQ(a.coin, 5000);
-        });
+        account([&c](loopback::Account& a) { EXPECT_EQ(a.itemCount(kShopItem), c.serverHeld); });
         EXPECT_EQ(chooser->getDialogLayer(), nullptr) << "no completion for a trade not made";
         EXPECT_EQ(ends_, 0);
         std::vector<DialogLayer*> alerts;
@@ -305,6 +308,10 @@ TEST_F(SelectNumPopLayerTest, ARefusedOrFailedTradeChangesNothingAndTheAlertLead
             EXPECT_NE(currentId(), scene) << "the failed exchange's alert leads back to the title";
         }
         server_->clearFaults();
+        account([](loopback::Account& a) {
+            a.items[kShopItem] = 5;
+            a.coin = 5000;
+        });
         chooser->removeFromParent();
         changeScene(20 + static_cast<int>(&c - cases), 0);
     }
