@@ -106,6 +106,9 @@ PINNED = {
     # box above it and clear of the footer; the three slots fill the holder's cells.
     "csb/frame_01.csb": (0, 570),
     "csb/frame_info_bottom_01.csb": (65, -376),
+    # The one-animal chooser's panel stands high enough that the button column hanging from its holder
+    # (node 0, lower left) lies on the screen.
+    "csb/pop_ikimono.csb": (0, 300),
 }
 
 

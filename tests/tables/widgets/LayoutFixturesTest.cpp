@@ -167,7 +167,7 @@ TEST_F(LayoutFixturesTest, EveryWidgetPathReachesAWidgetOfItsKind) {
         }
         engine::AutoreleasePool::getInstance().clear();
     }
-    EXPECT_EQ(records, 1180);
+    EXPECT_EQ(records, 1182);
 }
 
 TEST_F(LayoutFixturesTest, OneNameUnderTwoPanelsIsTwoWidgets) {
