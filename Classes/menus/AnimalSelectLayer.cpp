@@ -10,15 +10,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/MenuItem.h"
+#include "menus/MenuRecord.h"
 #include "ui/BaseUI.h"
 
 namespace {
 
 constexpr const char* kLabels[] = {"選択する", "詳細を見る", "閉じる"};
 
-Player* player() {
-    return PlayerManager::getInstance()->player;
-}
+using menus::player;
 
 int32_t* slotOf(guardianUnit& unit, int slot) {
     switch (slot) {

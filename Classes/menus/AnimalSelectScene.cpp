@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
@@ -18,6 +17,7 @@
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/GridBuilder.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SelectNumPopLayer.h"
 #include "ui/SortPopUpLayer.h"
@@ -203,52 +203,29 @@ void AnimalSelectScene::refreshList() {
     _frameUi->setIsTextVisible(2, false);
 
     AnimalManager* animals = AnimalManager::getInstance();
+    // The first cell empties the slot; the animals follow it.
     const int cells = n + 1;
     _rowCount = n / kColumns + 1;
-    CustomMenu* outer = CustomMenu::create();
-    std::vector<CustomMenu*> rowMenus;
-    for (int r = 0; r < _rowCount; ++r) {
-        CustomMenu* rowMenu = CustomMenu::create();
-        for (int c = 0; c < kColumns; ++c) {
-            const int position = r * kColumns + c;
-            engine::MenuItem* item = engine::MenuItem::create();
-            item->setContentSize(engine::Size(kCellWidth, kCellHeight));
-            item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            item->setTag(position);
-            if (position < cells) {
-                item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
-                BaseUI* cell = BaseUI::create();
-                if (position == 0) {
-                    cell->setData(kRemoveCellScreen, 0);
-                    cell->setIsButtonTouch(0, false);
-                } else {
-                    const Row& row = _animalList[static_cast<size_t>(position - 1)];
-                    cell->setData(kCellScreen, 0);
-                    cell->setIsButtonTouch(0, false);
-                    cell->setIsImageVisible({true, row.isSet, false, false, false, false});
-                    cell->setImageFile(0, animals->getAnimalIconName(row.id));
-                    cell->setIsTextVisible(0, false);
-                    cell->setIsBMFontVisble({false, false});
-                }
-                cell->setPosition(kCellWidth * 0.5f, kCellHeight * 0.5f);
-                item->addChild(cell);
-                _cells.push_back(cell);
-            }
-            rowMenu->addChild(item);
+    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
+                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::BLANK};
+    _listScroll = ui::buildGrid(layout, cells, [this, animals](engine::MenuItem* item, int position) {
+        item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
+        BaseUI* cell = BaseUI::create();
+        if (position == 0) {
+            cell->setData(kRemoveCellScreen, 0);
+            cell->setIsButtonTouch(0, false);
+        } else {
+            const Row& row = _animalList[static_cast<size_t>(position - 1)];
+            cell->setData(kCellScreen, 0);
+            cell->setIsButtonTouch(0, false);
+            cell->setIsImageVisible({true, row.isSet, false, false, false, false});
+            cell->setImageFile(0, animals->getAnimalIconName(row.id));
+            cell->setIsTextVisible(0, false);
+            cell->setIsBMFontVisble({false, false});
         }
-        rowMenu->alignItemsHorizontallyWithPadding(kCellGap);
-        rowMenu->setPosition(0.0f, kRowY);
-        engine::MenuItem* holder = engine::MenuItem::create();
-        holder->setContentSize(engine::Size(0.0f, kCellHeight));
-        holder->addChild(rowMenu);
-        outer->addChild(holder);
-        rowMenus.push_back(rowMenu);
-    }
-    outer->alignItemsVerticallyWithPadding(0.0f);
-    _listScroll = CustomScrollNode::create();
-    _listScroll->initialize(engine::Vec2(0.0f, 0.0f), engine::Size(kViewWidth, kViewHeight));
-    _listScroll->setScrollHeight(outer, _rowCount, static_cast<int>(kCellHeight), 0);
-    _listScroll->setSubMenu(rowMenus);
+        _cells.push_back(cell);
+        return cell;
+    });
     _frameUi->setNode(2, _listScroll);
 }
 

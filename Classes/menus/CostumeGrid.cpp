@@ -1,60 +1,71 @@
 #include "menus/CostumeGrid.h"
 
-#include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
 #include "data/ItemManager.h"
 #include "engine/scene/MenuItem.h"
+#include "menus/MenuRecord.h"
 #include "ui/BaseUI.h"
+#include "ui/GridBuilder.h"
 
 CustomScrollNode* CostumeGrid::build(const std::vector<itemParamPlayer>& items, std::vector<BaseUI*>& cells,
                                      const std::function<void(engine::Ref*)>& onTap) {
     cells.clear();
-    const int n = static_cast<int>(items.size());
-    if (n == 0) return nullptr;
     ItemManager* icons = ItemManager::getInstance();
-    const int rows = (n - 1) / kColumns + 1;
-    CustomMenu* outer = CustomMenu::create();
-    std::vector<CustomMenu*> rowMenus;
-    for (int r = 0; r < rows; ++r) {
-        CustomMenu* rowMenu = CustomMenu::create();
-        for (int c = 0; c < kColumns; ++c) {
-            const int position = r * kColumns + c;
-            engine::MenuItem* item = engine::MenuItem::create();
-            item->setContentSize(engine::Size(kCellWidth, kCellHeight));
-            item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            item->setTag(position);
-            if (position < n) {
-                item->setCallback(onTap);
-                BaseUI* cell = BaseUI::create();
-                cell->setData(kCellScreen, 0);
-                cell->setIsButtonTouch(0, false);
-                cell->setIsImageVisible({true, false, false, false, false, false});
-                cell->setIsTextVisible(0, false);
-                cell->setIsBMFontVisble({false, false});
-                cell->setImageFile(
-                    0, icons->getIconFileNameActive(items[static_cast<size_t>(position)].master.icon_id));
-                cell->setPosition(kCellWidth * 0.5f, kCellHeight * 0.5f);
-                item->addChild(cell);
-                cells.push_back(cell);
-            } else {
-                item->setEnabled(false);
-            }
-            rowMenu->addChild(item);
-        }
-        rowMenu->alignItemsHorizontallyWithPadding(kCellGap);
-        rowMenu->setPosition(0.0f, kRowY);
-        engine::MenuItem* holder = engine::MenuItem::create();
-        holder->setContentSize(engine::Size(0.0f, kCellHeight));
-        holder->addChild(rowMenu);
-        outer->addChild(holder);
-        rowMenus.push_back(rowMenu);
+    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
+                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::DISABLED};
+    return ui::buildGrid(layout, static_cast<int>(items.size()), [&](engine::MenuItem* item, int position) {
+        item->setCallback(onTap);
+        BaseUI* cell = BaseUI::create();
+        cell->setData(kCellScreen, 0);
+        cell->setIsButtonTouch(0, false);
+        cell->setIsImageVisible({true, false, false, false, false, false});
+        cell->setIsTextVisible(0, false);
+        cell->setIsBMFontVisble({false, false});
+        cell->setImageFile(0,
+                           icons->getIconFileNameActive(items[static_cast<size_t>(position)].master.icon_id));
+        cells.push_back(cell);
+        return cell;
+    });
+}
+
+BaseUI* CostumeGrid::buildFrame(engine::Node* scene, int backgroundScreen, int frameScreen, int frameRow,
+                                int z, const std::string& title, const std::string& name) {
+    BaseUI* background = BaseUI::create();
+    background->setData(backgroundScreen, 0);
+    scene->addChild(background, z);
+    BaseUI* frame = BaseUI::create();
+    frame->setData(frameScreen, 0);
+    frame->setAnime(frameRow, 1, 1);
+    frame->setTriggerCallback(frameRow, 0,
+                              [frame, frameRow](engine::Ref*) { frame->setAnimeStep(frameRow, 0); });
+    frame->setText(0, title);
+    frame->setText(1, name);
+    scene->addChild(frame, z);
+    return frame;
+}
+
+std::vector<itemParamPlayer> CostumeGrid::heldLooks(int type) {
+    Player* p = menus::player();
+    std::vector<itemParamPlayer> looks = p ? p->getGameItemList(type) : std::vector<itemParamPlayer>{};
+    std::erase_if(looks, [](const itemParamPlayer& item) { return item.count == 0; });
+    return looks;
+}
+
+void CostumeGrid::refill(BaseUI* frame, int node, CustomScrollNode*& grid,
+                         const std::vector<itemParamPlayer>& items, std::vector<BaseUI*>& cells,
+                         const std::function<void(engine::Ref*)>& onTap) {
+    if (grid) {
+        grid->removeAllChildren();
+        grid->removeFromParent();
+        grid = nullptr;
     }
-    outer->alignItemsVerticallyWithPadding(0.0f);
-    CustomScrollNode* scroll = CustomScrollNode::create();
-    scroll->initialize(engine::Vec2(0.0f, 0.0f), engine::Size(kViewWidth, kViewHeight));
-    scroll->setScrollHeight(outer, rows, static_cast<int>(kCellHeight), 0);
-    scroll->setSubMenu(rowMenus);
-    return scroll;
+    cells.clear();
+    const bool empty = items.empty();
+    frame->setIsTextVisible(2, empty);
+    frame->setIsTextVisible(3, empty);
+    if (empty) return;
+    grid = build(items, cells, onTap);
+    frame->setNode(node, grid);
 }
 
 void CostumeGrid::markSelection(const std::vector<BaseUI*>& cells, int position) {

@@ -1,6 +1,5 @@
 #include "menus/DebugModeScene.h"
 
-#include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
@@ -17,6 +16,7 @@
 #include "startup/platform/ServerSession.h"
 #include "startup/platform/SessionAdMob.h"
 #include "ui/BaseUI.h"
+#include "ui/GridBuilder.h"
 
 namespace {
 
@@ -85,55 +85,30 @@ void DebugModeScene::refreshList() {
     _debugButtonList.clear();
 
     const int n = static_cast<int>(_debugIdList.size());
-    const int rows = (n - 1) / kColumns + 1;
     const std::string icon = ItemManager::getInstance()->getIconFileNameActive(kIconRow);
-    CustomMenu* outer = CustomMenu::create();
-    std::vector<CustomMenu*> rowMenus;
-    for (int r = 0; r < rows; ++r) {
-        const int cells = r + 1 < rows || n % kColumns == 0 ? kColumns : n % kColumns;
-        CustomMenu* rowMenu = CustomMenu::create();
-        for (int c = 0; c < cells; ++c) {
-            const int position = r * kColumns + c;
-            engine::MenuItem* item = engine::MenuItem::create();
-            item->setContentSize(engine::Size(kCellWidth, kCellHeight));
-            item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            item->setTag(position);
-            item->setCallback([](engine::Ref*) {});
-            BaseUI* holder = BaseUI::create();
-            holder->setData(kHolderScreen, 0);
-            BaseUI* button = BaseUI::create();
-            button->setData(kButtonScreen, 0);
-            button->setText(0, label(_debugIdList[static_cast<size_t>(position)]));
-            button->setImageFile(0, icon);
-            button->setTouchCallback(
-                0, [button](engine::Ref*) { button->setAnime(0, 1, 1); },
-                [button](engine::Ref*) { button->setAnime(0, 2, 1); },
-                [this, button, position](engine::Ref*) {
-                    button->setAnime(0, 3, 1);
-                    _touchIndex = position;
-                    Kob_SoundManager::PlaySound(kButtonSound);
-                    touchMenuButton();
-                },
-                0.0f, -1);
-            holder->setNode(0, button);
-            holder->setPosition(kCellWidth * 0.5f, kCellHeight * 0.5f);
-            item->addChild(holder);
-            _debugButtonList.push_back(button);
-            rowMenu->addChild(item);
-        }
-        rowMenu->alignItemsHorizontallyWithPadding(kCellGap);
-        rowMenu->setPosition(0.0f, kRowY);
-        engine::MenuItem* row = engine::MenuItem::create();
-        row->setContentSize(engine::Size(0.0f, kCellHeight));
-        row->addChild(rowMenu);
-        outer->addChild(row);
-        rowMenus.push_back(rowMenu);
-    }
-    outer->alignItemsVerticallyWithPadding(0.0f);
-    _listScroll = CustomScrollNode::create();
-    _listScroll->initialize(engine::Vec2(0.0f, 0.0f), engine::Size(kViewWidth, kViewHeight));
-    _listScroll->setScrollHeight(outer, rows, static_cast<int>(kCellHeight), 0);
-    _listScroll->setSubMenu(rowMenus);
+    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
+                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::NONE};
+    _listScroll = ui::buildGrid(layout, n, [this, &icon](engine::MenuItem*, int position) {
+        BaseUI* holder = BaseUI::create();
+        holder->setData(kHolderScreen, 0);
+        BaseUI* button = BaseUI::create();
+        button->setData(kButtonScreen, 0);
+        button->setText(0, label(_debugIdList[static_cast<size_t>(position)]));
+        button->setImageFile(0, icon);
+        button->setTouchCallback(
+            0, [button](engine::Ref*) { button->setAnime(0, 1, 1); },
+            [button](engine::Ref*) { button->setAnime(0, 2, 1); },
+            [this, button, position](engine::Ref*) {
+                button->setAnime(0, 3, 1);
+                _touchIndex = position;
+                Kob_SoundManager::PlaySound(kButtonSound);
+                touchMenuButton();
+            },
+            0.0f, -1);
+        holder->setNode(0, button);
+        _debugButtonList.push_back(button);
+        return holder;
+    });
     _frameUi->setNode(0, _listScroll);
 }
 

@@ -15,15 +15,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "menus/CostumeGrid.h"
+#include "menus/MenuRecord.h"
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
 #include "ui/MultiResolutionLayer.h"
 
 namespace {
 
-Player* player() {
-    return PlayerManager::getInstance()->player;
-}
+using menus::player;
 
 }  // namespace
 
@@ -54,17 +53,9 @@ bool GuardianAvatarSelectScene::init() {
     selectedCategory = p ? p->playerParam.guardianUnits[static_cast<size_t>(unit)].avatarCategoryId : 0;
     createHeadLine(kTitleRow, 0, 0);
 
-    BaseUI* background = BaseUI::create();
-    background->setData(kBackgroundScreen, 0);
-    addChild(background, kScreenZ);
-    frameUi = BaseUI::create();
-    frameUi->setData(kFrameScreen, 0);
-    frameUi->setAnime(kFrameRow, 1, 1);
-    frameUi->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) { frameUi->setAnimeStep(kFrameRow, 0); });
-    frameUi->setText(0, kNameTitle);
     Guardian* guardian = GuardianManager::getInstance()->guardian;
-    frameUi->setText(1, guardian ? guardian->name : "");
-    addChild(frameUi, kScreenZ);
+    frameUi = CostumeGrid::buildFrame(this, kBackgroundScreen, kFrameScreen, kFrameRow, kScreenZ, kNameTitle,
+                                      guardian ? guardian->name : "");
 
     BaseUI* nameUi = BaseUI::create();
     nameUi->setData(kNameScreen, 0);
@@ -112,21 +103,9 @@ void GuardianAvatarSelectScene::update(float dt) {
 }
 
 void GuardianAvatarSelectScene::updateAvatarList() {
-    if (grid) {
-        grid->removeAllChildren();
-        grid->removeFromParent();
-        grid = nullptr;
-    }
-    Player* p = player();
-    avatarList = p ? p->getGameItemList(kAppearanceType) : std::vector<itemParamPlayer>{};
-    std::erase_if(avatarList, [](const itemParamPlayer& item) { return item.count == 0; });
-    cells.clear();
-    const bool empty = avatarList.empty();
-    frameUi->setIsTextVisible(2, empty);
-    frameUi->setIsTextVisible(3, empty);
-    if (empty) return;
-    grid = CostumeGrid::build(avatarList, cells, [this](engine::Ref* cell) { selectAvatar(cell); });
-    frameUi->setNode(kGridNode, grid);
+    avatarList = CostumeGrid::heldLooks(kAppearanceType);
+    CostumeGrid::refill(frameUi, kGridNode, grid, avatarList, cells,
+                        [this](engine::Ref* cell) { selectAvatar(cell); });
 }
 
 void GuardianAvatarSelectScene::updateAvatar(int position) {

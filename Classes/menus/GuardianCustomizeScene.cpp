@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "menus/MenuRecord.h"
 #include "net/ServerApiCalls.h"
 #include "social/InputProfileLayer.h"
 #include "startup/FirstActionLayer.h"
@@ -30,9 +31,7 @@ constexpr const char* kSheets[] = {"plist/animal_icon.plist", "plist/attribute_d
 constexpr const char* kSlotBadges[] = {"cus/icon_slot_01.png", "cus/icon_slot_02.png",
                                        "cus/icon_slot_03.png"};
 
-Player* player() {
-    return PlayerManager::getInstance()->player;
-}
+using menus::player;
 
 int slotAnimal(const guardianUnit& unit, int slot) {
     return slot == 0 ? unit.animalId1 : slot == 1 ? unit.animalId2 : unit.animalId3;

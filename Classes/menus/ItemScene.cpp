@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
 #include "Util/Kob_SoundManager.h"
 #include "data/ItemManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "menus/ItemPopLayer.h"
@@ -19,6 +16,7 @@
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/GridBuilder.h"
 #include "ui/HeldButton.h"
 #include "ui/PopUpLayer.h"
 #include "ui/SelectNumPopLayer.h"
@@ -60,7 +58,6 @@ ItemScene::~ItemScene() {
         _listNode = nullptr;
     }
     _itemList.clear();
-    if (_touchListener) getEventDispatcher()->removeEventListener(_touchListener.get());
 }
 
 int ItemScene::categoryType(int categoryId) {
@@ -109,12 +106,6 @@ bool ItemScene::init() {
 
     changeCategorySort(kCategoryAll);
 
-    _touchListener = engine::EventListenerTouchOneByOne::create();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    _touchListener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    _touchListener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener.get(), kListenerPriority);
     scheduleUpdate();
     return true;
 }
@@ -184,48 +175,23 @@ void ItemScene::refreshItemList() {
     _frameUi->setIsTextVisible(0, false);
 
     ItemManager* items = ItemManager::getInstance();
-    const int rows = (n - 1) / kColumns + 1;
-    CustomMenu* outer = CustomMenu::create();
-    std::vector<CustomMenu*> rowMenus;
-    for (int r = 0; r < rows; ++r) {
-        CustomMenu* rowMenu = CustomMenu::create();
-        for (int c = 0; c < kColumns; ++c) {
-            const int position = r * kColumns + c;
-            engine::MenuItem* item = engine::MenuItem::create();
-            item->setContentSize(engine::Size(kCellWidth, kCellHeight));
-            item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            item->setTag(position);
-            if (position < n) {
-                item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
-                const itemParamPlayer& held = _itemList[static_cast<size_t>(position)];
-                BaseUI* cell = BaseUI::create();
-                cell->setData(kCellScreen, 0);
-                cell->setIsButtonTouch(0, false);
-                cell->setIsImageVisible({true, false, false, false, false, false});
-                cell->setIsTextVisible(0, false);
-                cell->setIsBMFontVisble({true, true});
-                const std::string count = "x" + std::to_string(held.count);
-                cell->setBMFontText({count, count});
-                cell->setImageFile(0, items->getIconFileNameActive(held.master.icon_id));
-                cell->setPosition(kCellWidth * 0.5f, kCellHeight * 0.5f);
-                item->addChild(cell);
-                _cells.push_back(cell);
-            }
-            rowMenu->addChild(item);
-        }
-        rowMenu->alignItemsHorizontallyWithPadding(kCellGap);
-        rowMenu->setPosition(0.0f, kRowY);
-        engine::MenuItem* holder = engine::MenuItem::create();
-        holder->setContentSize(engine::Size(0.0f, kCellHeight));
-        holder->addChild(rowMenu);
-        outer->addChild(holder);
-        rowMenus.push_back(rowMenu);
-    }
-    outer->alignItemsVerticallyWithPadding(0.0f);
-    _listNode = CustomScrollNode::create();
-    _listNode->initialize(engine::Vec2(0.0f, 0.0f), engine::Size(kViewWidth, kViewHeight));
-    _listNode->setScrollHeight(outer, rows, static_cast<int>(kCellHeight), 0);
-    _listNode->setSubMenu(rowMenus);
+    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
+                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::BLANK};
+    _listNode = ui::buildGrid(layout, n, [this, items](engine::MenuItem* item, int position) {
+        item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
+        const itemParamPlayer& held = _itemList[static_cast<size_t>(position)];
+        BaseUI* cell = BaseUI::create();
+        cell->setData(kCellScreen, 0);
+        cell->setIsButtonTouch(0, false);
+        cell->setIsImageVisible({true, false, false, false, false, false});
+        cell->setIsTextVisible(0, false);
+        cell->setIsBMFontVisble({true, true});
+        const std::string count = "x" + std::to_string(held.count);
+        cell->setBMFontText({count, count});
+        cell->setImageFile(0, items->getIconFileNameActive(held.master.icon_id));
+        _cells.push_back(cell);
+        return cell;
+    });
     _frameUi->setNode(3, _listNode);
 }
 

@@ -12,7 +12,6 @@
 #include "ui/WorldSceneLayer.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 class Touch;
 class Event;
@@ -45,7 +44,6 @@ public:
     static constexpr float kRowY = 63.0f;
     static constexpr float kViewWidth = 612.0f;
     static constexpr float kViewHeight = 794.0f;
-    static constexpr int kListenerPriority = 2;
     static constexpr int kButtonSound = 56;
     static constexpr int kFirstAction = 11;
     static constexpr int kGuideZ = 100;
@@ -103,7 +101,6 @@ private:
     void onHeaderButton(int index);
     void openChooser(bool category);
 
-    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
     BaseUI* _frameUi = nullptr;
     BaseUI* _sortButtonUi = nullptr;
     BaseUI* _orderButtonUi = nullptr;

@@ -17,18 +17,15 @@
 #include "data/PlayerManager.h"
 #include "dungeon/guardian/GuardianManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
+#include "menus/MenuRecord.h"
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
 
 namespace {
 
-Player* player() {
-    return PlayerManager::getInstance()->player;
-}
+using menus::player;
 
 }  // namespace
 
@@ -42,7 +39,6 @@ engine::Scene* LibraryDetailScene::createScene() {
 LibraryDetailScene::~LibraryDetailScene() {
     engine::log("LibraryDetailScene destructor");
     if (_model) AnimeManager::getInstance()->removeSprite(_model);
-    if (_touchListener) getEventDispatcher()->removeEventListener(_touchListener.get());
 }
 
 bool LibraryDetailScene::init() {
@@ -85,12 +81,6 @@ bool LibraryDetailScene::init() {
 
     reload();
 
-    _touchListener = engine::EventListenerTouchOneByOne::create();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    _touchListener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    _touchListener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener.get(), kListenerPriority);
     scheduleUpdate();
     return true;
 }

@@ -12,7 +12,6 @@
 #include "ui/WorldSceneLayer.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 }  // namespace engine
 class AnimeSprite;
@@ -51,7 +50,6 @@ public:
     static constexpr float kFruitViewWidth = 566.0f;
     static constexpr float kFruitViewHeight = 108.0f;
     static constexpr int kFruitRowHeight = 107;
-    static constexpr int kListenerPriority = 2;
     static constexpr int kButtonSound = 56;
 
     static engine::Scene* createScene();
@@ -87,7 +85,6 @@ private:
     void fillAnimal(int id, std::string& name, int& rarity, float& scale, int& attribute, std::string& count);
     void fillPlant(int id, std::string& name, int& rarity, float& scale, int& attribute, std::string& count);
 
-    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
     int _pageType = 0;
     int _detailId = 0;
     int _libraryId = 0;

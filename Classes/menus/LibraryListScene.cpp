@@ -1,6 +1,5 @@
 #include "menus/LibraryListScene.h"
 
-#include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
@@ -13,17 +12,15 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
+#include "menus/MenuRecord.h"
 #include "ui/BaseUI.h"
+#include "ui/GridBuilder.h"
 
 namespace {
 
-Player* player() {
-    return PlayerManager::getInstance()->player;
-}
+using menus::player;
 
 int favoriteAnimal() {
     Player* p = player();
@@ -42,7 +39,6 @@ engine::Scene* LibraryListScene::createScene() {
 LibraryListScene::~LibraryListScene() {
     engine::log("LibraryListScene destructor");
     _cellList.clear();
-    if (_touchListener) getEventDispatcher()->removeEventListener(_touchListener.get());
 }
 
 bool LibraryListScene::init() {
@@ -63,12 +59,6 @@ bool LibraryListScene::init() {
     reloadList();
     checkFavoriteId();
 
-    _touchListener = engine::EventListenerTouchOneByOne::create();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    _touchListener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    _touchListener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener.get(), kListenerPriority);
     scheduleUpdate();
     return true;
 }
@@ -114,54 +104,28 @@ void LibraryListScene::reloadList() {
 
     ItemManager* items = ItemManager::getInstance();
     const std::string unknown = items->getIconFileNameActive(kUnknownIcon);
-    const int rows = (n - 1) / kColumns + 1;
-    CustomMenu* outer = CustomMenu::create();
-    std::vector<CustomMenu*> rowMenus;
-    for (int r = 0; r < rows; ++r) {
-        CustomMenu* rowMenu = CustomMenu::create();
-        for (int c = 0; c < kColumns; ++c) {
-            const int id = r * kColumns + c + 1;
-            engine::MenuItem* item = engine::MenuItem::create();
-            item->setContentSize(engine::Size(kCellWidth, kCellHeight));
-            item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            if (id <= n) {
-                item->setTag(id - 1);
-                item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
-                BaseUI* cell = BaseUI::create();
-                cell->setData(kCellScreen, 0);
-                cell->setIsButtonTouch(0, false);
-                cell->setIsImageVisible({true, false, false, false, false, false});
-                cell->setIsTextVisible(0, false);
-                cell->setIsBMFontVisble({false, false});
-                std::string picture = unknown;
-                if (isCollected(id)) {
-                    picture = _listType == 0 ? AnimalManager::getInstance()->getAnimalIconName(id)
-                                             : PlantManager::getInstance()->getIconName(id);
-                }
-                cell->setImageFile(0, picture);
-                if (_listType == 0) cell->setIsImageVisible(kFavoriteImage, id == _favoriteId);
-                cell->setTag(id);
-                cell->setPosition(kCellWidth * 0.5f, kCellHeight * 0.5f);
-                item->addChild(cell);
-                _cellList.emplace_back(cell);
-            } else {
-                item->setEnabled(false);
-            }
-            rowMenu->addChild(item);
+    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
+                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::DISABLED};
+    _listScroll = ui::buildGrid(layout, n, [this, &unknown](engine::MenuItem* item, int position) {
+        const int id = position + 1;
+        item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
+        BaseUI* cell = BaseUI::create();
+        cell->setData(kCellScreen, 0);
+        cell->setIsButtonTouch(0, false);
+        cell->setIsImageVisible({true, false, false, false, false, false});
+        cell->setIsTextVisible(0, false);
+        cell->setIsBMFontVisble({false, false});
+        std::string picture = unknown;
+        if (isCollected(id)) {
+            picture = _listType == 0 ? AnimalManager::getInstance()->getAnimalIconName(id)
+                                     : PlantManager::getInstance()->getIconName(id);
         }
-        rowMenu->alignItemsHorizontallyWithPadding(kCellGap);
-        rowMenu->setPosition(0.0f, kRowY);
-        engine::MenuItem* holder = engine::MenuItem::create();
-        holder->setContentSize(engine::Size(0.0f, kCellHeight));
-        holder->addChild(rowMenu);
-        outer->addChild(holder);
-        rowMenus.push_back(rowMenu);
-    }
-    outer->alignItemsVerticallyWithPadding(0.0f);
-    _listScroll = CustomScrollNode::create();
-    _listScroll->initialize(engine::Vec2(0.0f, 0.0f), engine::Size(kViewWidth, kViewHeight));
-    _listScroll->setScrollHeight(outer, rows, static_cast<int>(kCellHeight), 0);
-    _listScroll->setSubMenu(rowMenus);
+        cell->setImageFile(0, picture);
+        if (_listType == 0) cell->setIsImageVisible(kFavoriteImage, id == _favoriteId);
+        cell->setTag(id);
+        _cellList.emplace_back(cell);
+        return cell;
+    });
     _frameUi->setNode(kGridNode, _listScroll);
 }
 

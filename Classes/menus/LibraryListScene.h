@@ -12,7 +12,6 @@
 #include "ui/WorldSceneLayer.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 }  // namespace engine
 class BaseUI;
@@ -40,7 +39,6 @@ public:
     static constexpr float kViewWidth = 612.0f;
     static constexpr float kViewHeight = 794.0f;
     static constexpr float kFavoriteSeconds = 0.5f;
-    static constexpr int kListenerPriority = 2;
     static constexpr int kButtonSound = 56;
 
     static engine::Scene* createScene();
@@ -66,7 +64,6 @@ public:
     const std::vector<engine::RefPtr<BaseUI>>& getCells() const { return _cellList; }
 
 private:
-    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
     int _listType = 0;
     int _favoriteId = 0;
     BaseUI* _frameUi = nullptr;

@@ -7,8 +7,6 @@
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "net/ServerApiCalls.h"
@@ -32,7 +30,6 @@ engine::Scene* LibraryScene::createScene() {
 
 LibraryScene::~LibraryScene() {
     engine::log("LibraryScene destructor");
-    if (_touchListener) getEventDispatcher()->removeEventListener(_touchListener.get());
 }
 
 bool LibraryScene::init() {
@@ -84,12 +81,6 @@ bool LibraryScene::init() {
     _listScroll->setScrollHeight(list, count, static_cast<int>(kRowHeight), 0);
     _frameUi->setNode(1, _listScroll);
 
-    _touchListener = engine::EventListenerTouchOneByOne::create();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    _touchListener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    _touchListener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    getEventDispatcher()->addEventListenerWithFixedPriority(_touchListener.get(), kListenerPriority);
     scheduleUpdate();
     return true;
 }

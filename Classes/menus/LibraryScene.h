@@ -10,7 +10,6 @@
 #include "ui/WorldSceneLayer.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Scene;
 }  // namespace engine
 class BaseUI;
@@ -31,7 +30,6 @@ public:
     static constexpr float kRowWidth = 750.0f;
     static constexpr float kRowHeight = 108.0f;
     static constexpr float kViewHeight = 648.0f;
-    static constexpr int kListenerPriority = 2;
     static constexpr int kButtonSound = 56;
     static constexpr int kFirstAction = 9;
     static constexpr int kGuideZ = 100;
@@ -52,7 +50,6 @@ public:
     FirstActionLayer* getFirstActionLayer() const { return _firstActionLayer.get(); }
 
 private:
-    engine::RefPtr<engine::EventListenerTouchOneByOne> _touchListener;
     BaseUI* _frameUi = nullptr;
     CustomScrollNode* _listScroll = nullptr;
     std::vector<BaseUI*> _buttonList;

@@ -2,8 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -18,7 +16,6 @@ engine::Scene* MapSelectScene::createScene() {
 
 MapSelectScene::~MapSelectScene() {
     engine::log("MapSelectScene destructor");
-    if (touchListener) getEventDispatcher()->removeEventListener(touchListener.get());
 }
 
 bool MapSelectScene::init() {
@@ -40,11 +37,6 @@ bool MapSelectScene::init() {
     headerFooter = std::make_unique<WorldHeaderFooter>();
     headerFooter->init(bar, 0, false);
 
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    touchListener->onTouchMoved = [](engine::Touch*, engine::Event*) {};
-    touchListener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    getEventDispatcher()->addEventListenerWithFixedPriority(touchListener.get(), kListenerPriority);
     scheduleUpdate();
     return true;
 }

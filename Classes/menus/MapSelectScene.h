@@ -9,7 +9,6 @@
 #include "ui/MultiResolutionLayer.h"
 
 namespace engine {
-class EventListenerTouchOneByOne;
 class Label;
 class Scene;
 }  // namespace engine
@@ -20,7 +19,6 @@ public:
     static constexpr const char* kTitle = "MapSelectScene Scene";
     static constexpr const char* kFont = "fonts/Marker Felt.ttf";
     static constexpr float kTitleSize = 48.0f;
-    static constexpr int kListenerPriority = 2;
 
     static engine::Scene* createScene();
     ~MapSelectScene() override;
@@ -32,7 +30,6 @@ public:
     WorldHeaderFooter* getHeaderFooter() const { return headerFooter.get(); }
 
 private:
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
     engine::Label* title = nullptr;
     std::unique_ptr<WorldHeaderFooter> headerFooter;
 };

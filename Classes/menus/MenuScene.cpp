@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
 #include "Util/Kob_SoundManager.h"
 #include "Util/SceneManager.h"
@@ -24,6 +23,7 @@
 #include "startup/platform/SessionSdkboxPlay.h"
 #include "startup/platform/SessionTwitter.h"
 #include "ui/BaseUI.h"
+#include "ui/GridBuilder.h"
 
 namespace {
 
@@ -153,44 +153,20 @@ void MenuScene::refreshList() {
 
     ItemManager* items = ItemManager::getInstance();
     const int n = static_cast<int>(_menuIdList.size());
-    _rowCount = (n - 1) / 2 + 1;
-    CustomMenu* outer = CustomMenu::create();
-    std::vector<CustomMenu*> rowMenus;
-    for (int r = 0; r < _rowCount; ++r) {
-        CustomMenu* rowMenu = CustomMenu::create();
-        for (int k = 0; k < 2; ++k) {
-            const int i = 2 * r + k;
-            engine::MenuItem* item = engine::MenuItem::create();
-            item->setContentSize(engine::Size(kCellWidth, kCellHeight));
-            item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-            item->setTag(i);
-            if (i < n) {
-                BaseUI* cellFrame = BaseUI::create();
-                cellFrame->setData(kCellFrameScreen, 0);
-                BaseUI* content = BaseUI::create();
-                content->setData(kContentScreen, 0);
-                content->setText(0, entryText(_menuIdList[static_cast<size_t>(i)]));
-                content->setImageFile(0, items->getIconFileNameActive(_menuIconList[static_cast<size_t>(i)]));
-                cellFrame->setNode(0, content);
-                cellFrame->setPosition(kCellWidth * 0.5f, kCellHeight * 0.5f);
-                item->addChild(cellFrame);
-                _menuButtonList.push_back(content);
-            }
-            rowMenu->addChild(item);
-        }
-        rowMenu->alignItemsHorizontallyWithPadding(kCellGap);
-        rowMenu->setPosition(0.0f, kRowY);
-        engine::MenuItem* holder = engine::MenuItem::create();
-        holder->setContentSize(engine::Size(0.0f, kCellHeight));
-        holder->addChild(rowMenu);
-        outer->addChild(holder);
-        rowMenus.push_back(rowMenu);
-    }
-    outer->alignItemsVerticallyWithPadding(0.0f);
-    _listNode = CustomScrollNode::create();
-    _listNode->initialize(engine::Vec2(0.0f, 0.0f), engine::Size(kViewWidth, kViewHeight));
-    _listNode->setScrollHeight(outer, _rowCount, static_cast<int>(kCellHeight), 0);
-    _listNode->setSubMenu(rowMenus);
+    _rowCount = (n - 1) / kColumns + 1;
+    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
+                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::BLANK};
+    _listNode = ui::buildGrid(layout, n, [this, items](engine::MenuItem*, int i) {
+        BaseUI* cellFrame = BaseUI::create();
+        cellFrame->setData(kCellFrameScreen, 0);
+        BaseUI* content = BaseUI::create();
+        content->setData(kContentScreen, 0);
+        content->setText(0, entryText(_menuIdList[static_cast<size_t>(i)]));
+        content->setImageFile(0, items->getIconFileNameActive(_menuIconList[static_cast<size_t>(i)]));
+        cellFrame->setNode(0, content);
+        _menuButtonList.push_back(content);
+        return cellFrame;
+    });
     _frameUi->setNode(0, _listNode);
 
     for (size_t i = 0; i < _menuButtonList.size(); ++i) {

@@ -32,6 +32,7 @@ public:
     static constexpr int kContentScreen = 101;
     static constexpr int kFrameRow = 2;
     static constexpr int kFrameZ = -600;
+    static constexpr int kColumns = 2;
     static constexpr float kCellWidth = 344.0f;
     static constexpr float kCellHeight = 120.0f;
     static constexpr float kCellGap = 10.0f;

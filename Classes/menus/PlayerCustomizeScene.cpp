@@ -15,15 +15,14 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "menus/CostumeGrid.h"
+#include "menus/MenuRecord.h"
 #include "net/ServerApiCalls.h"
 #include "social/InputProfileLayer.h"
 #include "ui/BaseUI.h"
 
 namespace {
 
-Player* player() {
-    return PlayerManager::getInstance()->player;
-}
+using menus::player;
 
 std::string playerName() {
     Player* p = player();
@@ -67,16 +66,8 @@ bool PlayerCustomizeScene::init() {
     ServerApiCalls::getInstance()->serverApi_GetCustomizeUser();
     createHeadLine(kTitleRow, 0, 0);
 
-    BaseUI* background = BaseUI::create();
-    background->setData(kBackgroundScreen, 0);
-    addChild(background, kScreenZ);
-    frameUi = BaseUI::create();
-    frameUi->setData(kFrameScreen, 0);
-    frameUi->setAnime(kFrameRow, 1, 1);
-    frameUi->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) { frameUi->setAnimeStep(kFrameRow, 0); });
-    frameUi->setText(0, kNameTitle);
-    frameUi->setText(1, playerName());
-    addChild(frameUi, kScreenZ);
+    frameUi = CostumeGrid::buildFrame(this, kBackgroundScreen, kFrameScreen, kFrameRow, kScreenZ, kNameTitle,
+                                      playerName());
 
     nameButton = makeButton(kNameButtonScreen, [this] {
         Kob_SoundManager::PlaySound(kButtonSound);
@@ -150,23 +141,11 @@ void PlayerCustomizeScene::applyPreview() {
 }
 
 void PlayerCustomizeScene::updateAvatarList() {
-    if (grid) {
-        grid->removeAllChildren();
-        grid->removeFromParent();
-        grid = nullptr;
-    }
-    Player* p = player();
-    avatarList = p ? p->getGameItemList(kCostumeType) : std::vector<itemParamPlayer>{};
-    std::erase_if(avatarList, [](const itemParamPlayer& item) { return item.count == 0; });
+    avatarList = CostumeGrid::heldLooks(kCostumeType);
     std::sort(avatarList.begin(), avatarList.end(),
               [](const itemParamPlayer& a, const itemParamPlayer& b) { return a.master.id < b.master.id; });
-    cells.clear();
-    const bool empty = avatarList.empty();
-    frameUi->setIsTextVisible(2, empty);
-    frameUi->setIsTextVisible(3, empty);
-    if (empty) return;
-    grid = CostumeGrid::build(avatarList, cells, [this](engine::Ref* cell) { selectAvatar(cell); });
-    frameUi->setNode(kGridNode, grid);
+    CostumeGrid::refill(frameUi, kGridNode, grid, avatarList, cells,
+                        [this](engine::Ref* cell) { selectAvatar(cell); });
 }
 
 void PlayerCustomizeScene::updateAvatar(int position) {

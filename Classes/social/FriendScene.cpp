@@ -1,5 +1,7 @@
 #include "social/FriendScene.h"
 
+#include "social/SocialCommon.h"
+
 #include "Util/CustomMenu.h"
 #include "Util/CustomScrollNode.h"
 #include "Util/Kob_SoundManager.h"
@@ -18,11 +20,7 @@
 
 namespace {
 
-Player* player() {
-    PlayerManager* players = PlayerManager::getInstance();
-    if (!players->player) players->init();
-    return players->player;
-}
+using social::player;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "net/ServerApiCalls.h"
 #include "social/MailPopUpLayer.h"
+#include "social/SocialCommon.h"
 #include "startup/FirstActionLayer.h"
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
@@ -34,11 +35,7 @@ constexpr const char* kReceive = "受け取る";
 constexpr const char* kDoneTitle = "受け取り完了";
 constexpr const char* kDoneLine = "アイテムを受け取りました。";
 
-Player* player() {
-    PlayerManager* players = PlayerManager::getInstance();
-    if (!players->player) players->init();
-    return players->player;
-}
+using social::player;
 
 int intOf(const engine::VariantMap& entry, const char* key) {
     return engine::valueOf(entry, key).asInt();
