@@ -12,6 +12,7 @@
 #include "anime/AnimeSprite.h"
 #include "data/PlayerManager.h"
 #include "data/StageManager.h"
+#include "dungeon/avatar/CharacterManager.h"
 #include "dungeon/screens/DungeonSettingLayer.h"
 #include "dungeon/screens/StageDetailScene.h"
 #include "engine/actions/ActionInstant.h"
@@ -196,7 +197,8 @@ void WorldMapScene::buildParts() {
 void WorldMapScene::dressAvatarAndGuardian() {
     AvatarLook look;
     PlayerManager::getInstance()->updateCharcterDataFromPlayer(&look);
-    const int cell = look.gender;
+    // The costume's cell for this gender (the table's cell column), not the gender itself.
+    const int cell = CharacterManager::getInstance()->getAvatarCellNo(look.avatarId, look.gender);
     if (WorldVuzo* vuzo = WorldCharaManager::getInstance()->getVuzo()) vuzo->setAvatorId(look.avatarId, cell);
     if (WorldGuardian* guardian = WorldGuardianManager::getInstance()->getGuardian()) {
         Player::PlayerParam* p = record();

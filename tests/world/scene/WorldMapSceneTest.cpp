@@ -3,6 +3,7 @@
 // icon bar and a visit.
 #include "Util/CustomMenu.h"
 #include "anime/AnimeSprite.h"
+#include "dungeon/avatar/CharacterManager.h"
 #include "dungeon/screens/DungeonSettingLayer.h"
 #include "dungeon/screens/StageDetailScene.h"
 #include "engine/scene/MenuItem.h"
@@ -392,6 +393,50 @@ TEST_F(WorldMapSceneTest, AJumpTheGuardianRefusesWhileWalkingBackLeavesTheBarsTo
     tapButton(map->getIconBar(), 0);
     driver().step(3);
     EXPECT_EQ(currentId(), 29) << "the present box icon opens the present box";
+}
+
+TEST_F(WorldMapSceneTest, TheAvatarAndTheGuardiansRidersWearTheCellOfTheChosenCostumeAndGender) {
+    MasterDataManager::getInstance()->setMasterData(
+        CharacterManager::kAvatarTable,
+        JsonConverter::getInstance()->loadLocalJsonDataVV("master/character_avatar.json"));
+    CharacterManager::getInstance()->init();
+    // The costume is an item the player holds; item 3 is of costume row 3, whose cells are 6 (male) and 7
+    // (female) in the fixture.
+    giveItem(uitest::kUnbuyableItem, 1);
+    const struct {
+        int gender;
+        size_t cell;
+    } cases[] = {{0, 6}, {1, 7}};
+    // All four figures play the avatar's animation.
+    static_assert(WorldVuzo::kAnimeId == WorldGuardian::kFigureAnimeId);
+    const anime_data& data =
+        AnimeManager::getInstance()->getAnimeDataList().at(static_cast<size_t>(WorldVuzo::kAnimeId));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gender);
+        record().customize_user_info =
+            VariantMap{{"user_gender", c.gender}, {"user_costume_id", uitest::kUnbuyableItem}};
+        changeScene(19, 0);
+        ASSERT_NE(enter(), nullptr);
+        WorldGuardian* guardian = WorldGuardianManager::getInstance()->getGuardian();
+        ASSERT_NE(guardian, nullptr);
+        const AnimeSprite* figures[] = {WorldCharaManager::getInstance()->getVuzo()->getSprite(),
+                                        guardian->getFigure(0), guardian->getFigure(1),
+                                        guardian->getWalker()};
+        for (const AnimeSprite* figure : figures) {
+            ASSERT_NE(figure, nullptr);
+            int checked = 0;
+            for (size_t part = 0; part < data.partNames.size() && part < data.cellLists.size(); ++part) {
+                if (data.cellLists[part].size() <= c.cell || data.ssceLists.size() <= part ||
+                    data.ssceLists[part].empty())
+                    continue;
+                const ss::CellRef worn = figure->getPlayer()->getPartCell(data.partNames[part]);
+                EXPECT_EQ(worn.cell, data.cellLists[part][c.cell]) << data.partNames[part];
+                EXPECT_EQ(worn.map, data.ssceLists[part][0]) << "costume 3 is in the first cell map";
+                ++checked;
+            }
+            EXPECT_GT(checked, 0) << "the figure has parts to dress";
+        }
+    }
 }
 
 TEST_F(WorldMapSceneTest, AVisitShowsOnlyTheWayHomeEvenBeforeTheTutorialsLastStep) {
