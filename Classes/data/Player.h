@@ -262,10 +262,14 @@ public:
     std::vector<itemParamPlayer> getGameItemList(int type, int extra = 0) const;
     // Entries whose count is above 0.
     std::vector<itemParamPlayer> getGameItemListAll(int extra = 0, int extra2 = 0) const;
+    // The daily (continued-login) bonus rows of the last reply; a given bonus raises isLoginBonusPopup.
     void loginBonusInput();
+    // The total login bonus rows of the last reply; a given bonus raises isLoginBonus.
     void totalLoginBonusInput();
-    // 1 item, 2 animal, 3 plant, 4 free diamonds, 5 money (the first non-zero), 0 none.
+    // 1 item, 2 animal, 3 plant, 4 free diamonds, 5 money (the first non-zero), 0 none: of totalLoginBonus,
+    // or of the bonus record given.
     int getLoginBonusType() const;
+    static int getLoginBonusType(const engine::VariantMap& bonus);
 
 private:
     void clearAnimalList();

@@ -125,7 +125,9 @@ std::vector<itemParamPlayer> Player::getGameItemListAll(int /*extra*/, int /*ext
 }
 
 void Player::loginBonusInput() {
-    if (takeLastRow(playerParam.bonus_info, playerParam.loginBonus)) playerParam.isLoginBonus = true;
+    // The daily bonus is the continued-login one: it has its own popup (the world map's slot 9), while
+    // isLoginBonus stands for the total bonus that the today and next popups show.
+    if (takeLastRow(playerParam.bonus_info, playerParam.loginBonus)) playerParam.isLoginBonusPopup = true;
     takeLastRow(playerParam.next_bonus_info, playerParam.loginBonusNext);
 }
 
@@ -135,9 +137,13 @@ void Player::totalLoginBonusInput() {
 }
 
 int Player::getLoginBonusType() const {
+    return getLoginBonusType(playerParam.totalLoginBonus);
+}
+
+int Player::getLoginBonusType(const VariantMap& bonus) {
     static constexpr const char* kKinds[] = {"item_id", "animal_id", "plant_id", "free_gem_count",
                                              "money_count"};
     for (int kind = 0; kind < 5; ++kind)
-        if (valueOf(playerParam.totalLoginBonus, kKinds[kind]).asInt() != 0) return kind + 1;
+        if (valueOf(bonus, kKinds[kind]).asInt() != 0) return kind + 1;
     return 0;
 }

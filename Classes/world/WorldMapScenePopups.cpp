@@ -60,6 +60,28 @@ std::string itemName(int id) {
     return ItemManager::getInstance()->getMasterItemParam(id).name;
 }
 
+struct Reward {
+    std::string text;
+    int id = 0;
+};
+
+// What a bonus record gives, by its kind: an item by name, free diamonds and money as their count and the
+// name of the item that stands for them; animals, plants and an empty record show nothing.
+Reward rewardOf(const engine::VariantMap& bonus) {
+    switch (Player::getLoginBonusType(bonus)) {
+        case 4:
+            return {std::to_string(valueOf(bonus, "free_gem_count").asInt()) + itemName(kGemItem), kGemItem};
+        case 5:
+            return {std::to_string(valueOf(bonus, "money_count").asInt()) + itemName(kMoneyItem), kMoneyItem};
+        case 1: {
+            const int id = valueOf(bonus, "item_id").asInt();
+            return {itemName(id), id};
+        }
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 bool WorldMapScene::checkPreorderPrivilege() const {
@@ -252,34 +274,22 @@ void WorldMapScene::showTradePop(int kind, int source) {
 }
 
 void WorldMapScene::showLoginBonus(int mode) {
-    Player* player = PlayerManager::getInstance()->player;
     Player::PlayerParam* p = record();
-    if (player == nullptr || p == nullptr) return;
+    if (p == nullptr) return;
     std::string text;
     int rewardId = 0;
     if (mode == 0) {
         engine::log("-- showLogin --");
-        const engine::VariantMap& bonus = p->totalLoginBonus;
-        switch (player->getLoginBonusType()) {
-            case 4:
-                text = std::to_string(valueOf(bonus, "free_gem_count").asInt()) + itemName(kGemItem);
-                rewardId = kGemItem;
-                break;
-            case 5:
-                text = std::to_string(valueOf(bonus, "money_count").asInt()) + itemName(kMoneyItem);
-                rewardId = kMoneyItem;
-                break;
-            case 1:
-                rewardId = valueOf(bonus, "item_id").asInt();
-                text = itemName(rewardId);
-                break;
-            default:
-                break;
-        }
+        Reward reward = rewardOf(p->totalLoginBonus);
+        text = std::move(reward.text);
+        rewardId = reward.id;
     } else if (mode == 1) {
         engine::log("-- showLoginContinue --");
-        rewardId = valueOf(p->loginBonus, "item_id").asInt();
-        text = itemName(rewardId);
+        // The daily bonus is diamonds or money as often as an item: read by its kind, as the today popup is,
+        // not as an item id that would be 0.
+        Reward reward = rewardOf(p->loginBonus);
+        text = std::move(reward.text);
+        rewardId = reward.id;
         // Its slot is passed: the flag goes whatever follows.
         p->isLoginBonusPopup = false;
     } else {

@@ -176,13 +176,15 @@ TEST_F(TownsRunItemsTest, ItemListKeepsInsertionOrderAndFiltersByCountOrTypeAndU
 
 TEST_F(TownsRunItemsTest, LoginBonusRowsLastRowWinsAndTheKindOfTheTotalBonus) {
     record().loginBonusInput();
-    EXPECT_FALSE(param().isLoginBonus);
+    EXPECT_FALSE(param().isLoginBonusPopup);
     EXPECT_TRUE(param().loginBonus.empty());
 
     param().bonus_info = parseList(R"([{"item_id":1},{"item_id":2}])");
     param().next_bonus_info = parseList(R"([{"item_id":3}])");
     record().loginBonusInput();
-    EXPECT_TRUE(param().isLoginBonus);
+    // The daily bonus raises the continued-login popup's flag; the total bonus's flag is not its own.
+    EXPECT_TRUE(param().isLoginBonusPopup);
+    EXPECT_FALSE(param().isLoginBonus);
     EXPECT_EQ(valueOf(param().loginBonus, "item_id").asInt(), 2);
     EXPECT_EQ(valueOf(param().loginBonusNext, "item_id").asInt(), 3);
 

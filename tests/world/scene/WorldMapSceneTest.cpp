@@ -10,6 +10,7 @@
 #include "event/BingoGetLayer.h"
 #include "startup/LoginBonusLayer.h"
 #include "startup/TutorialManager.h"
+#include "startup/WorldLoadScene.h"
 #include "startup/platform/SessionUnityAds.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
@@ -175,6 +176,70 @@ TEST_F(WorldMapSceneTest, ShowsTheQueuedPopupsOneAtATimeInOrderAndClearsTheBonus
     EXPECT_EQ(map->getCurrentPopupSlot(), WorldMapScene::kNoSlot);
     EXPECT_FALSE(p.isLoginBonus) << "passing the last bonus slot clears its flag";
     EXPECT_EQ(count("SetTownClear"), 1) << "each popup once";
+}
+
+TEST_F(WorldMapSceneTest, TheTodayAndContinuedLoginBonusPopupsShowWhatTheirRecordGivesByItsKind) {
+    PlayerManager::getInstance()->isNotificationClosed = true;
+    // In the tests' item table 12 is a stamina drink, 13 stands for money and 14 for free diamonds.
+    const struct {
+        bool continued;  // the continued-login popup (slot 9) rather than today's (slot 8)
+        const char* record;
+        int rewardId;
+        std::string text;
+    } cases[] = {
+        {false, R"({"free_gem_count":5,"money_count":0})", uitest::kManaDrink, "5マナドリンク"},
+        {false, R"({"money_count":500})", uitest::kContinueFruit, "500コンティニューの実"},
+        {false, R"({"item_id":12,"money_count":500})", uitest::kStaminaDrink, "スタミナドリンク"},
+        {false, R"({"animal_id":3})", 0, ""},
+        {true, R"({"free_gem_count":1})", uitest::kManaDrink, "1マナドリンク"},
+        {true, R"({"item_id":12})", uitest::kStaminaDrink, "スタミナドリンク"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        changeScene(19, 0);
+        Player::PlayerParam& p = record();
+        const VariantMap bonus = JsonConverter::getInstance()->convertToValueMap(c.record);
+        p.isLoginBonus = !c.continued;
+        p.isLoginBonusPopup = c.continued;
+        p.totalLoginBonus = c.continued ? VariantMap{} : bonus;
+        p.loginBonus = c.continued ? bonus : VariantMap{};
+        WorldMapScene* map = enter();
+        ASSERT_NE(map, nullptr);
+        driver().step(2);
+        LoginBonusLayer* shown = popup<LoginBonusLayer>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getMode(), c.continued ? 1 : 0);
+        EXPECT_EQ(shown->getRewardIds(), std::vector<int>{c.rewardId});
+        EXPECT_EQ(uitest::UiTest::textOf(shown->getWindow(), PartText, 1), c.text);
+    }
+}
+
+TEST_F(WorldMapSceneTest, AContinuedLoginBonusFromTheServerShowsItsOwnPopupAndNoTodayBonus) {
+    putLayer<WorldLoadScene>(24);
+    PlayerManager::getInstance()->isNotificationClosed = true;
+    // The day's first login: the server's first daily bonus is 500 money; no total bonus is due.
+    account([](loopback::Account& a) {
+        a.lastBonusDay = -1;
+        a.loginDays = 0;
+    });
+    setInfo({{"first_login", true}});
+    changeScene(24, 0);
+    ASSERT_TRUE(waitUntil([] { return currentId() == WorldMapScene::kSceneId; }));
+    WorldMapScene* map = currentAs<WorldMapScene>();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(waitUntil([this] { return popup<LoginBonusLayer>() != nullptr; }));
+    LoginBonusLayer* shown = popup<LoginBonusLayer>();
+    EXPECT_EQ(map->getCurrentPopupSlot(), 9);
+    EXPECT_EQ(shown->getMode(), 1) << "the continued-login popup";
+    EXPECT_EQ(shown->getRewardIds(), std::vector<int>{uitest::kContinueFruit});
+    EXPECT_EQ(uitest::UiTest::textOf(shown->getWindow(), PartText, 1), "500コンティニューの実");
+    EXPECT_FALSE(record().isLoginBonusPopup) << "shown once";
+
+    driver().step(30);
+    tapButton(shown->getCloseButton());
+    driver().step(90);
+    EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "no today or next bonus follows without a total bonus";
+    EXPECT_EQ(map->getCurrentPopupSlot(), WorldMapScene::kNoSlot);
 }
 
 TEST_F(WorldMapSceneTest, AnOverflowTradePopupHoldsTheRestOfTheQueue) {
