@@ -270,7 +270,8 @@ void Character::lifeGuard(int tag, float duration, float) {
 void Character::goldUp(int tag, float duration, float value) {
     const bool wasOn = isGoldUp;
     isGoldUp = true;
-    // A rate keeps its fraction: a 1.5 gold-up pays half again.
+    // The rate is kept as cast; the gold a block pays truncates it to a whole number first, so a 1.5
+    // gold-up pays as 1 and a 2.5 one doubles.
     goldRate = value;
     startBuff(tag, wasOn, duration, [this] {
         isGoldUp = false;

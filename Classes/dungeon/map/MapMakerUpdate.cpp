@@ -125,6 +125,7 @@ void MapMaker::breakChip(int n) {
     }
     if (chip->goldType != 0) {
         const Character* avatar = CharacterManager::getInstance()->avatar;
+        // The rate counts in whole steps: it is truncated before the multiplication (1.5 pays as 1).
         const float rate = avatar ? std::trunc(avatar->goldRate) : 1.0f;
         const int amount = static_cast<int>(static_cast<float>(chip->goldValue) * rate);
         const auto pay = [amount] {
