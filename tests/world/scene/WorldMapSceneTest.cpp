@@ -274,6 +274,18 @@ TEST_F(WorldMapSceneTest, OffersAReadyHarvestAndCollectsItsGold) {
     EXPECT_EQ(count("CheckHarvest"), 1);
     ASSERT_EQ(map->getIconIds(),
               (std::vector<int>{WorldMapScene::kPresentIcon, WorldMapScene::kHarvestIcon}));
+    // Meanwhile the server's world gains a plant: the collection's world reply brings it.
+    int coinsBefore = 0;
+    account([&coinsBefore](loopback::Account& a) {
+        coinsBefore = a.coin;
+        loopback::WorldPlant sprout;
+        sprout.id = 701;
+        sprout.stage = sprout.block = 1;
+        sprout.plantId = 2;
+        a.worldPlants.push_back(sprout);
+    });
+    const auto plantsShown = [this] { return driver().findAllByType("WorldPlant", current()).size(); };
+    ASSERT_EQ(plantsShown(), 1u);
     tapButton(map->getIconBar(), 1);
     ASSERT_TRUE(waitUntil([map] { return map->getHarvestPopUp() != nullptr; }));
     EXPECT_EQ(count("GetHarvestHistory"), 1);
@@ -282,13 +294,39 @@ TEST_F(WorldMapSceneTest, OffersAReadyHarvestAndCollectsItsGold) {
     EXPECT_EQ(map->getGoldNow() - map->getGoldBefore(), 30);
     EXPECT_EQ(map->getGoldNow(), info()["coin"].asInt());
     PopUpLayer* result = map->getHarvestPopUp();
+    // What the popup shows: the gold gained, and the coins before and after it.
+    EXPECT_EQ(uitest::UiTest::textOf(result->getFrame(), PartBMFont, 0), "30");
+    EXPECT_EQ(uitest::UiTest::textOf(result->getFrame(), PartBMFont, 2), std::to_string(coinsBefore));
+    EXPECT_EQ(uitest::UiTest::textOf(result->getFrame(), PartBMFont, 3), std::to_string(coinsBefore + 30));
     ASSERT_TRUE(waitUntil([result] { return result->getButton(0) && result->getButton(0)->isVisible(); }));
     driver().step(30);
     tapButton(result->getButton(0));
     ASSERT_TRUE(waitUntil([map] { return map->getHarvestPopUp() == nullptr; }));
+    // The world is built again from the world the collection fetched.
+    EXPECT_TRUE(
+        driver().runUntil([&plantsShown] { return plantsShown() == 2u; }, 60, std::chrono::seconds(5)))
+        << "the new plant stands on the world";
     EXPECT_FALSE(map->getIsHarvestReady());
     EXPECT_EQ(map->getIconIds(), std::vector<int>{WorldMapScene::kPresentIcon}) << "the harvest icon is gone";
     ASSERT_TRUE(waitUntil([this] { return count("CheckHarvest") == 2; })) << "checking starts again";
+}
+
+TEST_F(WorldMapSceneTest, WithNoHarvestReadyTheNextCheckGoesOutFiveSecondsAfterTheAnswer) {
+    account([](loopback::Account& a) { a.worldPlants.clear(); });
+    WorldMapScene* map = enter();
+    ASSERT_NE(map, nullptr);
+    const double entered = driver().getTime();
+    // The first check is read 1.5 s on (a second later for each poll that finds it still out), then
+    // 5 s pass before the next one.
+    const auto secondCheck = [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return count("CheckHarvest") >= 2;
+    };
+    ASSERT_TRUE(driver().runUntil(secondCheck, 60 * 12, std::chrono::seconds(20))) << "no second check";
+    const double waited = driver().getTime() - entered;
+    EXPECT_GE(waited, 6.5) << "sent before its wait was over";
+    EXPECT_LT(waited, 8.6) << "the wait was longer than 5 s";
+    EXPECT_FALSE(map->getIsHarvestReady());
 }
 
 TEST_F(WorldMapSceneTest, TheTownCommandDigsTheDungeonOrOpensTheTownDetail) {
