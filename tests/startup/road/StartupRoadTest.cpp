@@ -247,6 +247,31 @@ TEST_F(StartupRoadTest, ATableThatFailsStopsTheStartWithTheVersionUnstoredAndATa
     EXPECT_EQ(stored("masterDataVersion"), server_->masterData().version());
 }
 
+TEST_F(StartupRoadTest, ATableTheDeviceCannotSaveStopsTheStartWithTheVersionUnstoredAndATapSavesAgain) {
+    // Every table comes, but one cache file cannot be written: a folder stands where it would go.
+    const std::filesystem::path blocked =
+        std::filesystem::path(engine::FileUtils::getInstance()->getWritablePath()) /
+        (MasterDataManager::getInstance()->masterDataNames.front() + ".plist");
+    std::filesystem::create_directories(blocked / "in-the-way");
+    launch();
+    reachTitle();
+    tapScreen();
+    ASSERT_TRUE(waitUntil([] { return step() == TitleScene::kTerms; }));
+    tapDialogButton(title()->getTermsDialog(), 2);
+    ASSERT_TRUE(waitUntil([] { return step() == TitleScene::kFailed || currentId() != 2; }));
+    ASSERT_EQ(step(), TitleScene::kFailed);
+    EXPECT_EQ(count("GetMasterData"), 249) << "the download itself was whole";
+    EXPECT_EQ(stored("masterDataVersion"), "") << "an incomplete save is not the cached version";
+    ASSERT_NE(alertOnScreen(), nullptr);
+
+    std::filesystem::remove_all(blocked);
+    tapDialogButton(alertOnScreen(), 0);
+    driver_->step(40);
+    tapScreen();
+    ASSERT_TRUE(waitForScene(4)) << "at scene " << currentId() << ", step " << step();
+    EXPECT_EQ(stored("masterDataVersion"), server_->masterData().version());
+}
+
 TEST_F(StartupRoadTest, AMasterDataVersionChangeOnTheServerDownloadsEveryTableAgain) {
     const std::string assets = copyMasterData();
     startServer(assets);
