@@ -164,9 +164,10 @@ TEST_F(StartupRoadTest, AReturningPlayerRenewsItsTokenReadsTheCacheAndReachesThe
     EXPECT_EQ(batch, (Strings{"GetCustomizeGiant", "GetCustomizeUser", "GetEvent", "GetItemList",
                               "GetPlayerStatus", "GetUserAnimalPlant", "GetUserWorld"}));
     EXPECT_EQ(itemName(0), "ライフアップ") << "the tables came from the cache";
-    // The day's first login brought the bonus records, ready for the world map's popups.
+    // The day's first login brought the bonus records, ready for the world map's popups: the daily bonus
+    // is the continued-login one.
     const Player::PlayerParam& p = PlayerManager::getInstance()->player->playerParam;
-    EXPECT_TRUE(p.isLoginBonus);
+    EXPECT_TRUE(p.isLoginBonusPopup);
     EXPECT_EQ(engine::valueOf(p.loginBonus, "day").asInt(), 1);
     EXPECT_EQ(p.lastFriendMax, engine::valueOf(p.user_info, "friend_max").asInt());
     EXPECT_FALSE(logged("-- showTerms Layer --"));
