@@ -99,7 +99,7 @@ TEST_F(WorldLoadSceneTest, TheCommandsFollowTheFirstLoginAndTheHarvestCheckAndTh
         });
         setInfo({{"first_login", c.firstLogin}, {"friend_max", 40}});
         param().harvest_check_info.clear();
-        param().isLoginBonus = false;
+        param().isLoginBonusPopup = false;
         param().selectSupport = 2;
         param().supportFriend = engine::VariantMap{{"user_id", 5}, {"name", "とも"}};
         server_->clearRequests();
@@ -114,7 +114,7 @@ TEST_F(WorldLoadSceneTest, TheCommandsFollowTheFirstLoginAndTheHarvestCheckAndTh
         EXPECT_EQ(before, c.before);
         EXPECT_TRUE(batchWhole);
         EXPECT_EQ(engine::valueOf(param().harvest_check_info, "is_harvest").asBool(), c.fruitWaiting);
-        EXPECT_EQ(param().isLoginBonus, c.firstLogin) << "the bonus records come only on a first login";
+        EXPECT_EQ(param().isLoginBonusPopup, c.firstLogin) << "the day's bonus comes only on a first login";
         EXPECT_EQ(worldRequest().count("target_id"), 0u) << "no visit: no target";
         changeScene(19, 0);
     }
