@@ -169,8 +169,9 @@ void PurchaseLedger::sendNext() {
 void PurchaseLedger::startPolling() {
     if (polling_) return;
     polling_ = true;
+    // Before the scenes' updates, so the answer is seen here before a scene's error watch sees it.
     engine::Director::getInstance()->getScheduler()->scheduleUpdateFunc([this](float) { poll(); }, this,
-                                                                        nullptr, 0, false);
+                                                                        nullptr, kPollPriority, false);
 }
 
 void PurchaseLedger::stopPolling() {
@@ -215,6 +216,11 @@ void PurchaseLedger::poll() {
             // brings the diamonds the record missed.
             engine::log("purchase: the server had already taken the receipt; it is dropped");
             forget(answered);
+            // Nothing went wrong for the player: the refusal is this command's alone (the only outcome
+            // since it was sent), so it is taken off the error list before a scene's watch shows it.
+            if (!api->connectResultData.empty() &&
+                api->connectResultData.back().resultCode == kUsedReceiptCode)
+                api->connectResultData.pop_back();
             refreshing_ = true;
             api->serverApi_GetPlayerStatus();
             return;

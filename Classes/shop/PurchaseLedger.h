@@ -2,14 +2,15 @@
 // Diamond purchases from the store to the game server's credit. It is the purchase kit's listener for the
 // whole run, so a purchase that completes after the diamond shop closed is not lost: every completed
 // receipt goes into the stored settings first and leaves them only when "BuyStone" has answered without
-// an error or has been refused as taken already (its credit then comes with a status request); receipts
-// still there are sent again once a session exists (resumePending, at every screen made and at the shop's
-// opening). A kept receipt the server refuses is sent once per run, so it does not hold back those kept
-// after it; one whose exchange failed is sent again at the next resume. A purchase the store delivers with
-// none under way (again, at a start after the app went) is kept as the pack it names. One purchase
-// at a time; the pack is fixed when the purchase starts and the kit's answer must name its product. The
-// credit is the reply's own diamond counts, merged into the player record, with sound 24. A singleton created
-// on first use and never destroyed while the game runs (destroyInstance is for tests); main thread only.
+// an error or has been refused as taken already (no error to the player: no alert, and its credit comes
+// with a status request). Receipts still there are sent again once a session exists (resumePending, at
+// every screen made and at the shop's opening). A kept receipt the server refuses is sent once per run,
+// so it does not hold back those kept after it; one whose exchange failed is sent again at the next
+// resume. A purchase the store delivers with none under way (again, at a start after the app went) is
+// kept as the pack it names. One purchase at a time; the pack is fixed when the purchase starts and the
+// kit's answer must name its product. The credit is the reply's own diamond counts, merged into the
+// player record, with sound 24. A singleton created on first use and never destroyed while the game runs
+// (destroyInstance is for tests); main thread only.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@ public:
     static constexpr int kCreditSound = 24;
     // The refusal of a receipt the server has taken already.
     static constexpr int kUsedReceiptCode = 35;
+    static constexpr int kPollPriority = -1000;
 
     // A completed store purchase the server has not confirmed yet.
     struct Receipt {

@@ -316,6 +316,8 @@ TEST_F(ShopDiamondLayerTest, AfterARestartACreditedButUnansweredReceiptAndARedel
     driver().step(2);
     EXPECT_EQ(buyStoneShops(), (std::vector<int>{1005, 1005})) << "sent again once";
     EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty()) << "taken already: kept no longer";
+    EXPECT_TRUE(alerts().empty()) << "a receipt credited already is no error to the player";
+    EXPECT_FALSE(current()->getIsAlertShown());
     EXPECT_EQ(held(), 13 + 280) << "the status brought the credit the lost reply carried";
     EXPECT_EQ(valueOf(info(), "now_money").asInt(), 2000 + 2880);
     // A 15-year-old's 5,000 a month: 120 yen are left, not 0 for the receipt counted on top.
