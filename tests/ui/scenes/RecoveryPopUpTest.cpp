@@ -6,6 +6,7 @@
 
 #include "Util/JsonConverter.h"
 #include "dungeon/screens/UseItemSelectLayer.h"
+#include "engine/system/HttpClient.h"
 #include "shop/ShopDiamondLayer.h"
 #include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
@@ -254,18 +255,23 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         const char* fault;
         bool paid;   // the payment went through before the fault
         bool stays;  // the alert keeps the player on the screen
+        bool late;   // the server took the command, its reply came too late: the title's login brings it
     };
     const Case cases[] = {
-        {"UseStone:result=37", false, true},         {"UseStone:http=500", false, false},
-        {"UseStone:body=garbage", false, false},     {"SendStaminaResult:result=35", true, true},
-        {"SendStaminaResult:http=500", true, false},
+        {"UseStone:result=37", false, true, false},
+        {"UseStone:http=500", false, false, false},
+        {"UseStone:body=garbage", false, false, false},
+        {"UseStone:delay=2500", false, false, true},
+        {"SendStaminaResult:result=35", true, true, false},
+        {"SendStaminaResult:http=500", true, false, false},
+        {"SendStaminaResult:delay=2500", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        scene_ = showWorld(3, false, 20 + static_cast<int>(&c - cases));
-        ASSERT_NE(scene_, nullptr);
+        const int sceneId = currentId();
         server_->clearRequests();
         fault(c.fault);
+        engine::HttpClient::getInstance()->setTimeoutForRead(1);
         const int stonesBefore = info()["free_stone"].asInt() + info()["payment_stone"].asInt();
         ASSERT_FALSE(scene_->getIsHeaderPopUpOpen());
         ASSERT_TRUE(onUi<PopUpLayer>().empty());
@@ -274,13 +280,17 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         tapPopUp(scene_->getDiamondUsePopUp(), 1);
         ASSERT_TRUE(waitUntil([this] { return !scene_->isDiamondRecoveryUnderWay(); }));
         ASSERT_TRUE(waitIdle());
+        engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeoutSeconds);
         driver().step(2);
-        EXPECT_EQ(scene_->getUseEndPopUp(), nullptr) << "no success for a refill not made";
+        EXPECT_EQ(scene_->getUseEndPopUp(), nullptr) << "no success for a refill not seen made";
+        EXPECT_EQ(info()["stamina"].asInt(), 30);
         account([&](loopback::Account& a) {
-            EXPECT_EQ(a.stones(), stonesBefore - (c.paid ? 1 : 0));
-            EXPECT_EQ(info()["free_stone"].asInt() + info()["payment_stone"].asInt(), a.stones());
-            EXPECT_EQ(a.stamina, 30);
-            EXPECT_EQ(info()["stamina"].asInt(), 30);
+            EXPECT_EQ(a.stones(), stonesBefore - (c.paid || c.late ? 1 : 0));
+            EXPECT_EQ(a.stamina, c.late && c.paid ? 50 : 30);
+            if (c.paid || !c.late) {
+                EXPECT_EQ(info()["free_stone"].asInt() + info()["payment_stone"].asInt(), a.stones())
+                    << "the diamonds of the accepted payment's reply";
+            }
         });
         ASSERT_EQ(alerts().size(), 1u) << "the refusal is shown";
         driver().step(kOpenFrames);
@@ -288,7 +298,9 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         driver().step(kCloseFrames);
         server_->clearFaults();
         if (!c.stays) {
-            EXPECT_NE(currentId(), 20 + static_cast<int>(&c - cases)) << "back to the title";
+            EXPECT_NE(currentId(), sceneId) << "back to the title";
+            TearDown();
+            SetUp();
             continue;
         }
         // Still on the screen: the recovery popup is there to try again.
@@ -305,8 +317,8 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         EXPECT_EQ(info()["stamina"].asInt(), 50);
         tapPopUp(scene_->getUseEndPopUp(), 0);
         driver().step(kCloseFrames + 2);
-        account([](loopback::Account& a) { a.stamina = 30; });
-        setInfo({{"stamina", 30}});
+        TearDown();
+        SetUp();
     }
 }
 
