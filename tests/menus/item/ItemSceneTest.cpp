@@ -278,6 +278,41 @@ TEST_F(ItemSceneTest, SellingFromTheDetailPopupSendsTheSaleRefetchesTheListAndCl
     EXPECT_EQ(countLabels(scene), (Strings{"x1", "x2"}));
 }
 
+TEST_F(ItemSceneTest, ARefusedSaleIsNeverShownAsSoldAndTheDetailStaysToClose) {
+    serverItems({{2, 4}, {20, 1}});
+    ItemScene* scene = open();
+    ItemPopLayer* popup = openDetail(scene, 1);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->getItemParam().itemId, 2);
+    tapButton(popup->getButtons()[0]);
+    SelectNumPopLayer* chooser = popup->getSelectNumPopLayer();
+    ASSERT_NE(chooser, nullptr);
+    engine::RefPtr<SelectNumPopLayer> keep(chooser);
+    driver().step(testsupport::kPopupOpenFrames);
+    tapButton(chooser->getPlusButton());
+    tapButton(chooser->getBuyButton());
+    ASSERT_NE(chooser->getPopUpLayer(), nullptr);
+    driver().step(testsupport::kPopupOpenFrames);
+    fault("SellItem:result=35,times=1");
+    tapButton(chooser->getPopUpLayer()->getButton(1));
+    ASSERT_TRUE(waitUntil([chooser] { return !chooser->isTradeUnderWay(); }));
+    ASSERT_TRUE(waitIdle());
+    driver().step(testsupport::kPopupOpenFrames);
+    EXPECT_EQ(chooser->getDialogLayer(), nullptr) << "no completion for a refused sale";
+    EXPECT_EQ(ItemManager::getInstance()->getPlayerItemParam(2).count, 4) << "4 held, as on the server";
+    account([](loopback::Account& a) { EXPECT_EQ(a.itemCount(2), 4); });
+    ASSERT_TRUE(scene->getIsAlertShown()) << "the refusal is shown";
+    DialogLayer* alert = driver().findFirst<DialogLayer>(scene->getParent());
+    ASSERT_NE(alert, nullptr);
+    tapButton(alert->getButtons().at(0));
+    driver().step(testsupport::kPopupCloseFrames);
+    tapButton(chooser->getCloseButton());
+    driver().step(testsupport::kPopupCloseFrames);
+    EXPECT_EQ(chooser->getParent(), nullptr) << "the chooser closes";
+    EXPECT_EQ(scene->getItemPopUp(), popup) << "the detail stays, with its own close";
+    EXPECT_EQ(count("SellItem"), 1);
+}
+
 TEST_F(ItemSceneTest, TheFirstVisitOpensGuideElevenAtTheReadyPointAndItsTapEndsIt) {
     TutorialManager::getInstance()->setIsFirstAction(ItemScene::kFirstAction, false);
     ItemScene* scene = open();
