@@ -30,18 +30,19 @@ constexpr int kHomeRow = 3;
 constexpr int kHiddenBackCell = 2;
 constexpr int kHiddenHomeCell = 3;
 
-// What the server is told about a recovery: the item road reports recovery 1; the diamond road names the
-// kind it refills (1 stamina, 3 mana).
-constexpr int kSendRecovery = 1;
+// The "use_type" of a diamond paid for a recovery; SendStaminaResult's "recovery" is the kind refilled
+// (1 stamina, 3 mana).
 constexpr int kUseStoneRecovery = 2;
 
-// A diamond paid for a recovery whose refill the server then refused: the next try of that kind in the
-// same session sends only the refill, so a retry never pays twice, whichever scene tries again.
+// A payment accepted for a recovery whose refill the server then refused: the next try of that kind and
+// payment in the same session sends only the refill, so a retry never pays twice, whichever scene tries
+// again.
 struct OwedRecovery {
     int kind = 0;
+    int payment = -1;
     std::string session;
 };
-OwedRecovery owedDiamondRecovery;
+OwedRecovery owedRecovery;
 
 // Per recovery kind: its value and maximum in the user-info map, the popup_text rows and the alert shown
 // when the value is already full.
@@ -297,7 +298,7 @@ void WorldSceneLayer::showUsePopUp(int kind) {
 }
 
 void WorldSceneLayer::onUseItem(int kind, int alert) {
-    if (isItemSelectOpen || diamondRecovery != DiamondRecovery::None) return;
+    if (isItemSelectOpen || isRecoveryUnderWay()) return;
     if (isRecoveryFull) {
         showAlert(alert, nullptr);
         return;
@@ -316,14 +317,13 @@ void WorldSceneLayer::onUseItem(int kind, int alert) {
 }
 
 void WorldSceneLayer::onItemChosen(int kind) {
-    ServerApiCalls* api = ServerApiCalls::getInstance();
-    api->serverApi_SendStaminaResult(kSendRecovery, kPaidWithItem);
-    api->serverApi_UseItem(itemSelectLayer ? itemSelectLayer->selectedItemId : 0);
-    showUseEnd(kind, kPaidWithItem);
+    // The chooser has taken the picked item off the record; the recovery gives it back unless the server
+    // accepts it as the payment.
+    startRecovery(kind, kPaidWithItem, itemSelectLayer ? itemSelectLayer->selectedItemId : 0);
 }
 
 void WorldSceneLayer::onUseDiamonds(int kind, int alert) {
-    if (diamondRecovery != DiamondRecovery::None) return;
+    if (isRecoveryUnderWay()) return;
     if (isRecoveryFull) {
         showAlert(alert, nullptr);
         return;
@@ -355,7 +355,7 @@ void WorldSceneLayer::showDiamondUse(int kind) {
     } else {
         callbacks.push_back([this, kind](engine::Ref* sender) {
             if (!takeDiamondPopUpPress(sender)) return;
-            startDiamondRecovery(kind);
+            startRecovery(kind, kPaidWithDiamonds, 0);
         });
     }
     popup->setData(short_ ? 1 : 0, noticeTexts(row, "XXX", std::to_string(diamondUsePrice)), {0, 0, 0, 0, 0},
@@ -368,49 +368,70 @@ void WorldSceneLayer::showDiamondUse(int kind) {
     addChildUi(popup);
 }
 
-// The payment goes first and the refill only once it is accepted: a refused payment changes nothing,
-// and a refused refill leaves the paid diamond owed to the next try. Each step waits for the command
-// layer to be idle, so the failure count tells how its command ended; the scene's error watch shows the
-// refusal, and the recovery popup stays open with its close button.
-void WorldSceneLayer::startDiamondRecovery(int kind) {
-    if (diamondRecovery != DiamondRecovery::None) return;
-    diamondRecovery = DiamondRecovery::Waiting;
-    diamondRecoveryKind = kind;
-    schedule([this](float) { stepDiamondRecovery(); }, kDiamondRecoveryKey);
+// The payment (UseStone or UseItem) goes first and the refill only once it is accepted: a refused
+// payment changes nothing, and a refused refill leaves the payment owed to the next try. Each step waits
+// for the command layer to be idle, so the failure count tells how its command ended; the scene's error
+// watch shows the refusal, and the recovery popup (and the item chooser) stay open with their close
+// buttons.
+void WorldSceneLayer::startRecovery(int kind, int payment, int itemId) {
+    if (isRecoveryUnderWay()) {
+        // A second pick in the chooser while one is out: its item goes back, nothing is sent.
+        if (payment == kPaidWithItem) PlayerManager::getInstance()->addGameItem(itemId, 1);
+        return;
+    }
+    recovery = Recovery::Waiting;
+    recoveringKind = kind;
+    recoveryPayment = payment;
+    recoveryItemId = itemId;
+    schedule([this](float) { stepRecovery(); }, kRecoveryKey);
 }
 
-void WorldSceneLayer::stepDiamondRecovery() {
+void WorldSceneLayer::stepRecovery() {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     if (api->isWorking()) return;
-    const int kind = diamondRecoveryKind;
-    if (diamondRecovery == DiamondRecovery::Waiting) {
+    const int kind = recoveringKind;
+    const int payment = recoveryPayment;
+    const bool byItem = payment == kPaidWithItem;
+    if (recovery == Recovery::Waiting) {
         recoveryFailuresBefore = api->failedCount;
-        if (owedDiamondRecovery.kind == kind && owedDiamondRecovery.session == api->getSessionId()) {
-            diamondRecovery = DiamondRecovery::Refilling;
-            api->serverApi_SendStaminaResult(kind, kPaidWithDiamonds);
+        if (owedRecovery.kind == kind && owedRecovery.payment == payment &&
+            owedRecovery.session == api->getSessionId()) {
+            // Paid already: the item picked now is not used.
+            if (byItem) PlayerManager::getInstance()->addGameItem(recoveryItemId, 1);
+            recovery = Recovery::Refilling;
+            api->serverApi_SendStaminaResult(kind, payment);
         } else {
-            diamondRecovery = DiamondRecovery::Paying;
-            api->serverApi_UseStone(kUseStoneRecovery);
+            recovery = Recovery::Paying;
+            if (byItem) {
+                api->serverApi_UseItem(recoveryItemId);
+            } else {
+                api->serverApi_UseStone(kUseStoneRecovery);
+            }
         }
         return;
     }
     const bool accepted = api->failedCount == recoveryFailuresBefore;
     // Whatever the outcome, the record takes what the server answered.
-    PlayerManager::getInstance()->serverDataUpdate();
-    if (accepted && diamondRecovery == DiamondRecovery::Paying) {
-        owedDiamondRecovery = {kind, api->getSessionId()};
-        diamondRecovery = DiamondRecovery::Refilling;
-        api->serverApi_SendStaminaResult(kind, kPaidWithDiamonds);
-        return;
+    PlayerManager* players = PlayerManager::getInstance();
+    players->serverDataUpdate();
+    if (recovery == Recovery::Paying) {
+        if (accepted) {
+            if (byItem) players->updateUserItemData();
+            owedRecovery = {kind, payment, api->getSessionId()};
+            recovery = Recovery::Refilling;
+            api->serverApi_SendStaminaResult(kind, payment);
+            return;
+        }
+        if (byItem) players->addGameItem(recoveryItemId, 1);
     }
-    unschedule(kDiamondRecoveryKey);
-    diamondRecovery = DiamondRecovery::None;
+    unschedule(kRecoveryKey);
+    recovery = Recovery::None;
     if (!accepted) {
-        engine::log("-- WorldSceneLayer: the diamond recovery was not accepted --");
+        engine::log("-- WorldSceneLayer: the recovery was not accepted --");
         return;
     }
-    owedDiamondRecovery = {};
-    showUseEnd(kind, kPaidWithDiamonds);
+    owedRecovery = {};
+    showUseEnd(kind, payment);
 }
 
 bool WorldSceneLayer::takeDiamondPopUpPress(engine::Ref* sender) {
@@ -425,8 +446,7 @@ void WorldSceneLayer::showUseEnd(int kind, int payment) {
     const RecoveryKind& spec = recoveryKind(kind);
     const int held = saturateToInt32(diamondsHeld());
     engine::VariantMap& info = userInfo();
-    // The diamond road shows the refill its reply brought; the item road refills the stamina here.
-    if (kind == kStamina && payment == kPaidWithItem) info["stamina"] = info["max_stamina"].asInt();
+    // The value is the one the refill's reply brought.
     const int value = info[spec.value].asInt();
 
     const PopupRow row =

@@ -64,12 +64,13 @@ public:
     void showUsePopUp(int kind);
     // The diamond confirmation, or the shortfall popup when no diamond is held.
     void showDiamondUse(int kind);
-    // Opens the result popup; paid with an item, sets the stamina to its maximum locally first.
+    // Opens the result popup with the values of the record.
     void showUseEnd(int kind, int payment);
-    // The diamond road once confirmed: UseStone, then, once accepted, SendStaminaResult for the kind, and
-    // the result popup once that too is accepted. Nothing while one is under way.
-    void startDiamondRecovery(int kind);
-    bool isDiamondRecoveryUnderWay() const { return diamondRecovery != DiamondRecovery::None; }
+    // A recovery once chosen: the payment (UseStone, or UseItem of itemId), then, once it is accepted,
+    // SendStaminaResult for the kind, and the result popup once that too is accepted. Nothing while one
+    // is under way.
+    void startRecovery(int kind, int payment, int itemId);
+    bool isRecoveryUnderWay() const { return recovery != Recovery::None; }
 
     BaseUI* getHeadLine() const { return headLine; }
     engine::Layer* getWorldUiLayer() const { return worldUiLayer; }
@@ -109,11 +110,13 @@ protected:
     int diamondUsePrice = 0;
 
 private:
-    enum class DiamondRecovery { None, Waiting, Paying, Refilling };
-    static constexpr const char* kDiamondRecoveryKey = "diamondRecovery";
-    void stepDiamondRecovery();
-    DiamondRecovery diamondRecovery = DiamondRecovery::None;
-    int diamondRecoveryKind = 0;
+    enum class Recovery { None, Waiting, Paying, Refilling };
+    static constexpr const char* kRecoveryKey = "recovery";
+    void stepRecovery();
+    Recovery recovery = Recovery::None;
+    int recoveringKind = 0;
+    int recoveryPayment = 0;
+    int recoveryItemId = 0;
     uint32_t recoveryFailuresBefore = 0;
 
     // Opens the recovery popup of a header button, unless a header popup is open.

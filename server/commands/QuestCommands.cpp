@@ -278,8 +278,8 @@ int getBonusItem(CommandContext& c) {
     return kOk;
 }
 
-// "recovery" names what is refilled: 1 the stamina (the item road always reports 1), 3 the mana (the
-// header's diamond road names its kind). The payment is the UseStone or UseItem sent with it.
+// "recovery" names what is refilled: 1 the stamina, 3 the mana. The client sends it once the payment
+// (UseStone or UseItem) for it has been accepted.
 int sendStaminaResult(CommandContext& c) {
     constexpr int kStamina = 1;
     constexpr int kMana = 3;

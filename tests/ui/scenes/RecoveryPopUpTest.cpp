@@ -138,7 +138,7 @@ TEST_F(RecoveryPopUpTest, ARowWithTwoTextLinesJoinsThemAroundThePriceAndLeavesTh
     EXPECT_FALSE(scene_->getIsHeaderPopUpOpen()) << "opened without the header";
 }
 
-TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheResultAndTheItemAndTheResultPopupClosesEverything) {
+TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheItemThenTheResultAndTheResultPopupClosesEverything) {
     PopUpLayer* popup = openFromHeader();
     tapPopUp(popup, 1);
     ASSERT_EQ(onUi<UseItemSelectLayer>().size(), 1u);
@@ -153,10 +153,11 @@ TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheResultAndTheItemAndTheResultPo
     driver().step(kOpenFrames);
     ASSERT_EQ(chooser->getRowButtons().size(), 2u);
     tapButton(chooser->getRowButtons()[0]);
+    EXPECT_EQ(scene_->getUseEndPopUp(), nullptr) << "no success before the server accepted both";
+    ASSERT_TRUE(waitUntil([this] { return scene_->getUseEndPopUp() != nullptr; }));
     EXPECT_EQ(heldCount(kStaminaDrink), 1);
     EXPECT_EQ(info()["stamina"].asInt(), 50);
     PopUpLayer* result = scene_->getUseEndPopUp();
-    ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->getIsActive());
     EXPECT_EQ(texts(result), "回復|スタミナドリンクを使いました|スタミナ満タン");
     EXPECT_EQ(textOf(result->getFrame(), PartBMFont, 0), "5") << "diamonds unchanged";
@@ -165,7 +166,7 @@ TEST_F(RecoveryPopUpTest, PayingWithAnItemSendsTheResultAndTheItemAndTheResultPo
 
     ASSERT_TRUE(waitIdle());
     using Sent = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(sent(), (Strings{"SendStaminaResult", "UseItem"}));
+    EXPECT_EQ(sent(), (Strings{"UseItem", "SendStaminaResult"}));
     EXPECT_EQ(received(), (Sent{{"SendStaminaResult", "recovery=1,type=0"}, {"UseItem", "user_item_id=12"}}));
     account([](loopback::Account& a) {
         EXPECT_EQ(a.stamina, 50);
@@ -278,7 +279,7 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         PopUpLayer* popup = openFromHeader();
         tapPopUp(popup, 2);
         tapPopUp(scene_->getDiamondUsePopUp(), 1);
-        ASSERT_TRUE(waitUntil([this] { return !scene_->isDiamondRecoveryUnderWay(); }));
+        ASSERT_TRUE(waitUntil([this] { return !scene_->isRecoveryUnderWay(); }));
         ASSERT_TRUE(waitIdle());
         engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeoutSeconds);
         driver().step(2);
@@ -381,19 +382,29 @@ TEST_F(RecoveryPopUpTest, AFullValueAtOrAboveItsMaximumShowsItsAlertOnBothUseBut
     EXPECT_TRUE(server_->requests().empty());
 }
 
-TEST_F(RecoveryPopUpTest, ACommandTheServerRefusesIsReportedByTheWatchAndTheLocalChangesStay) {
+TEST_F(RecoveryPopUpTest, AnItemTheServerRefusesIsGivenBackAndNothingIsRefilled) {
     account([](loopback::Account& a) { a.items.clear(); });
+    fault("UseItem:delay=1000,times=1");  // out long enough for a second pick
     tapPopUp(openFromHeader(), 1);
     auto* chooser = dynamic_cast<UseItemSelectLayer*>(scene_->getItemSelectLayer());
     ASSERT_NE(chooser, nullptr);
-    chooser->selectedIndex = 0;
-    chooser->itemSelect();
+    driver().step(kOpenFrames);
+    tapButton(chooser->getRowButtons()[0]);
+    tapButton(chooser->getRowButtons()[0]);  // a second pick while the first is out
+    ASSERT_TRUE(waitUntil([this] { return !scene_->isRecoveryUnderWay(); }));
     ASSERT_TRUE(waitIdle());
     driver().step();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(textOf(alerts()[0]->getFrame(), PartText, 0), StringManager::getInstance()->getAlertTitle(1));
-    EXPECT_EQ(info()["stamina"].asInt(), 50);
-    EXPECT_EQ(heldCount(kStaminaDrink), 1);
+    EXPECT_EQ(commands(), Strings{"UseItem"}) << "no refill without the payment, one payment tried";
+    EXPECT_EQ(scene_->getUseEndPopUp(), nullptr);
+    EXPECT_EQ(info()["stamina"].asInt(), 30);
+    EXPECT_EQ(heldCount(kStaminaDrink), 2) << "both picks given back";
+    account([](loopback::Account& a) { EXPECT_EQ(a.stamina, 30); });
+    driver().step(kOpenFrames);
+    tapButton(alerts()[0]->getButtons().at(0));
+    driver().step(kCloseFrames);
+    EXPECT_FALSE(current()->getIsAlertShown());
 }
 
 }  // namespace
