@@ -59,12 +59,13 @@ protected:
             if (auto* dialog = dynamic_cast<DialogLayer*>(child)) return dialog;
         return nullptr;
     }
-    // Steps with the network's completions until the condition holds, at most `frames` frames.
+    // Steps with the network's completions until the condition holds, at most `frames` frames (a few
+    // milliseconds of real time each, so a slow reply does not use the frames up).
     bool withinFrames(int frames, const std::function<bool()>& condition) {
         return driver().runUntil(
             [&condition] {
                 if (condition()) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 return false;
             },
             frames, std::chrono::seconds(20));
