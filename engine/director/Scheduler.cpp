@@ -179,7 +179,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
         for (auto& timer : entry->timers) removeTimer(entry, timer.get());
     }
     unscheduleUpdate(target);
-    pausedTargets_.erase(target);
+    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
     if (!inTick_) purge();
 }
 
@@ -217,11 +217,13 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 }
 
 void Scheduler::pauseTarget(const void* target) {
+    // A target with nothing scheduled takes its paused state when it first schedules something.
+    if (!findTimerTarget(target) && !findUpdate(target)) return;
     pausedTargets_[target] = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    pausedTargets_.erase(target);
+    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {

@@ -96,12 +96,44 @@ void EventDispatcher::addListener(EventListener* listener) {
     listener->setPaused(false);
     listener->setRegistrationSerial(nextSerial_++);
     listenersChanged();
-    if (Node* node = listener->getAssociatedNode()) nodeListeners_[node].push_back(listener);
+    if (Node* node = listener->getAssociatedNode()) {
+        node->listenedTo_ = true;
+        nodeListeners_[node].push_back(listener);
+    }
     if (dispatchDepth_ > 0) {
         pending_.emplace_back(listener);
     } else {
-        listeners_[listener->getListenerID()].emplace_back(listener);
+        store(listener);
     }
+}
+
+void EventDispatcher::store(EventListener* listener) {
+    auto& list = listeners_[listener->getListenerID()];
+    listener->setDispatcherSlot(list.size());
+    list.emplace_back(listener);
+}
+
+void EventDispatcher::unstore(EventListener* listener) {
+    auto it = listeners_.find(listener->getListenerID());
+    if (it == listeners_.end()) return;
+    auto& list = it->second;
+    const size_t slot = listener->getDispatcherSlot();
+    if (slot >= list.size() || list[slot].get() != listener) {
+        // Not where it was stored (taken out and put back within one dispatch): search.
+        std::erase_if(list, [listener](const auto& l) { return l.get() == listener; });
+        for (size_t i = 0; i < list.size(); ++i) list[i]->setDispatcherSlot(i);
+        if (list.empty()) listeners_.erase(it);
+        return;
+    }
+    // Dispatch order comes from priorities and serials, not from this list's order: the last one may
+    // take the freed slot.
+    RefPtr<EventListener> removed = std::move(list[slot]);
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        list[slot]->setDispatcherSlot(slot);
+    }
+    list.pop_back();
+    if (list.empty()) listeners_.erase(it);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -116,13 +148,11 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
             if (it->second.empty()) nodeListeners_.erase(it);
         }
     }
-    std::erase_if(pending_, [listener](const auto& p) { return p.get() == listener; });
+    if (!pending_.empty()) std::erase_if(pending_, [listener](const auto& p) { return p.get() == listener; });
     if (dispatchDepth_ == 0) {
-        auto it = listeners_.find(listener->getListenerID());
-        if (it != listeners_.end()) {
-            std::erase_if(it->second, [listener](const auto& p) { return p.get() == listener; });
-            if (it->second.empty()) listeners_.erase(it);
-        }
+        unstore(listener);
+    } else {
+        removedDuringDispatch_ = true;
     }
 }
 
@@ -199,8 +229,14 @@ bool EventDispatcher::hasListenersFor(const Node* node) const {
 }
 
 void EventDispatcher::checkTree() {
+    roots_.clear();
+    forEachDrawnRoot([this](const Node* root) { roots_.push_back(root); });
+    const uint64_t revision = Node::drawOrderRevision();
+    if (revision == walkedRevision_ && roots_ == walkedRoots_) return;
+    walkedRevision_ = revision;
+    walkedRoots_.swap(roots_);
     walk_.clear();
-    forEachDrawnRoot([this](const Node* root) { noteDrawOrder(root, walk_); });
+    for (const Node* root : walkedRoots_) noteDrawOrder(root, walk_);
     if (walk_ == drawnTree_) return;
     drawnTree_.swap(walk_);
     ++treeGeneration_;
@@ -323,6 +359,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         bool swallowed = false;
         for (EventListener* base : oneByOne) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+            // After the began, only the listeners that claimed the touch hear of it.
+            if (code != Code::BEGAN && !listener->hasClaimed(touch)) continue;
             if (!isListenerActive(listener, code == Code::BEGAN)) continue;
             RefPtr<EventListener> keep(listener);
             RefPtr<Node> keepNode(listener->getAssociatedNode());
@@ -381,19 +419,24 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 void EventDispatcher::applyPending() {
     // Drop listeners removed during the dispatch, then add the ones registered meanwhile.
     std::vector<RefPtr<EventListener>> releasing;
-    for (auto it = listeners_.begin(); it != listeners_.end();) {
-        for (auto& listener : it->second) {
-            if (!listener->isRegistered()) releasing.push_back(listener);
+    if (removedDuringDispatch_) {
+        removedDuringDispatch_ = false;
+        for (auto it = listeners_.begin(); it != listeners_.end();) {
+            auto& list = it->second;
+            for (auto& listener : list) {
+                if (!listener->isRegistered()) releasing.push_back(listener);
+            }
+            std::erase_if(list, [](const auto& l) { return !l->isRegistered(); });
+            for (size_t slot = 0; slot < list.size(); ++slot) list[slot]->setDispatcherSlot(slot);
+            it = list.empty() ? listeners_.erase(it) : std::next(it);
         }
-        std::erase_if(it->second, [](const auto& l) { return !l->isRegistered(); });
-        it = it->second.empty() ? listeners_.erase(it) : std::next(it);
     }
     // Removals already counted as changes when they were made; the listeners joining now change the order.
     if (!pending_.empty()) listenersChanged();
     std::vector<RefPtr<EventListener>> adding;
     adding.swap(pending_);
     for (auto& listener : adding) {
-        if (listener->isRegistered()) listeners_[listener->getListenerID()].push_back(listener);
+        if (listener->isRegistered()) store(listener.get());
     }
 }
 

@@ -66,12 +66,16 @@ public:
 
 private:
     void addListener(EventListener* listener);
+    // Adds to / takes out of listeners_ (outside a dispatch only).
+    void store(EventListener* listener);
+    void unstore(EventListener* listener);
     // Listeners with this id, in dispatch order (see above), skipping removed ones. Built again only when
     // the listeners or the drawn tree changed since the last time.
     std::vector<EventListener*> sortedListeners(const std::string& listenerID);
     std::vector<EventListener*> buildOrder(const std::string& listenerID, bool& usesTree);
     // Walks the drawn tree in draw order and compares it with the last walk: a different tree (nodes,
-    // their order or their global z) starts a new tree generation.
+    // their order or their global z) starts a new tree generation. Skips the walk while no node's
+    // children or global z changed and the drawn roots are the same.
     void checkTree();
     // Any change to which listeners there are, or to their priorities, makes every cached order stale.
     void listenersChanged() { ++listenerGeneration_; }
@@ -95,12 +99,16 @@ private:
         float globalZ;
         bool operator==(const Drawn&) const = default;
     };
-    std::vector<Drawn> drawnTree_;  // the last walk, in draw order
-    std::vector<Drawn> walk_;       // scratch for the next walk
+    std::vector<Drawn> drawnTree_;          // the last walk, in draw order
+    std::vector<Drawn> walk_;               // scratch for the next walk
+    std::vector<const Node*> walkedRoots_;  // the roots of the last walk
+    std::vector<const Node*> roots_;        // scratch
+    uint64_t walkedRevision_ = 0;           // Node::drawOrderRevision() at the last walk
     uint64_t listenerGeneration_ = 1;
     uint64_t treeGeneration_ = 1;
     uint64_t nextSerial_ = 1;
     int dispatchDepth_ = 0;
+    bool removedDuringDispatch_ = false;  // listeners_ holds removed ones that applyPending drops
     bool enabled_ = true;
 };
 

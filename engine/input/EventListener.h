@@ -46,6 +46,9 @@ public:
     void setFixedPriority(int priority) { fixedPriority_ = priority; }
     uint64_t getRegistrationSerial() const { return serial_; }
     void setRegistrationSerial(uint64_t serial) { serial_ = serial; }
+    // Where the dispatcher keeps it in its list for this id, so removal takes no search.
+    size_t getDispatcherSlot() const { return slot_; }
+    void setDispatcherSlot(size_t slot) { slot_ = slot; }
 
 protected:
     EventListener() = default;
@@ -58,6 +61,7 @@ private:
     bool registered_ = false;
     bool paused_ = false;
     Node* node_ = nullptr;
+    size_t slot_ = 0;
     int fixedPriority_ = 0;
     uint64_t serial_ = 0;
 };

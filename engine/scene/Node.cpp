@@ -44,14 +44,15 @@ Node::Node()
       eventDispatcher_(Director::getInstance()->getEventDispatcher()) {}
 
 Node::~Node() {
+    if (!children_.empty()) drawOrderChanged();
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
     }
     children_.clear();
-    actionManager_->removeAllActionsFromTarget(this);
-    scheduler_->unscheduleAllForTarget(this);
-    eventDispatcher_->removeEventListenersForTarget(this);
+    if (ranActions_) actionManager_->removeAllActionsFromTarget(this);
+    if (scheduled_) scheduler_->unscheduleAllForTarget(this);
+    if (listenedTo_) eventDispatcher_->removeEventListenersForTarget(this);
     if (userObject_) userObject_->release();
 }
 
@@ -94,6 +95,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
                                [](int z, const Node* other) { return z < other->localZOrder_; });
     children_.insert(at, child);
+    drawOrderChanged();
     child->parent_ = this;
     child->updateCascadeOpacity();
     child->updateCascadeColor();
@@ -118,6 +120,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;  // a callback above already removed it
     children_.erase(it);
+    drawOrderChanged();
     child->parent_ = nullptr;
     child->updateCascadeOpacity();
     child->updateCascadeColor();
@@ -131,6 +134,7 @@ void Node::removeAllChildren() {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> removing;
     removing.swap(children_);
+    if (!removing.empty()) drawOrderChanged();
     for (Node* child : removing) {
         if (child->running_) {
             child->onExitTransitionDidStart();
@@ -193,6 +197,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     auto at = std::upper_bound(children_.begin(), children_.end(), localZOrder,
                                [](int z, const Node* other) { return z < other->localZOrder_; });
     children_.insert(at, child);
+    drawOrderChanged();
 }
 
 void Node::setUserObject(Ref* object) {
@@ -287,7 +292,9 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::setGlobalZOrder(float z) {
+    if (z == globalZOrder_) return;
     globalZOrder_ = z;
+    drawOrderChanged();
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
@@ -456,12 +463,13 @@ void Node::visit() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
+    ranActions_ = true;
     actionManager_->addAction(action, this, !running_ || paused_);
     return action;
 }
 
 void Node::stopAllActions() {
-    actionManager_->removeAllActionsFromTarget(this);
+    if (ranActions_) actionManager_->removeAllActionsFromTarget(this);
 }
 void Node::stopAction(Action* action) {
     actionManager_->removeAction(action);
@@ -486,6 +494,7 @@ void Node::scheduleUpdate() {
 }
 
 void Node::scheduleUpdateWithPriority(int priority) {
+    scheduled_ = true;
     scheduler_->scheduleUpdate(this, priority, !running_ || paused_);
 }
 
@@ -503,6 +512,7 @@ void Node::schedule(const std::function<void(float)>& fn, float interval, const 
 
 void Node::schedule(const std::function<void(float)>& fn, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
+    scheduled_ = true;
     scheduler_->schedule(fn, this, interval, repeat, delay, !running_ || paused_, key);
 }
 
@@ -515,7 +525,7 @@ void Node::unschedule(const std::string& key) {
 }
 
 void Node::unscheduleAllCallbacks() {
-    scheduler_->unscheduleAllForTarget(this);
+    if (scheduled_) scheduler_->unscheduleAllForTarget(this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
@@ -524,14 +534,14 @@ bool Node::isScheduled(const std::string& key) const {
 
 void Node::pause() {
     paused_ = true;
-    scheduler_->pauseTarget(this);
-    actionManager_->pauseTarget(this);
+    if (scheduled_) scheduler_->pauseTarget(this);
+    if (ranActions_) actionManager_->pauseTarget(this);
 }
 
 void Node::resume() {
     paused_ = false;
-    scheduler_->resumeTarget(this);
-    actionManager_->resumeTarget(this);
+    if (scheduled_) scheduler_->resumeTarget(this);
+    if (ranActions_) actionManager_->resumeTarget(this);
 }
 
 std::string Node::getDescription() const {

@@ -29,6 +29,10 @@ public:
     static constexpr int INVALID_TAG = -1;
 
     static Node* create();
+
+    // Moves on whenever any node's children, their order or a global z changes: what the touch
+    // dispatcher's cached draw order depends on, so a frame with no such change needs no tree walk.
+    static uint64_t drawOrderRevision() { return drawOrderRevision_; }
     Node();
     ~Node() override;
 
@@ -251,6 +255,15 @@ private:
     int localZOrder_ = 0;
     float globalZOrder_ = 0.0f;
     uint64_t orderOfArrival_ = 0;
+    static void drawOrderChanged() { ++drawOrderRevision_; }
+    static inline uint64_t drawOrderRevision_ = 1;
+
+    // Whether this node ever gave the action manager, the scheduler or the event dispatcher anything:
+    // a node that never did (most of a screen) pauses, resumes and goes without asking them.
+    bool ranActions_ = false;
+    bool scheduled_ = false;
+    bool listenedTo_ = false;  // set by the event dispatcher when a listener is bound to this node
+    friend class EventDispatcher;
     mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;
 

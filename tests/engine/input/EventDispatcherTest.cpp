@@ -341,3 +341,28 @@ TEST_F(EventDispatcherTest, DestroyedNodeTakesItsListenersAlong) {
     EXPECT_EQ(dispatcher->getListenerCount(), before - 1);
     EXPECT_TRUE(tapAndTake(Vec2(10, 10)).empty());
 }
+
+TEST_F(EventDispatcherTest, RemovingListenersInAnyOrderKeepsTheOthersInPriorityOrder) {
+    std::vector<EventListenerTouchOneByOne*> listeners;
+    for (int i = 0; i < 6; ++i) listeners.push_back(fixed("p" + std::to_string(i), i - 3, false));
+    auto began = [this] {
+        std::vector<std::string> names;
+        for (const std::string& line : tapAndTake(Vec2(10, 10))) {
+            if (line.ends_with(" began")) names.push_back(line.substr(0, line.size() - 6));
+        }
+        return names;
+    };
+    using Order = std::vector<std::string>;
+    // From the middle, then the one that took its place, then the first and the last.
+    RefPtr<EventListener> again(listeners[1]);
+    dispatcher->removeEventListener(listeners[1]);
+    EXPECT_EQ(began(), (Order{"p0", "p2", "p3", "p4", "p5"}));
+    dispatcher->removeEventListener(listeners[5]);
+    dispatcher->removeEventListener(listeners[0]);
+    EXPECT_EQ(began(), (Order{"p2", "p3", "p4"}));
+    // A removed listener registered again comes back in its priority's place.
+    dispatcher->addEventListenerWithFixedPriority(listeners[1], -9);
+    EXPECT_EQ(began(), (Order{"p1", "p2", "p3", "p4"}));
+    for (int i : {3, 1, 4, 2}) dispatcher->removeEventListener(listeners[i]);
+    EXPECT_TRUE(began().empty());
+}
