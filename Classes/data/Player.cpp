@@ -20,13 +20,13 @@ void mergeMembers(const VariantMap& reply, const char* key, VariantMap& target) 
 }
 
 // Row merge by "id": a reply row whose id is stored replaces the first stored row of that id, a new id
-// is appended. The index keeps the merge linear in the sizes of both lists.
-void mergeRowsById(const VariantMap& reply, const char* key, VariantList& stored) {
+// is appended. The index keeps the merge linear in the sizes of both lists; the rows are moved in.
+void mergeRowsById(VariantList&& rows, const char* key, VariantList& stored) {
     std::unordered_map<int, size_t> firstOfId;
-    firstOfId.reserve(stored.size());
+    firstOfId.reserve(stored.size() + rows.size());
     for (size_t i = 0; i < stored.size(); ++i)
         firstOfId.emplace(valueOf(stored[i].asVariantMap(), "id").asInt(), i);
-    for (const Variant& row : valueOf(reply, key).asVariantList()) {
+    for (Variant& row : rows) {
         if (row.getType() != Variant::Type::MAP) {
             engine::log("-- Player %s: a row that is not a map is skipped --", key);
             continue;
@@ -34,9 +34,9 @@ void mergeRowsById(const VariantMap& reply, const char* key, VariantList& stored
         const int id = valueOf(row.asVariantMap(), "id").asInt();
         const auto [it, added] = firstOfId.emplace(id, stored.size());
         if (added)
-            stored.push_back(row);
+            stored.push_back(std::move(row));
         else
-            stored[it->second] = row;
+            stored[it->second] = std::move(row);
     }
 }
 
@@ -116,11 +116,19 @@ void Player::setServerResult_user_stage_info(const VariantMap& reply) {
 }
 
 void Player::setServerResult_world_animal_info(const VariantMap& reply) {
-    mergeRowsById(reply, "world_animal_info", playerParam.world_animal_info);
+    mergeWorldAnimalRows(VariantList(valueOf(reply, "world_animal_info").asVariantList()));
 }
 
 void Player::setServerResult_world_plant_info(const VariantMap& reply) {
-    mergeRowsById(reply, "world_plant_info", playerParam.world_plant_info);
+    mergeWorldPlantRows(VariantList(valueOf(reply, "world_plant_info").asVariantList()));
+}
+
+void Player::mergeWorldAnimalRows(VariantList&& rows) {
+    mergeRowsById(std::move(rows), "world_animal_info", playerParam.world_animal_info);
+}
+
+void Player::mergeWorldPlantRows(VariantList&& rows) {
+    mergeRowsById(std::move(rows), "world_plant_info", playerParam.world_plant_info);
 }
 
 bool Player::isFriendAlready(int userId) const {

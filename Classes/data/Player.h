@@ -187,6 +187,9 @@ public:
     // not a map is skipped (logged).
     void setServerResult_world_animal_info(const engine::VariantMap& reply);
     void setServerResult_world_plant_info(const engine::VariantMap& reply);
+    // The same merges taking the reply's rows over (the record's merge owns its reply).
+    void mergeWorldAnimalRows(engine::VariantList&& rows);
+    void mergeWorldPlantRows(engine::VariantList&& rows);
 
     // --- Look-ups --------------------------------------------------------------------------------------
     // The last forbidden-word check flagged the word.

@@ -46,12 +46,12 @@ void mergeUserStageInfo(Player& player, const VariantMap& result, Variant&) {
     player.setServerResult_user_stage_info(result);
 }
 
-void mergeWorldAnimals(Player& player, const VariantMap& result, Variant&) {
-    player.setServerResult_world_animal_info(result);
+void mergeWorldAnimals(Player& player, const VariantMap&, Variant& value) {
+    player.mergeWorldAnimalRows(std::move(value.asVariantList()));
 }
 
-void mergeWorldPlants(Player& player, const VariantMap& result, Variant&) {
-    player.setServerResult_world_plant_info(result);
+void mergeWorldPlants(Player& player, const VariantMap&, Variant& value) {
+    player.mergeWorldPlantRows(std::move(value.asVariantList()));
 }
 
 // The list replaces town_clear_info and, copied, any "town_clear" the profile already took.
@@ -169,8 +169,7 @@ void PlayerManager::serverDataUpdate() {
         engine::log("-- serverDataUpdate: no player record yet, the result is kept --");
         return;
     }
-    mergeResultData(api->getResultData());
-    api->resetResultData();
+    mergeResultData(api->takeResultData());
 }
 
 void PlayerManager::mergeResultData(VariantMap result) {

@@ -124,6 +124,13 @@ void ServerApiCalls::resetResultData() {
     resultData.clear();
 }
 
+VariantMap ServerApiCalls::takeResultData() {
+    isResultReady = false;
+    VariantMap taken = std::move(resultData);
+    resultData.clear();
+    return taken;
+}
+
 std::string ServerApiCalls::getMainUrl() const {
     return "http://" + GameServerSettings::getInstance().getGameServerHost() +
            (isReview ? kReviewApiPath : kApiPath);

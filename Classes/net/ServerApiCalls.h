@@ -78,6 +78,8 @@ public:
     // A copy of the accumulated result; clears isResultReady and keeps the map.
     engine::VariantMap getResultData();
     void resetResultData();
+    // getResultData and resetResultData in one, handing the map over instead of copying it.
+    engine::VariantMap takeResultData();
     std::string getMainUrl() const;
     bool checkHttpStatuCode() const { return httpStatusCode == 200; }
     int32_t getHttpStatusCode() const { return httpStatusCode; }
