@@ -135,7 +135,9 @@ TEST_F(AccountObjectsTest, OwnedAnimalsFromTheReplyWithMagicLevelsAndTheAchievem
     EXPECT_EQ(ids, (std::vector<int>{3, 7, 15})) << "new kinds are appended by id";
     const Animal* fifteen = record().getAnimalfromId(15);
     EXPECT_EQ(fifteen->count, 12);
-    EXPECT_EQ(fifteen->level, 1) << "a new kind keeps level 1 until the next update";
+    EXPECT_EQ(fifteen->level, 2) << "a new kind takes its head count's magic level at once";
+    EXPECT_EQ(record().getAnimalfromId(7)->level, 1);
+    EXPECT_EQ(record().getAnimalfromId(3)->level, 0);
     EXPECT_EQ(fifteen->rare, 0);
     EXPECT_EQ(achievements_.unlocked(), (std::vector<std::string>{"a5", "a6", "a7"}));
 
