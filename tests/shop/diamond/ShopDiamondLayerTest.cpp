@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Util/JsonConverter.h"
-#include "engine/system/HttpClient.h"
 #include "shop/IapLimit.h"
 #include "shop/PurchaseLedger.h"
 #include "shop/ShopDiamondLayer.h"
@@ -294,8 +293,7 @@ TEST_F(ShopDiamondLayerTest, AReceiptTheServerRefusesDoesNotHoldBackTheOnesKeptA
 TEST_F(ShopDiamondLayerTest, AfterARestartACreditedButUnansweredReceiptAndARedeliveredPurchaseComeOutRight) {
     // Credited but unanswered: the reply comes after the client has stopped waiting.
     WorldProbe* scene = start(15, 2000);
-    engine::HttpClient::getInstance()->setTimeoutForRead(1);
-    fault("BuyStone:delay=2500,times=1");
+    server_.faultOnce("BuyStone", loopback::FaultKind::LateReply);
     ShopDiamondLayer* shop = open(scene);
     ASSERT_NE(shop, nullptr);
     driver().step(kOpenFrames);
@@ -303,7 +301,6 @@ TEST_F(ShopDiamondLayerTest, AfterARestartACreditedButUnansweredReceiptAndARedel
     driver().step(kCloseFrames);
     tapButton(shop->getPriceButtons()[4]);  // 280 diamonds for 2,880 yen
     ASSERT_TRUE(settled());
-    engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeoutSeconds);
     EXPECT_EQ(serverStones(), 13 + 280) << "the server credited it";
     EXPECT_EQ(held(), 13);
     ASSERT_EQ(PurchaseLedger::getInstance()->pending().size(), 1u);

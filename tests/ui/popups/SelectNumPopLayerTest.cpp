@@ -4,7 +4,6 @@
 #include "ui/SelectNumPopLayer.h"
 
 #include "Util/JsonConverter.h"
-#include "engine/system/HttpClient.h"
 #include "engine/ui/Slider.h"
 #include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
@@ -269,22 +268,35 @@ TEST_F(SelectNumPopLayerTest, ARefusedOrFailedTradeChangesNothingAndTheAlertLead
     const Case cases[] = {
         {SelectNumPopLayer::BUY, "BuyItem:result=40", true, 5},
         {SelectNumPopLayer::BUY, "BuyItem:http=500", false, 5},
-        {SelectNumPopLayer::BUY, "BuyItem:delay=2500", false, 7},
+        {SelectNumPopLayer::BUY, "BuyItem:timeout", false, 5},
+        {SelectNumPopLayer::BUY, "BuyItem:late", false, 7},
         {SelectNumPopLayer::SELL, "SellItem:result=35", true, 5},
         {SelectNumPopLayer::SELL, "SellItem:body=garbage", false, 5},
-        {SelectNumPopLayer::SELL, "SellItem:delay=2500", false, 3},
+        {SelectNumPopLayer::SELL, "SellItem:late", false, 3},
+    };
+    // "COMMAND:late" lets the command run and answers after the client's read time-out, "COMMAND:timeout"
+    // holds it unrun past that time-out; any other text is a fault in the server's text form.
+    auto inject = [this](const std::string& text) {
+        const size_t colon = text.find(':');
+        const std::string command = text.substr(0, colon);
+        const std::string kind = text.substr(colon + 1);
+        if (kind == "late") {
+            server_.faultOnce(command, loopback::FaultKind::LateReply);
+        } else if (kind == "timeout") {
+            server_.faultOnce(command, loopback::FaultKind::Timeout);
+        } else {
+            fault(text);
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         engine::RefPtr<SelectNumPopLayer> chooser = openItem(kShopItem, c.mode, 5);
-        engine::HttpClient::getInstance()->setTimeoutForRead(1);
-        fault(c.fault);
+        inject(c.fault);
         tapPlus(chooser.get());
         tapPlus(chooser.get());
         tapButton(chooser->getBuyButton());
         confirm(chooser.get());
         ASSERT_TRUE(waitUntil([&chooser] { return !chooser->isTradeUnderWay(); }));
-        engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeoutSeconds);
         driver().step(kOpenFrames);
         EXPECT_EQ(heldCount(kShopItem), 5);
         EXPECT_EQ(info()["coin"].asInt(), 1000);

@@ -6,7 +6,6 @@
 
 #include "Util/JsonConverter.h"
 #include "dungeon/screens/UseItemSelectLayer.h"
-#include "engine/system/HttpClient.h"
 #include "shop/ShopDiamondLayer.h"
 #include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
@@ -262,17 +261,32 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         {"UseStone:result=37", false, true, false},
         {"UseStone:http=500", false, false, false},
         {"UseStone:body=garbage", false, false, false},
-        {"UseStone:delay=2500", false, false, true},
+        {"UseStone:timeout", false, false, false},
+        {"UseStone:late", false, false, true},
         {"SendStaminaResult:result=35", true, true, false},
         {"SendStaminaResult:http=500", true, false, false},
-        {"SendStaminaResult:delay=2500", true, false, true},
+        {"SendStaminaResult:timeout", true, false, false},
+        {"SendStaminaResult:late", true, false, true},
+    };
+    // "COMMAND:late" lets the command run and answers after the client's read time-out, "COMMAND:timeout"
+    // holds it unrun past that time-out; any other text is a fault in the server's text form.
+    auto inject = [this](const std::string& text) {
+        const size_t colon = text.find(':');
+        const std::string command = text.substr(0, colon);
+        const std::string kind = text.substr(colon + 1);
+        if (kind == "late") {
+            server_.faultOnce(command, loopback::FaultKind::LateReply);
+        } else if (kind == "timeout") {
+            server_.faultOnce(command, loopback::FaultKind::Timeout);
+        } else {
+            fault(text);
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         const int sceneId = currentId();
         server_->clearRequests();
-        fault(c.fault);
-        engine::HttpClient::getInstance()->setTimeoutForRead(1);
+        inject(c.fault);
         const int stonesBefore = info()["free_stone"].asInt() + info()["payment_stone"].asInt();
         ASSERT_FALSE(scene_->getIsHeaderPopUpOpen());
         ASSERT_TRUE(onUi<PopUpLayer>().empty());
@@ -281,7 +295,6 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         tapPopUp(scene_->getDiamondUsePopUp(), 1);
         ASSERT_TRUE(waitUntil([this] { return !scene_->isRecoveryUnderWay(); }));
         ASSERT_TRUE(waitIdle());
-        engine::HttpClient::getInstance()->setTimeoutForRead(engine::HttpClient::kDefaultReadTimeoutSeconds);
         driver().step(2);
         EXPECT_EQ(scene_->getUseEndPopUp(), nullptr) << "no success for a refill not seen made";
         EXPECT_EQ(info()["stamina"].asInt(), 30);
