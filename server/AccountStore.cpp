@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,18 +196,34 @@ Account accountFromJson(const Value& in) {
     return account;
 }
 
+// The highest user and row ids an account holds, raised into top (a row id above the bound counts as the
+// bound: the counter stops there).
+void raiseTops(const Account& account, std::pair<int, int>& top) {
+    auto row = [&](int id) { top.second = std::max(top.second, std::min(id, AccountStore::kMaxId)); };
+    top.first = std::max(top.first, account.userId);
+    for (const WorldAnimal& r : account.worldAnimals) row(r.id);
+    for (const WorldPlant& r : account.worldPlants) row(r.id);
+    for (const Mail& r : account.mails) row(r.id);
+    for (const BlacklistEntry& r : account.blacklist) row(r.id);
+}
+
 }  // namespace
 
 Account* AccountStore::find(int userId) {
     const auto found = accounts_.find(userId);
-    return found == accounts_.end() ? nullptr : &found->second;
+    if (found == accounts_.end()) return nullptr;
+    touch(userId);
+    return &found->second;
 }
 
 Account* AccountStore::findByToken(std::string_view token) {
     if (token.empty()) return nullptr;
     const std::string hash = Secrets::digest(token);
     for (auto& [id, account] : accounts_) {
-        if (account.tokenHash == hash) return &account;
+        if (account.tokenHash == hash) {
+            touch(id);
+            return &account;
+        }
     }
     return nullptr;
 }
@@ -215,7 +232,10 @@ Account* AccountStore::findByDevice(std::string_view deviceId) {
     if (deviceId.empty()) return nullptr;
     const std::string hash = Secrets::digest(deviceId);
     for (auto& [id, account] : accounts_) {
-        if (account.deviceHash == hash) return &account;
+        if (account.deviceHash == hash) {
+            touch(id);
+            return &account;
+        }
     }
     return nullptr;
 }
@@ -238,20 +258,27 @@ Account* AccountStore::findBySession(std::string_view sessionId) {
 }
 
 Account* AccountStore::create() {
-    if (accounts_.size() >= kMaxAccounts) return nullptr;
+    if (accounts_.size() >= kMaxAccounts || nextUserId_ > kMaxId || accounts_.count(nextUserId_) != 0)
+        return nullptr;
     const int id = nextUserId_++;
     Account& account = accounts_[id];
     account.userId = id;
+    touch(id);
     return &account;
 }
 
 bool AccountStore::remove(int userId) {
     if (accounts_.erase(userId) == 0) return false;
+    if (tracking_) removed_.push_back(userId);
+    touched_.erase(userId);
+    written_.erase(userId);
     std::erase_if(sessions_, [&](const auto& entry) { return entry.second == userId; });
     std::erase_if(friendRequests, [&](const FriendRequest& r) { return r.from == userId || r.to == userId; });
     std::erase_if(friendships, [&](const Friendship& f) { return f.a == userId || f.b == userId; });
     for (auto& [id, account] : accounts_) {
-        std::erase_if(account.blacklist, [&](const BlacklistEntry& e) { return e.userId == userId; });
+        if (std::erase_if(account.blacklist, [&](const BlacklistEntry& e) { return e.userId == userId; }) !=
+            0)
+            touch(id);
     }
     return true;
 }
@@ -266,7 +293,10 @@ std::string AccountStore::openSession(int userId) {
 std::vector<Account*> AccountStore::accounts() {
     std::vector<Account*> out;
     out.reserve(accounts_.size());
-    for (auto& [id, account] : accounts_) out.push_back(&account);
+    for (auto& [id, account] : accounts_) {
+        out.push_back(&account);
+        touch(id);
+    }
     return out;
 }
 
@@ -283,7 +313,9 @@ int AccountStore::friendCount(int userId) const {
 
 bool AccountStore::takeReceipt(std::string_view receipt) {
     if (receipts_.size() >= kMaxReceipts) return false;
-    return receipts_.insert(Secrets::digest(receipt)).second;
+    const auto [it, added] = receipts_.insert(Secrets::digest(receipt));
+    if (added && tracking_) newReceipts_.push_back(*it);
+    return added;
 }
 
 bool AccountStore::load(const std::string& path, std::string& error) {
@@ -313,15 +345,28 @@ bool AccountStore::load(const std::string& path, std::string& error) {
         return false;
     }
     AccountStore loaded;
-    json::read(doc, "next_user_id", loaded.nextUserId_);
-    json::read(doc, "next_row_id", loaded.nextRowId_);
+    int nextUserId = 0, nextRowId = 0;
+    int64_t sequence = 0;
+    json::read(doc, "next_user_id", nextUserId);
+    json::read(doc, "next_row_id", nextRowId);
+    json::read(doc, "journal_seq", sequence);
+    loaded.journalSequence_ = sequence > 0 ? static_cast<uint64_t>(sequence) : 0;
     if (const Value* list = json::member(doc, "accounts"); list != nullptr && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
             if (!row.IsObject()) continue;
             Account account = accountFromJson(row);
             if (account.userId <= 0) continue;
-            loaded.nextUserId_ = std::max(loaded.nextUserId_, account.userId + 1);
-            loaded.accounts_[account.userId] = std::move(account);
+            if (account.userId > kMaxId) {
+                error = "accounts file " + path + " holds user id " + std::to_string(account.userId) +
+                        ", above " + std::to_string(kMaxId) + "; it is left untouched";
+                return false;
+            }
+            const int id = account.userId;
+            if (!loaded.accounts_.emplace(id, std::move(account)).second) {
+                error = "accounts file " + path + " holds user id " + std::to_string(id) +
+                        " twice; it is left untouched";
+                return false;
+            }
         }
     }
     fields::listFromJson(json::member(doc, "friend_requests"), loaded.friendRequests,
@@ -333,8 +378,24 @@ bool AccountStore::load(const std::string& path, std::string& error) {
             if (row.IsString()) loaded.receipts_.insert(row.GetString());
         }
     }
+    // Past every stored id, whatever the counters in the file say.
+    std::pair<int, int> top = loaded.relationTops();
+    for (const auto& [id, account] : loaded.accounts_) raiseTops(account, top);
+    loaded.repairCounters(nextUserId, nextRowId, top);
     *this = std::move(loaded);
     return true;
+}
+
+void AccountStore::repairCounters(int nextUserId, int nextRowId, const std::pair<int, int>& top) {
+    nextUserId_ = nextUserId > top.first && nextUserId <= kMaxId + 1 ? nextUserId : top.first + 1;
+    nextRowId_ = nextRowId > top.second && nextRowId <= kMaxId + 1 ? nextRowId : top.second + 1;
+}
+
+std::pair<int, int> AccountStore::relationTops() const {
+    std::pair<int, int> top{1000, 0};
+    for (const FriendRequest& r : friendRequests) top.second = std::max(top.second, std::min(r.id, kMaxId));
+    for (const Friendship& r : friendships) top.second = std::max(top.second, std::min(r.id, kMaxId));
+    return top;
 }
 
 bool AccountStore::save(const std::string& path, std::string& error) const {
@@ -343,6 +404,7 @@ bool AccountStore::save(const std::string& path, std::string& error) const {
     json::set(doc, "version", kFileVersion, a);
     json::set(doc, "next_user_id", nextUserId_, a);
     json::set(doc, "next_row_id", nextRowId_, a);
+    if (journalSequence_ > 0) json::set(doc, "journal_seq", static_cast<int64_t>(journalSequence_), a);
     Value list = json::array();
     for (const auto& [id, account] : accounts_) list.PushBack(accountToJson(account, a), a);
     json::set(doc, "accounts", std::move(list), a);
@@ -384,6 +446,112 @@ bool AccountStore::save(const std::string& path, std::string& error) const {
         error = "cannot replace " + path + ": " + ec.message();
         return false;
     }
+    // The rename itself lasts once its folder is synced.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void AccountStore::setTracking(bool on) {
+    tracking_ = on;
+    touched_.clear();
+    removed_.clear();
+    newReceipts_.clear();
+    written_.clear();
+    writtenRequests_ = friendRequests;
+    writtenFriendships_ = friendships;
+}
+
+std::string AccountStore::takeChanges(uint64_t sequence) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    Allocator& a = doc.GetAllocator();
+    bool changed = false;
+    Value accounts = json::array();
+    for (int id : touched_) {
+        const auto found = accounts_.find(id);
+        if (found == accounts_.end()) continue;
+        Value row = accountToJson(found->second, a);
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        row.Accept(writer);
+        std::string digest = Secrets::digest(std::string_view(text.GetString(), text.GetSize()));
+        auto& last = written_[id];
+        if (last == digest) continue;
+        last = std::move(digest);
+        accounts.PushBack(std::move(row), a);
+        changed = true;
+    }
+    touched_.clear();
+    Value removed = json::array();
+    for (int id : removed_) removed.PushBack(id, a);
+    Value receipts = json::array();
+    for (const std::string& receipt : newReceipts_) receipts.PushBack(json::text(receipt, a), a);
+    changed = changed || !removed_.empty() || !newReceipts_.empty();
+    removed_.clear();
+    newReceipts_.clear();
+    json::set(doc, "seq", static_cast<int64_t>(sequence), a);
+    json::set(doc, "next_user_id", nextUserId_, a);
+    json::set(doc, "next_row_id", nextRowId_, a);
+    json::set(doc, "accounts", std::move(accounts), a);
+    if (!removed.Empty()) json::set(doc, "removed", std::move(removed), a);
+    if (!receipts.Empty()) json::set(doc, "receipts", std::move(receipts), a);
+    if (friendRequests != writtenRequests_) {
+        json::set(doc, "friend_requests",
+                  fields::listToJson(friendRequests, fields::friendRequestColumns(), a), a);
+        writtenRequests_ = friendRequests;
+        changed = true;
+    }
+    if (friendships != writtenFriendships_) {
+        json::set(doc, "friendships", fields::listToJson(friendships, fields::friendshipColumns(), a), a);
+        writtenFriendships_ = friendships;
+        changed = true;
+    }
+    if (!changed) return {};
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return {buffer.GetString(), buffer.GetSize()};
+}
+
+bool AccountStore::applyChanges(const Value& record) {
+    if (!record.IsObject()) return false;
+    std::pair<int, int> top{nextUserId_ - 1, nextRowId_ - 1};
+    if (const Value* list = json::member(record, "accounts"); list != nullptr && list->IsArray()) {
+        for (const auto& row : list->GetArray()) {
+            if (!row.IsObject()) continue;
+            Account account = accountFromJson(row);
+            if (account.userId <= 0 || account.userId > kMaxId) continue;
+            raiseTops(account, top);
+            const int id = account.userId;
+            accounts_[id] = std::move(account);
+        }
+    }
+    if (const Value* list = json::member(record, "removed"); list != nullptr && list->IsArray()) {
+        for (const auto& id : list->GetArray()) {
+            if (id.IsInt()) accounts_.erase(id.GetInt());
+        }
+    }
+    if (const Value* list = json::member(record, "receipts"); list != nullptr && list->IsArray()) {
+        for (const auto& row : list->GetArray()) {
+            if (row.IsString()) receipts_.insert(row.GetString());
+        }
+    }
+    if (json::member(record, "friend_requests") != nullptr)
+        fields::listFromJson(json::member(record, "friend_requests"), friendRequests,
+                             fields::friendRequestColumns(), kListLimit);
+    if (json::member(record, "friendships") != nullptr)
+        fields::listFromJson(json::member(record, "friendships"), friendships, fields::friendshipColumns(),
+                             kListLimit);
+    const std::pair<int, int> relations = relationTops();
+    top.second = std::max(top.second, relations.second);
+    int nextUserId = 0, nextRowId = 0;
+    json::read(record, "next_user_id", nextUserId);
+    json::read(record, "next_row_id", nextRowId);
+    repairCounters(std::max(nextUserId, nextUserId_), std::max(nextRowId, nextRowId_), top);
     return true;
 }
 

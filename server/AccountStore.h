@@ -2,10 +2,14 @@
 // Every account of the loopback server, their sessions and the friend relations between them, with an
 // optional JSON file that keeps the accounts (not the sessions) across runs. Owned by the game API and
 // used only under its state lock.
+#include <rapidjson/document.h>
+
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "server/Account.h"
@@ -16,6 +20,7 @@ struct FriendRequest {
     int id = 0;
     int from = 0;
     int to = 0;
+    bool operator==(const FriendRequest&) const = default;
 };
 
 struct Friendship {
@@ -23,6 +28,7 @@ struct Friendship {
     int a = 0;
     int b = 0;
     int other(int me) const { return me == a ? b : a; }
+    bool operator==(const Friendship&) const = default;
 };
 
 class AccountStore {
@@ -31,6 +37,9 @@ public:
     // Bounds that keep a runaway client from growing the store without end.
     static constexpr size_t kMaxAccounts = 100000;
     static constexpr size_t kMaxReceipts = 100000;
+    // User and row ids stay at or below this (the account service's bound for an account id), so counting
+    // on never wraps round onto a stored id.
+    static constexpr int kMaxId = 1000000000;
 
     Account* find(int userId);
     Account* findByToken(std::string_view token);
@@ -40,7 +49,7 @@ public:
     Account* findBySession(std::string_view sessionId);
     static std::string tarvessaIdOf(const Account& account) { return std::to_string(account.userId); }
 
-    // Nullptr when the store holds kMaxAccounts already.
+    // Nullptr when the store holds kMaxAccounts already or the ids are used up.
     Account* create();
     // Removes the account with its sessions and relations.
     bool remove(int userId);
@@ -60,17 +69,48 @@ public:
     bool takeReceipt(std::string_view receipt);
 
     // The file: load replaces everything; a file that does not exist is an empty store. Anything else that
-    // cannot be read is refused (false with a reason) and the file is left as it is.
+    // cannot be read is refused (false with a reason) and the file is left as it is; so is a file holding
+    // an account id above kMaxId or one id twice (a new account could replace a stored one). Id counters
+    // out of range are repaired from the ids stored.
     bool load(const std::string& path, std::string& error);
-    // Writes a new file beside the old one, owner-only, then renames it over the old one.
+    // Writes a new file beside the old one, owner-only, syncs it, then renames it over the old one.
     bool save(const std::string& path, std::string& error) const;
 
+    // Change records for the accounts journal (AccountStoreJournal.h). While tracking is on, the store
+    // notes every account it hands out for change (find, create, accounts(), ...), removals and receipts
+    // taken; takeChanges() turns what changed since the last call into one record (a JSON object on one
+    // line, without the newline; empty when nothing changed): whole accounts, removed ids, new receipts,
+    // the relation lists when they changed and the id counters. applyChanges() replays one.
+    void setTracking(bool on);
+    std::string takeChanges(uint64_t sequence);
+    bool applyChanges(const rapidjson::Value& record);
+    // The last journal record the file holds (saved and loaded with it).
+    uint64_t journalSequence() const { return journalSequence_; }
+    void setJournalSequence(uint64_t sequence) { journalSequence_ = sequence; }
+
 private:
+    // Sets the id counters past the top user and row ids, keeping the given ones when they already are.
+    void repairCounters(int nextUserId, int nextRowId, const std::pair<int, int>& top);
+    // {1000, the highest id of the relation rows}.
+    std::pair<int, int> relationTops() const;
+    void touch(int userId) {
+        if (tracking_) touched_.insert(userId);
+    }
+
     std::map<int, Account> accounts_;
     std::map<std::string, int> sessions_;  // session id -> user id
     std::set<std::string> receipts_;       // digests
     int nextUserId_ = 1001;
     int nextRowId_ = 1;
+    uint64_t journalSequence_ = 0;
+
+    bool tracking_ = false;
+    std::set<int> touched_;
+    std::vector<int> removed_;
+    std::vector<std::string> newReceipts_;
+    std::map<int, std::string> written_;  // user id -> digest of the account as last recorded
+    std::vector<FriendRequest> writtenRequests_;
+    std::vector<Friendship> writtenFriendships_;
 };
 
 }  // namespace loopback

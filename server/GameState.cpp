@@ -1,7 +1,6 @@
 #include "server/GameState.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace loopback {
 
@@ -14,16 +13,23 @@ int64_t GameState::now() const {
 
 bool GameState::openFile(const std::string& path, std::string& error) {
     AccountStore loaded;
-    if (!loaded.load(path, error)) return false;
+    if (!journal_.open(path, loaded, error)) return false;
     store = std::move(loaded);
-    path_ = path;
     return true;
 }
 
+void GameState::closeFile() {
+    if (!journal_.isOpen()) return;
+    journal_.append(store);
+    journal_.compactIfDue(store, true);
+    journal_.close();
+}
+
 void GameState::persist() {
-    if (path_.empty()) return;
-    std::string error;
-    if (!store.save(path_, error)) std::fprintf(stderr, "tarvessa-server: %s\n", error.c_str());
+    if (!journal_.isOpen()) return;
+    const uint64_t record = journal_.append(store);
+    if (record != 0) pendingRecord_ = record;
+    journal_.compactIfDue(store);
 }
 
 }  // namespace loopback

@@ -6,8 +6,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "server/AccountStore.h"
+#include "server/AccountStoreJournal.h"
 #include "server/GameOptions.h"
 #include "server/MasterData.h"
 
@@ -17,10 +19,30 @@ class GameState {
 public:
     explicit GameState(const MasterData& master) : master(master) {}
 
+    // Runs f under the lock. When f persisted a change, the call returns once the change is on disk; the
+    // wait for the disk happens after the lock is released, so other requests go on meanwhile.
     template <typename F>
     auto locked(F&& f) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return f(*this);
+        uint64_t record = 0;
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, GameState&>>) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                pendingRecord_ = 0;
+                f(*this);
+                record = pendingRecord_;
+            }
+            if (record != 0) journal_.waitDurable(record);
+        } else {
+            auto result = [&] {
+                std::lock_guard<std::mutex> lock(mutex_);
+                pendingRecord_ = 0;
+                auto value = f(*this);
+                record = pendingRecord_;
+                return value;
+            }();
+            if (record != 0) journal_.waitDurable(record);
+            return result;
+        }
     }
 
     const MasterData& master;
@@ -31,14 +53,19 @@ public:
     int64_t now() const;
     void setFixedTime(std::optional<int64_t> time) { fixedTime_ = time; }
 
-    // Loads the accounts file and saves to it from then on; false (nothing changed) when it cannot be read.
+    // Loads the accounts file with its journal and keeps every change from then on; false (nothing
+    // changed) when they cannot be read.
     bool openFile(const std::string& path, std::string& error);
-    // Saves the accounts when a file is open; a failure is reported on stderr and the run goes on.
+    // Writes the accounts whole into the file and closes it (the server stops).
+    void closeFile();
+    // Records what changed in the accounts when a file is open (the enclosing locked() call returns once
+    // it is on disk); a failure is reported on stderr and the run goes on.
     void persist();
 
 private:
     std::mutex mutex_;
-    std::string path_;
+    AccountStoreJournal journal_;
+    uint64_t pendingRecord_ = 0;
     std::optional<int64_t> fixedTime_;
 };
 

@@ -60,12 +60,14 @@ bool LoopbackServer::start(std::string* error) {
     http_->set_read_timeout(std::chrono::milliseconds(kReadTimeoutMs));
     http_->set_write_timeout(std::chrono::milliseconds(kWriteTimeoutMs));
     // The library's own default follows the machine's core count, which a handful of slow clients fill.
-    http_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    http_->new_task_queue = [] { return new WorkerPool(kWorkers, kQueuedConnections); };
     // Not the library's default SO_REUSEPORT: a second server asking for a port in use must fail, not
     // share it.
-    http_->set_socket_options([](socket_t sock) {
+    int listener = -1;
+    http_->set_socket_options([&listener](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listener = sock;
     });
     route();
     port_ = options_.port > 0 ? (http_->bind_to_port(kLoopback, options_.port) ? options_.port : -1)
@@ -74,6 +76,10 @@ bool LoopbackServer::start(std::string* error) {
         http_.reset();
         return fail("cannot listen on " + std::string(kLoopback) + ":" + std::to_string(options_.port));
     }
+    // The library listens with a queue of 5, which a burst of connecting clients overflows (their
+    // connections then stall a second and more); listening again sets the queue's length.
+    if (listener >= 0) ::listen(listener, kListenBacklog);
+    deadlines_.start(port_);
     {
         std::lock_guard<std::mutex> lock(stopMutex_);
         stopping_ = false;
@@ -94,6 +100,8 @@ void LoopbackServer::stop() {
     http_->stop();
     thread_.join();
     http_.reset();
+    deadlines_.stop();
+    state_.locked([](GameState& s) { s.closeFile(); });
 }
 
 void LoopbackServer::pause(int ms) {
@@ -103,6 +111,7 @@ void LoopbackServer::pause(int ms) {
 
 void LoopbackServer::route() {
     http_->Post(kApiPattern, [this](const httplib::Request& req, httplib::Response& res) {
+        const RequestDeadlines::Answering answering(deadlines_, req.remote_port);
         ApiRequest request;
         request.path = req.path;
         request.review = req.matches[1] == "apple_tarvessa";
@@ -122,6 +131,7 @@ void LoopbackServer::route() {
         if (reply.status == 200) res.set_content(reply.body, "application/octet-stream");
     });
     http_->Get(R"(/gamekxapi/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        const RequestDeadlines::Answering answering(deadlines_, req.remote_port);
         if (const auto fault = api_->faults().take(req.path)) {
             if (fault->delayMs > 0) pause(fault->delayMs);
             if (fault->dropConnection) {
@@ -150,6 +160,7 @@ void LoopbackServer::route() {
         if (!reply.json.empty()) res.set_content(reply.json, "application/json");
     });
     http_->Post("/control/fault", [this](const httplib::Request& req, httplib::Response& res) {
+        const RequestDeadlines::Answering answering(deadlines_, req.remote_port);
         std::string reason;
         const auto named = parseFault(req.body, reason);
         if (!named) {
@@ -160,7 +171,8 @@ void LoopbackServer::route() {
         api_->faults().set(named->command, named->fault);
         res.set_content("ok\n", "text/plain");
     });
-    http_->Post("/control/clear", [this](const httplib::Request&, httplib::Response& res) {
+    http_->Post("/control/clear", [this](const httplib::Request& req, httplib::Response& res) {
+        const RequestDeadlines::Answering answering(deadlines_, req.remote_port);
         api_->faults().clearAll();
         res.set_content("ok\n", "text/plain");
     });

@@ -4,6 +4,7 @@
 // faults (POST /control/fault with a fault's text form, POST /control/clear), on 127.0.0.1 only. Tests
 // make one, start() it, point the game at baseUrl() and stop() it (the destructor stops it too). Every
 // member may be called from any thread once start() has returned.
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -16,12 +17,9 @@
 #include "server/Fault.h"
 #include "server/GameApi.h"
 #include "server/GameState.h"
+#include "server/LoopbackServerConnections.h"
 #include "server/MasterData.h"
 #include "server/RequestJournal.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace loopback {
 
@@ -41,10 +39,17 @@ public:
     // Connections served at once. Each one holds a worker until its request is read, so a client that
     // sends slowly takes one worker and never the server.
     static constexpr size_t kWorkers = 32;
+    // Accepted connections waiting for a worker; beyond them, connections wait in the listen queue.
+    static constexpr size_t kQueuedConnections = 64;
+    static constexpr int kListenBacklog = 1024;
     // A connection that stays silent this long while a request is read, or does not take the reply, is
     // closed and frees its worker.
     static constexpr int kReadTimeoutMs = 1000;
     static constexpr int kWriteTimeoutMs = 2000;
+    // However it trickles, a request is read within this much time from its first byte, or its connection
+    // is shut down (RequestDeadlines); checked this often.
+    static constexpr int kRequestDeadlineMs = 3000;
+    static constexpr int kDeadlineWatchMs = 100;
 
     explicit LoopbackServer(LoopbackServerOptions options);
     ~LoopbackServer();
@@ -108,6 +113,8 @@ private:
     std::unique_ptr<GameApi> api_;
     std::unique_ptr<AccountService> accountService_;
     std::unique_ptr<httplib::Server> http_;
+    RequestDeadlines deadlines_{std::chrono::milliseconds(kRequestDeadlineMs),
+                                std::chrono::milliseconds(kDeadlineWatchMs)};
     std::thread thread_;
     int port_ = 0;
     std::mutex stopMutex_;

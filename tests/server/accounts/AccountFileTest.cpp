@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "server/ResultCode.h"
@@ -91,14 +92,22 @@ TEST_F(AccountFileTest, FileKeepsNoSecretInTheClear) {
                   R"({"shop_id":1001,"purchase_info":"receipt-text-77","signature":"s","debug_flag":0})")
             .ok());
     ASSERT_TRUE(client().call("LoginWebId", R"({"web_id":"web-id-secret"})").ok());
-    const std::string text = fileText();
-    ASSERT_FALSE(text.empty());
-    for (const char* secret :
-         {"very-secret-token", "receipt-text-77", "web-id-secret", client().session.c_str()})
-        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
-    struct stat info {};
-    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Neither the file nor its journal of changes since the file was written.
+    for (const std::string& path : {file_, file_ + ".journal"}) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        const std::string text = read.str();
+        for (const char* secret :
+             {"very-secret-token", "receipt-text-77", "web-id-secret", client().session.c_str()})
+            EXPECT_EQ(text.find(secret), std::string::npos) << path << ": " << secret;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
+    EXPECT_FALSE(fileText().empty());
+    server().stop();
+    EXPECT_EQ(fileText().find("receipt-text-77"), std::string::npos) << "the file folded in the journal";
 }
 
 TEST_F(AccountFileTest, UnreadableFileIsRefusedAndLeftAlone) {
@@ -114,6 +123,80 @@ TEST_F(AccountFileTest, UnreadableFileIsRefusedAndLeftAlone) {
         EXPECT_FALSE(server.start(&error));
         EXPECT_NE(error.find(file_), std::string::npos) << error;
         EXPECT_EQ(fileText(), content);
+    }
+}
+
+// A file whose ids would make the next new account take the id of a stored one is refused (an id the
+// counter cannot go past, an id twice) or its counters are set past every stored id; no stored account
+// is ever replaced.
+TEST_F(AccountFileTest, IdsThatWouldLetANewAccountReplaceAStoredOneAreRefusedOrRepaired) {
+    struct Case {
+        const char* name;
+        std::string file;
+        int newId;                        // 0: refused
+        std::map<int, std::string> kept;  // the stored accounts by id, with their names
+    };
+    const Case cases[] = {
+        {"an id the counter cannot go past",
+         R"({"version":1,"next_user_id":1001,"accounts":[{"user_id":1500,"name":"a"},)"
+         R"({"user_id":2147483647,"name":"b"}]})",
+         0,
+         {}},
+        {"an id above the account service's bound",
+         R"({"version":1,"accounts":[{"user_id":1000000001,"name":"b"}]})",
+         0,
+         {}},
+        {"one id twice",
+         R"({"version":1,"accounts":[{"user_id":1500,"name":"a"},{"user_id":1500,"name":"b"}]})",
+         0,
+         {}},
+        {"counters at the top",
+         R"({"version":1,"next_user_id":2147483647,"next_row_id":2147483647,)"
+         R"("accounts":[{"user_id":1500,"name":"a"}]})",
+         1501,
+         {{1500, "a"}}},
+        {"counters below the stored ids",
+         R"({"version":1,"next_user_id":1001,"next_row_id":1,"accounts":[{"user_id":1001,"name":"a"},)"
+         R"({"user_id":1002,"name":"b","mails":[{"id":70,"title":"kept"}]}]})",
+         1003,
+         {{1001, "a"}, {1002, "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file_);
+        fs::remove(file_ + ".journal");
+        std::ofstream(file_, std::ios::trunc) << c.file;
+        server_ = std::make_unique<LoopbackServer>(withFile());
+        std::string error;
+        if (c.newId == 0) {
+            EXPECT_FALSE(server_->start(&error));
+            EXPECT_NE(error.find(file_), std::string::npos) << error;
+            EXPECT_EQ(fileText(), c.file);
+            continue;
+        }
+        ASSERT_TRUE(server_->start(&error)) << error;
+        WireClient newcomer(server_->port(), kTestKey);
+        ASSERT_TRUE(newcomer.createAccount("new-token", "new").ok());
+        EXPECT_EQ(newcomer.call("GetPlayerStatus").intAt("user_info", "user_id"), c.newId);
+        server_->withAccounts([&](AccountStore& store) {
+            EXPECT_EQ(store.size(), c.kept.size() + 1);
+            for (const auto& [id, name] : c.kept) {
+                const Account* stored = store.find(id);
+                ASSERT_NE(stored, nullptr) << id;
+                EXPECT_EQ(stored->name, name) << id;
+            }
+            const Account* created = store.find(c.newId);
+            ASSERT_NE(created, nullptr);
+            EXPECT_EQ(created->name, "new");
+            if (const Account* stored = store.find(1002)) {
+                ASSERT_EQ(stored->mails.size(), 1u);
+                EXPECT_EQ(stored->mails[0].title, "kept");
+                // The new account's rows (its welcome present) take ids past every stored row.
+                ASSERT_FALSE(created->mails.empty());
+                for (const Mail& mail : created->mails) EXPECT_GT(mail.id, 70);
+            }
+        });
+        server_.reset();
     }
 }
 

@@ -99,6 +99,112 @@ TEST_F(SlowClientTest, SlowSendersDoNotStarveACorrectRequest) {
     for (int fd : slow) ::close(fd);
 }
 
+// Sends one more character of the request to each connection that has not sent all of it, every quarter
+// of the read timeout, until stopped.
+class Trickle {
+public:
+    explicit Trickle(const std::vector<int>& fds) : fds_(fds), sent_(fds.size()) {
+        thread_ = std::thread([this] {
+            const size_t length = std::char_traits<char>::length(kRequestHead);
+            while (!done_) {
+                for (size_t i = 0; i < fds_.size(); ++i) {
+                    if (sent_[i] < length &&
+                        ::send(fds_[i], kRequestHead + sent_[i], 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                        ++sent_[i];
+                }
+                for (int waited = 0; waited < LoopbackServer::kReadTimeoutMs / 4 && !done_; waited += 10)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~Trickle() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    const std::vector<int>& fds_;
+    std::vector<std::atomic<size_t>> sent_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// As many trickling clients as there are workers hold every one of them; each is cut off once its
+// request has taken the deadline, and a correct request is answered after that.
+TEST_F(SlowClientTest, TricklingClientsAreCutOffAtTheRequestDeadline) {
+    ASSERT_TRUE(client().createAccount("token-D").ok());
+    std::vector<int> slow;
+    for (size_t n = 0; n < LoopbackServer::kWorkers; ++n) {
+        slow.push_back(connectTo(server().port(), true));
+        ASSERT_GE(slow.back(), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    WireReply status;
+    std::vector<double> closedAfter(slow.size(), -1.0);
+    {
+        Trickle trickle(slow);
+        // Every worker is reading a trickle when the correct request comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(LoopbackServer::kReadTimeoutMs / 2));
+        client().http().set_read_timeout(LoopbackServer::kRequestDeadlineMs / 1000 + 5, 0);
+        status = client().call("GetPlayerStatus");
+        const int bound = LoopbackServer::kRequestDeadlineMs + 2000;
+        for (size_t i = 0; i < slow.size(); ++i) {
+            const auto now = std::chrono::steady_clock::now();
+            const int left =
+                bound -
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());
+            if (closedByServer(slow[i], std::max(left, 0)))
+                closedAfter[i] =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    EXPECT_TRUE(status.ok()) << "status " << status.status << " transport " << status.transportOk;
+    for (size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_GE(closedAfter[i], LoopbackServer::kRequestDeadlineMs / 1000.0 - 0.5) << "connection " << i;
+        ::close(slow[i]);
+    }
+}
+
+// While every worker is held and every queue place taken, further clients still connect at once: they wait
+// in the listen queue (the library's own queue of 5 makes them retry after a second) and are served later.
+TEST_F(SlowClientTest, ABurstOfClientsConnectsWhileEveryWorkerIsBusy) {
+    std::vector<int> held;
+    for (size_t n = 0; n < LoopbackServer::kWorkers + LoopbackServer::kQueuedConnections; ++n) {
+        held.push_back(connectTo(server().port(), true));
+        ASSERT_GE(held.back(), 0);
+    }
+    Trickle trickle(held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(LoopbackServer::kReadTimeoutMs / 2));
+    constexpr size_t kBurst = 200;
+    std::vector<int> burst;
+    for (size_t n = 0; n < kBurst; ++n) {
+        burst.push_back(connectTo(server().port(), true));
+        ASSERT_GE(burst.back(), 0);
+    }
+    // A connection is made once its socket is writable without an error.
+    size_t connected = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    std::vector<bool> done(kBurst, false);
+    while (connected < kBurst && std::chrono::steady_clock::now() < until) {
+        for (size_t i = 0; i < kBurst; ++i) {
+            if (done[i]) continue;
+            pollfd p{burst[i], POLLOUT, 0};
+            if (::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0) {
+                int error = 0;
+                socklen_t length = sizeof error;
+                ::getsockopt(burst[i], SOL_SOCKET, SO_ERROR, &error, &length);
+                EXPECT_EQ(error, 0) << "connection " << i;
+                done[i] = true;
+                ++connected;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(connected, kBurst) << "connections that did not get through at once";
+    for (int fd : burst) ::close(fd);
+    for (int fd : held) ::close(fd);
+}
+
 TEST_F(SlowClientTest, SilentConnectionIsClosedAfterTheReadTimeout) {
     struct Case {
         const char* name;
