@@ -10,6 +10,7 @@
 
 #include "server/CommandLine.h"
 #include "server/LoopbackServer.h"
+#include "server/LoopbackServerHeaps.h"
 #include "server/ProgramPaths.h"
 #include "server/ServerSettings.h"
 
@@ -33,6 +34,7 @@ bool writePortFile(const std::string& path, int port) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    loopback::shareHeaps();
     loopback::CommandLine line;
     std::string error;
     if (!loopback::CommandLine::parse(argc, argv, line, error)) {
