@@ -68,10 +68,10 @@ void ServerApiCalls::sendRequest(VariantMap request, std::string command) {
     engine::log("============================================");
     engine::log("Queue add This Request Data.");
     engine::log("============================================");
-    ServerCommunication::getInstance()->download(getMainUrl() + command, json);
+    ServerCommunication::getInstance()->download(getMainUrl() + command, json, ++sentCount);
 }
 
-void ServerApiCalls::inputResponseDatas(VariantMap reply) {
+void ServerApiCalls::inputResponseDatas(VariantMap reply, uint64_t sequence) {
     const int resultCode = engine::valueOf(reply, "result_code").asInt();
     const int apiCode = engine::valueOf(reply, "api_code").asInt();
     serverTime = engine::valueOf(reply, "server_time").asInt();
@@ -98,7 +98,15 @@ void ServerApiCalls::inputResponseDatas(VariantMap reply) {
         ++answeredCount;
         return;
     }
-    for (const auto& [name, value] : result.asVariantMap()) resultData[name] = value;
+    for (const auto& [name, value] : result.asVariantMap()) {
+        uint64_t& writer = memberSequence[name];
+        if (sequence != 0 && sequence < writer) {
+            engine::log("stale %s from an earlier command: kept the later one", name.c_str());
+            continue;
+        }
+        if (sequence != 0) writer = sequence;
+        resultData[name] = value;
+    }
     // Read from the accumulated map, so an "info" left by an earlier reply counts again.
     const Variant& info = engine::valueOf(resultData, "info");
     if (info.getType() == Variant::Type::MAP)

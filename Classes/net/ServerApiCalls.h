@@ -2,10 +2,13 @@
 // The game's client of the game server's API: one serverApi_ operation per server command builds the
 // request map and queues it on the transport; every reply comes back through inputResponseDatas, which
 // keeps the pending count, the HTTP status, the error list, the review flag, the session id, the server
-// time and the accumulated result that screens poll for. A singleton created on first use and never
-// destroyed while the game runs (destroyInstance is for tests). Main thread only.
+// time and the accumulated result that screens poll for. Commands are numbered as they are sent, and a
+// reply's member replaces the accumulated one only when no later-sent reply has written it: replies that
+// complete out of order are merged as if they had completed in sending order. A singleton created on first
+// use and never destroyed while the game runs (destroyInstance is for tests). Main thread only.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Variant.h"
@@ -65,8 +68,9 @@ public:
     // Counts the command as pending, adds "app_version", writes the JSON and queues it for the base URL
     // followed by the command name.
     void sendRequest(engine::VariantMap request, std::string command);
-    // One decoded reply (called by the transport's completion).
-    void inputResponseDatas(engine::VariantMap reply);
+    // One decoded reply (called by the transport's completion) to the command sent under sequence (as
+    // sendRequest numbered it; 0 for an unnumbered reply, which merges as the newest).
+    void inputResponseDatas(engine::VariantMap reply, uint64_t sequence = 0);
     // An exchange that failed (status not 200, not succeeded, resends run out): records the status and
     // counts the command as answered (called by the transport's completion).
     void inputExchangeFailure(int32_t httpStatus);
@@ -223,4 +227,8 @@ private:
     engine::VariantMap resultData;
     std::string sessionId;
     int32_t workingCount = 0;
+    uint64_t sentCount = 0;  // the last sending number given
+    // For each result member, the sending number of the reply that last wrote it. Kept across result
+    // clears, so a reply older than one already merged into the record never overwrites it.
+    std::unordered_map<std::string, uint64_t> memberSequence;
 };

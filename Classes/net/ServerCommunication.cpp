@@ -18,6 +18,7 @@
 #include "net/GZipCodec.h"
 #include "net/GameServerSettings.h"
 #include "net/ServerApiCalls.h"
+#include "net/ServerCommands.h"
 
 ServerCommunication* ServerCommunication::_serverCommunication = nullptr;
 
@@ -62,11 +63,13 @@ ServerCommunication::~ServerCommunication() {
     workerThread.join();
 }
 
-void ServerCommunication::download(const std::string& url, const std::string& json) {
+void ServerCommunication::download(const std::string& url, const std::string& json, uint64_t sequence) {
     ++downLoadQueNum;
     auto record = std::make_unique<DownloadApiCallUtil>();
     record->json = json;
     record->url = url;
+    record->sequence = sequence;
+    record->repeatable = ServerCommands::isRead(ServerCommands::commandOfUrl(url));
     record->userAgent =
         "User-Agent: Tarvessa-mobile/" + ServerApiCalls::getInstance()->appVersion + " (Android)";
     {
@@ -91,7 +94,7 @@ void ServerCommunication::downloadThread() {
             std::lock_guard<std::mutex> lock(queueMutex);
             exchangeOpen = true;
         }
-        getDataFromNetWork(std::move(record->url), std::move(record->json), std::move(record->userAgent));
+        getDataFromNetWork(std::move(*record));
         if (waits) waitForCompletion();
     }
 }
@@ -114,18 +117,22 @@ void ServerCommunication::completeExchange() {
     queueCondition.notify_all();
 }
 
-void ServerCommunication::getDataFromNetWork(std::string url, std::string json, std::string userAgent) {
+void ServerCommunication::getDataFromNetWork(DownloadApiCallUtil record) {
+    const std::string& url = record.url;
     engine::log("Start send requestData__url : %s", url.c_str());
-    const std::vector<std::string> headers = {"Content-Type: application/octet-stream", std::move(userAgent)};
+    const std::vector<std::string> headers = {"Content-Type: application/octet-stream",
+                                              std::move(record.userAgent)};
     std::string body;
-    encryptAES128(GameServerSettings::getInstance().getGameServerKey(), json.data(), json.size(), body);
+    encryptAES128(GameServerSettings::getInstance().getGameServerKey(), record.json.data(),
+                  record.json.size(), body);
 
     auto* request = new engine::HttpRequest();
     request->setRequestType(engine::HttpRequest::Type::POST);
     request->setUrl(url);
-    request->setResponseCallback([](engine::HttpClient* client, engine::HttpResponse* response) {
+    request->setResponseCallback([sequence = record.sequence, repeatable = record.repeatable](
+                                     engine::HttpClient* client, engine::HttpResponse* response) {
         // A transport dropped by a test leaves its late completions unheard.
-        if (_serverCommunication) _serverCommunication->callback(client, response);
+        if (_serverCommunication) _serverCommunication->callback(client, response, sequence, repeatable);
     });
     request->setRequestData(body.data(), body.size());
     request->setHeaders(headers);
@@ -141,7 +148,8 @@ void ServerCommunication::getDataFromNetWorkRetry(engine::HttpRequest* request) 
     engine::HttpClient::getInstance()->send(request);
 }
 
-void ServerCommunication::callback(engine::HttpClient*, engine::HttpResponse* response) {
+void ServerCommunication::callback(engine::HttpClient*, engine::HttpResponse* response, uint64_t sequence,
+                                   bool repeatable) {
     engine::log("serves callback");
     --downLoadQueNum;
     engine::HttpRequest* request = response->getHttpRequest();
@@ -157,14 +165,15 @@ void ServerCommunication::callback(engine::HttpClient*, engine::HttpResponse* re
         ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
         return;
     }
-    const std::optional<std::string> text = extractResultData(response);
+    const std::optional<std::string> text = extractResultData(response, repeatable);
     if (!text) return;
     finishRequest(request);
     ServerApiCalls::getInstance()->inputResponseDatas(
-        JsonConverter::getInstance()->convertToValueMap(text->c_str()));
+        JsonConverter::getInstance()->convertToValueMap(text->c_str()), sequence);
 }
 
-std::optional<std::string> ServerCommunication::extractResultData(engine::HttpResponse* response) {
+std::optional<std::string> ServerCommunication::extractResultData(engine::HttpResponse* response,
+                                                                  bool repeatable) {
     engine::log("~~~~~~~~~~~~~~~~~~~~~jsonData~~~~~~~~~~~~~~~~~~~~~~~~~~~");
     const std::vector<char>& body = response->getResponseData();
     std::string text =
@@ -172,6 +181,13 @@ std::optional<std::string> ServerCommunication::extractResultData(engine::HttpRe
     if (!text.empty()) return text;
 
     engine::HttpRequest* request = response->getHttpRequest();
+    if (!repeatable) {
+        // The server may have applied it: sending it again could charge or grant twice.
+        engine::log("UnZipError on a changing command: not sent again.");
+        finishRequest(request);
+        ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
+        return std::nullopt;
+    }
     int& resends = resends_[request];
     if (resends >= kMaxResends) {
         engine::log("UnZipError after %d resends: given up.", resends);

@@ -1,7 +1,10 @@
 #pragma once
 // The game API's transport: a worker thread takes finished requests off a queue in order, encrypts each
 // JSON text (AES-128-ECB, PKCS#7 by hand) and posts it through the engine's HTTP client; the completion,
-// on the main thread, decrypts and gunzips the reply, parses it and hands it to ServerApiCalls.
+// on the main thread, decrypts and gunzips the reply, parses it and hands it to ServerApiCalls with the
+// number the request was sent under, so replies completing out of order are merged in sending order.
+// A reply that decodes to nothing is requested again only for a command that reads (ServerCommands); a
+// command that may change the account ends as a failed exchange, since the server may have applied it.
 // A singleton created on first use and never destroyed while the game runs (destroyInstance is for tests).
 // download, the completion and the counters belong to the main thread; the codec helpers are stateless.
 #include <atomic>
@@ -24,9 +27,10 @@ class HttpResponse;
 
 class ServerCommunication {
 public:
-    // Resends of one request whose reply decodes to nothing, before it counts as a failed exchange.
+    // Resends of one read whose reply decodes to nothing, before it counts as a failed exchange.
     static constexpr int kMaxResends = 3;
-    // The status recorded for an exchange that did not succeed, or whose resends ran out.
+    // The status recorded for an exchange that did not succeed, whose resends ran out, or whose reply to a
+    // changing command did not decode.
     static constexpr int kFailedExchangeStatus = 404;
 
     // One queued request. The User-Agent line is made when the command is sent, on the main thread, from
@@ -35,6 +39,8 @@ public:
         std::string json;
         std::string url;
         std::string userAgent;
+        uint64_t sequence = 0;    // the client's sending number, handed back with the reply
+        bool repeatable = false;  // the command only reads: safe to send again
     };
 
     static ServerCommunication* getInstance();
@@ -42,8 +48,9 @@ public:
     // still on their way are ignored. The next getInstance() starts afresh.
     static void destroyInstance();
 
-    // Main thread. Counts the request as held and queues it for the worker; returns at once.
-    void download(const std::string& url, const std::string& json);
+    // Main thread. Counts the request as held and queues it for the worker; returns at once. The reply
+    // reaches ServerApiCalls::inputResponseDatas with sequence (0: unnumbered).
+    void download(const std::string& url, const std::string& json, uint64_t sequence = 0);
     // Requests handed over (sends and resends) whose completion has not yet run.
     int32_t getDownLoadQueNum() const { return downLoadQueNum; }
     // Nothing to drop: the queue empties itself. Kept because the client's reset calls it.
@@ -80,11 +87,12 @@ private:
     ServerCommunication();
 
     void downloadThread();
-    void getDataFromNetWork(std::string url, std::string json, std::string userAgent);
+    void getDataFromNetWork(DownloadApiCallUtil record);
     void getDataFromNetWorkRetry(engine::HttpRequest* request);
-    void callback(engine::HttpClient* client, engine::HttpResponse* response);
+    void callback(engine::HttpClient* client, engine::HttpResponse* response, uint64_t sequence,
+                  bool repeatable);
     // The reply text, or nothing when the reply was sent for again or given up as a failed exchange.
-    std::optional<std::string> extractResultData(engine::HttpResponse* response);
+    std::optional<std::string> extractResultData(engine::HttpResponse* response, bool repeatable);
     void finishRequest(engine::HttpRequest* request);
 
     // One at a time: the worker waits for the completion of the request it sent last.

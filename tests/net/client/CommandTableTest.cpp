@@ -4,9 +4,11 @@
 
 #include <set>
 
+#include "net/ServerCommands.h"
 #include "net/client/support/ClientFixture.h"
 #include "net/client/support/CommandRows.h"
 #include "net/client/support/ScriptedServer.h"
+#include "server/CommandTable.h"
 
 namespace nettest {
 namespace {
@@ -58,6 +60,27 @@ TEST_F(CommandTableTest, EveryOperationSendsItsCommandWithItsFieldsAndTheSession
     }
     EXPECT_EQ(operations.size(), 83u);
     EXPECT_EQ(commands.size(), 80u);
+}
+
+// Against replies that never decode: the client sends again only what the server's own table says leaves
+// the accounts unchanged, so a lost reply can never make the server apply a command twice.
+TEST_F(CommandTableTest, NoOperationTheServerCountsAsChangingIsSentAgainAfterAnUndecodableReply) {
+    ScriptedServer server([](const Received&, size_t) { return Reply{200, ""}; });
+    pointAt(server.host());
+    engine::UserDefault::getInstance()->setStringForKey("token", "tok-1");
+    engine::UserDefault::getInstance()->setStringForKey("UUID", "dev-1");
+    for (const CommandRow& row : commandRows()) {
+        SCOPED_TRACE(row.operation);
+        const loopback::CommandEntry* entry = loopback::CommandTable::find(row.command);
+        ASSERT_NE(entry, nullptr) << "the server does not know " << row.command;
+        const size_t before = server.count();
+        ASSERT_TRUE(row.call(*api()));
+        ASSERT_TRUE(waitIdle());
+        const size_t sent = server.count() - before;
+        if (entry->changes) EXPECT_EQ(sent, 1u) << row.command << " changes accounts";
+        EXPECT_EQ(sent > 1, ServerCommands::isRead(row.command));
+        EXPECT_FALSE(api()->checkHttpStatuCode()) << "every one ends as a failed exchange";
+    }
 }
 
 TEST_F(CommandTableTest, IdListsKeepTheVectorsOrderDuplicatesAndSigns) {

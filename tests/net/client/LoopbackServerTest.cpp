@@ -193,6 +193,43 @@ TEST_F(LoopbackServerTest, AOneShotFaultSpoilsOnlyTheNthExchangeOfItsCommand) {
     }
 }
 
+// The first-run profile entry sends the birthday and then the name; the birthday's reply is held back, so
+// it completes last although the server applied it first and its record still holds the old name.
+TEST_F(LoopbackServerTest, WholeRecordRepliesCompletingOutOfOrderAreMergedInSendingOrder) {
+    createAccount("tok-order");
+    api()->resetResultData();
+    auto serverYear = [&] {
+        return server().withAccounts([](loopback::AccountStore& store) { return store.accounts()[0]->year; });
+    };
+    auto userInfo = [&] { return valueOf(api()->getResultData(), "user_info").asVariantMap(); };
+
+    loopback::Fault held;
+    held.delayMs = 400;
+    held.times = 1;
+    server().setFault("SetBirthday", held);
+    api()->serverApi_SetBirthday(2001, 4);
+    ASSERT_TRUE(waitUntil([&] { return serverYear() == 2001; })) << "the birthday is applied first";
+    api()->serverApi_ChangeUserName("あたらしい");
+    ASSERT_TRUE(waitUntil([&] { return api()->getWorkingCount() == 1; }));
+    EXPECT_EQ(valueOf(userInfo(), "name").asString(), "あたらしい") << "the name's reply came first";
+    ASSERT_TRUE(waitIdle());
+    const VariantMap merged = userInfo();
+    EXPECT_EQ(valueOf(merged, "name").asString(), "あたらしい") << "the earlier-sent record must not win";
+    EXPECT_EQ(valueOf(merged, "year").asInt(), 2001);
+
+    // Merged and cleared before the older reply lands: the older record stays out of the next merge.
+    api()->resetResultData();
+    server().setFault("SetBirthday", held);
+    api()->serverApi_SetBirthday(2002, 5);
+    ASSERT_TRUE(waitUntil([&] { return serverYear() == 2002; }));
+    api()->serverApi_ChangeUserName("つぎ");
+    ASSERT_TRUE(waitUntil([&] { return api()->getWorkingCount() == 1; }));
+    EXPECT_EQ(valueOf(userInfo(), "name").asString(), "つぎ");
+    api()->resetResultData();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(api()->getResultData().empty()) << "a stale record arrived after a newer one was taken";
+}
+
 TEST_F(LoopbackServerTest, ACommandWithoutAKnownSessionGetsAnErrorReplyTheWatchCanShow) {
     api()->serverApi_GetPlayerStatus();  // before any login: "session_id" is empty
     ASSERT_TRUE(waitIdle());

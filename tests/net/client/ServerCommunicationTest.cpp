@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "net/client/support/ClientFixture.h"
@@ -173,6 +174,44 @@ TEST_F(ServerCommunicationTest, AGzipMemberCutShortGivesItsPartialTextWhichReads
     EXPECT_TRUE(api()->getResultData().empty());
 }
 
+TEST_F(ServerCommunicationTest, AnUndecodableReplyIsRequestedAgainOnlyForACommandThatReads) {
+    struct Case {
+        const char* name;
+        std::function<bool(ServerApiCalls&)> call;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"GetItemList", [](ServerApiCalls& a) { return a.serverApi_GetItemList(); }, true},
+        {"GetUserWorld", [](ServerApiCalls& a) { return a.serverApi_GetUserWorld(0); }, true},
+        {"UseStone", [](ServerApiCalls& a) { return a.serverApi_UseStone(1); }, false},
+        {"BuyItem", [](ServerApiCalls& a) { return a.serverApi_BuyItem(3, 2); }, false},
+        {"GetQuestResult",
+         [](ServerApiCalls& a) { return a.serverApi_GetQuestResult(1, 0, 10, 20, {}, {}, {}, false); },
+         false},
+        {"SendContinueResult",
+         [](ServerApiCalls& a) { return a.serverApi_SendContinueResult(1, 0, true, 0); }, false},
+        {"SendTutorial", [](ServerApiCalls& a) { return a.serverApi_UpdateTutorial(4); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server([](const Received&, size_t index) {
+            return index == 0 ? Reply{200, encryptRaw("not gzip")} : ok();
+        });
+        pointAt(server.host());
+        driver_.clearLog();
+        api()->initConnectResultData();
+        api()->resetApiResult();
+        ASSERT_TRUE(c.call(*api()));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(server.count(), c.reads ? 2u : 1u);
+        EXPECT_EQ(api()->isResultReady, c.reads);
+        EXPECT_EQ(api()->checkHttpStatuCode(), c.reads) << "a changing command ends in the error state";
+        if (!c.reads) EXPECT_EQ(api()->getHttpStatusCode(), ServerCommunication::kFailedExchangeStatus);
+        EXPECT_EQ(countLogLines("UnZipError and retry."), c.reads ? 1u : 0u);
+        EXPECT_EQ(transport()->getDownLoadQueNum(), 0);
+    }
+}
+
 // --- Failed exchanges -------------------------------------------------------------------------------------
 
 TEST_F(ServerCommunicationTest, AFailedExchangeRecordsItsStatusAndEndsTheCommandWithoutResend) {
@@ -219,7 +258,7 @@ TEST_F(ServerCommunicationTest, ARefusedConnectionEndsTheCommandAsAFailedExchang
 // --- Several requests at once -------------------------------------------------------------------------
 
 TEST_F(ServerCommunicationTest,
-       ThreeCommandsQueuedInOneFrameAllGoOutAndTheirRepliesAreReadInCompletionOrder) {
+       ThreeCommandsQueuedInOneFrameAllGoOutAndTheirRepliesAreReadInCompletionOrderButMergedInSendingOrder) {
     ScriptedServer* self = nullptr;
     ScriptedServer server([&self](const Received& request, size_t) {
         // No reply leaves before all three requests have arrived: the worker does not wait for replies.
@@ -245,7 +284,7 @@ TEST_F(ServerCommunicationTest,
     }));
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
     const engine::VariantMap result = api()->getResultData();
-    EXPECT_EQ(engine::valueOf(result, "last").asInt(), 1) << "the last reply read wins the merge";
+    EXPECT_EQ(engine::valueOf(result, "last").asInt(), 3) << "the last command sent wins the merge";
     EXPECT_EQ(engine::valueOf(result, "all").asInt(), 1);
     EXPECT_EQ(server.count(), 3u);
 }
