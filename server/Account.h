@@ -111,6 +111,9 @@ struct Account {
     int lastBonusDay = -1;  // day number (UTC) of the last daily bonus
     int lastTotalBonusDay = -1;
     int stbLinked = 0;
+    int tutorialRunTaken = 0;  // the tutorial's first run (stage 0, never started) has been paid
+    int paidRefills = 0;       // stamina refills paid for (UseStone, UseItem) and not yet taken
+    int moneyMonth = 0;        // the month nowMoney counts, as year * 12 + month - 1 (UTC)
 
     std::map<int, int> items;    // item id -> count
     std::map<int, int> animals;  // animal id -> count held

@@ -39,6 +39,9 @@ const AccountInt kAccountInts[] = {
     {"last_bonus_day", &Account::lastBonusDay, kFileOnly},
     {"last_total_bonus_day", &Account::lastTotalBonusDay, kFileOnly},
     {"stb_linked", &Account::stbLinked, kFileOnly},
+    {"tutorial_run_taken", &Account::tutorialRunTaken, kFileOnly},
+    {"paid_refills", &Account::paidRefills, kFileOnly},
+    {"money_month", &Account::moneyMonth, kFileOnly},
 };
 
 const AccountText kAccountTexts[] = {

@@ -7,6 +7,7 @@
 #include "net/BodyCipher.h"
 #include "net/GZipCodec.h"
 #include "server/CommandTable.h"
+#include "server/GameRules.h"
 #include "server/ReplyParts.h"
 #include "server/ResultCode.h"
 
@@ -156,6 +157,8 @@ ApiReply GameApi::handle(const ApiRequest& request) {
             account = s.store.findBySession(sessionId);
             if (account == nullptr) return static_cast<int>(kSessionError);
         }
+        // The month's spending shows as the current month's in every reply.
+        if (account != nullptr) GameRules::settleMonth(*account, s.now());
         CommandContext context{fields,    account, nullptr, s.store,  s.master,
                                s.options, s.now(), result,  sessionId};
         const int handled = entry->handler(context);

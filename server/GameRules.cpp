@@ -148,6 +148,44 @@ int GameRules::fruitGold(const MasterData& master, int fruitId) {
                                              "harvest_gold", 0));
 }
 
+int GameRules::staminaRefillStones(const MasterData& master) {
+    for (size_t n = 0; n < master.rowCount(kRecoverDiamondTable); ++n) {
+        const rapidjson::Value* row = master.row(kRecoverDiamondTable, n);
+        const int recovery = MasterData::intColumn(row, "recovery_id", -1);
+        const rapidjson::Value* restores =
+            recovery >= 0 ? master.row(kRecoverTable, static_cast<size_t>(recovery)) : nullptr;
+        if (MasterData::intColumn(restores, "type", -1) == kStaminaRecovery)
+            return MasterData::intColumn(row, "use_num", -1);
+    }
+    return -1;
+}
+
+bool GameRules::isRefillItem(const MasterData& master, int itemId) {
+    const rapidjson::Value* item = master.rowById(kItemTable, itemId);
+    const int kind = MasterData::intColumn(item, "category_id", -1);
+    return MasterData::intColumn(item, "type", -1) == kRecoveryItemType &&
+           (kind == kStaminaRecovery || kind == kWorldManaRecovery);
+}
+
+void GameRules::payStones(Account& account, int stones) {
+    const int fromFree = std::min(account.freeStone, stones);
+    account.freeStone -= fromFree;
+    account.paymentStone -= stones - fromFree;
+}
+
+void GameRules::settleMonth(Account& account, int64_t now) {
+    const int month = monthOf(now);
+    if (account.moneyMonth != 0 && account.moneyMonth != month) account.nowMoney = 0;
+    account.moneyMonth = month;
+}
+
+int GameRules::monthOf(int64_t time) {
+    const std::time_t t = static_cast<std::time_t>(time);
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    return (parts.tm_year + 1900) * 12 + parts.tm_mon;
+}
+
 std::string GameRules::formatDate(int64_t time) {
     const std::time_t t = static_cast<std::time_t>(time);
     std::tm parts{};

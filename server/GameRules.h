@@ -25,9 +25,11 @@ public:
     static constexpr const char* kRecoverDiamondTable = "recover_diamond";
     static constexpr const char* kRecoverTable = "recover";
 
-    // Item type of the recovery items, and the "type" of the recovery that restores stamina.
+    // Item type of the recovery items, and the "type" of the recoveries that restore stamina and the
+    // world's mana (a recovery item's "category_id" names the same kinds).
     static constexpr int kRecoveryItemType = 15;
     static constexpr int kStaminaRecovery = 1;
+    static constexpr int kWorldManaRecovery = 3;
 
     static constexpr int kMaxLevel = 150;
     static constexpr int kMaxItemCount = 999;
@@ -73,6 +75,20 @@ public:
     static int magicLevel(const MasterData& master, int animalId, int count);
     // Gold of one fruit id ("harvest_gold" of row id - 1 of the fruit table).
     static int fruitGold(const MasterData& master, int fruitId);
+
+    // The diamonds the master data asks for a stamina refill: the "use_num" of the diamond recovery row
+    // whose recovery restores stamina; -1 when no row prices one.
+    static int staminaRefillStones(const MasterData& master);
+    // A recovery item of the stamina or world-mana kind (what the recovery popup's chooser offers).
+    static bool isRefillItem(const MasterData& master, int itemId);
+    // Takes diamonds, free ones first; the caller has checked that enough are held.
+    static void payStones(Account& account, int stones);
+
+    // The month's spending counts from the month the server clock is in: a new month starts it at 0. An
+    // account that has no month yet takes the current one and keeps what it holds.
+    static void settleMonth(Account& account, int64_t now);
+    // A server time's month as year * 12 + month - 1 (UTC).
+    static int monthOf(int64_t time);
 
     // Day number of a server time (UTC days since 1970) and the date text the replies carry.
     static int dayOf(int64_t time) { return static_cast<int>(time / 86400); }

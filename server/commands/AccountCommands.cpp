@@ -1,4 +1,6 @@
 // Accounts, login, profile, settings, master data and tutorial commands.
+#include <algorithm>
+
 #include "server/GameRules.h"
 #include "server/ResultCode.h"
 #include "server/Secrets.h"
@@ -256,7 +258,8 @@ int setUserConfig(CommandContext& c) {
 int sendTutorial(CommandContext& c) {
     int step = 0;
     if (!c.data.getInt("tutorial_step", step, 0, 10000)) return kBadField;
-    c.account->tutorialStep = step;
+    // Steps only go on: a report that crossed a later one on the way is taken and changes nothing.
+    c.account->tutorialStep = std::max(c.account->tutorialStep, step);
     return kOk;
 }
 

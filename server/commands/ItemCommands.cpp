@@ -41,28 +41,15 @@ int stoneCost(const MasterData& master, int useType) {
             return first == nullptr ? -1
                                     : priceOfRow(master, MasterData::intColumn(first, "recovery_id", -1));
         }
-        case kRecoveryUse:
-            for (size_t n = 0; n < master.rowCount(GameRules::kRecoverDiamondTable); ++n) {
-                const int recovery =
-                    MasterData::intColumn(master.row(GameRules::kRecoverDiamondTable, n), "recovery_id", -1);
-                const rapidjson::Value* restores =
-                    recovery >= 0 ? master.row(GameRules::kRecoverTable, static_cast<size_t>(recovery))
-                                  : nullptr;
-                if (MasterData::intColumn(restores, "type", -1) == GameRules::kStaminaRecovery)
-                    return priceOfRow(master, static_cast<int>(n));
-            }
-            return kOfferedRefillStones;
+        case kRecoveryUse: {
+            const int price = GameRules::staminaRefillStones(master);
+            return price >= 0 ? price : kOfferedRefillStones;
+        }
         case kLifeUpgradeUse:
             return kLifeUpgradeStones;
         default:
             return -1;
     }
-}
-
-void payStones(Account& a, int cost) {
-    const int fromFree = std::min(a.freeStone, cost);
-    a.freeStone -= fromFree;
-    a.paymentStone -= cost - fromFree;
 }
 
 const rapidjson::Value* itemOf(const CommandContext& c, int id) {
@@ -124,6 +111,8 @@ int useItem(CommandContext& c) {
     Account& a = *c.account;
     if (a.itemCount(itemId) < 1) return kNotPossible;
     a.items[itemId] -= 1;
+    // A stamina or mana drink pays for the one refill SendStaminaResult then takes.
+    if (GameRules::isRefillItem(c.master, itemId)) a.paidRefills = GameRules::addClamped(a.paidRefills, 1);
     return kOk;
 }
 
@@ -134,7 +123,8 @@ int useStone(CommandContext& c) {
     if (cost < 0) return kNotPossible;
     Account& a = *c.account;
     if (a.stones() < cost) return kDiamondShort;
-    payStones(a, cost);
+    GameRules::payStones(a, cost);
+    if (useType == kRecoveryUse) a.paidRefills = GameRules::addClamped(a.paidRefills, 1);
     return kOk;
 }
 
@@ -160,6 +150,7 @@ int buyStone(CommandContext& c) {
     if (pack == nullptr || receipt.empty() || (android && signature.empty())) return kNotPossible;
     if (!c.store.takeReceipt(receipt)) return kNotPossible;
     Account& a = *c.account;
+    GameRules::settleMonth(a, c.now);
     const int diamonds = std::max(0, MasterData::intColumn(pack, "diamond", 0));
     a.paymentStone = GameRules::addClamped(a.paymentStone, diamonds);
     a.nowMoney = GameRules::addClamped(a.nowMoney, std::max(0, MasterData::intColumn(pack, "yen", 0)));

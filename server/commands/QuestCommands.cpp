@@ -12,6 +12,7 @@ namespace loopback::commands {
 namespace {
 
 constexpr int kBingoStage = 14;
+constexpr int kTutorialStage = 0;
 constexpr int kMaxRarity = 100;
 
 bool isStartedQuest(const Account& a, bool bingo) {
@@ -222,6 +223,11 @@ int getQuestResult(CommandContext& c) {
     if (r.stage >= GameRules::stageCount(c.master) || r.floor >= GameRules::floorCount(c.master, r.stage))
         return kNotPossible;
     Account& a = *c.account;
+    // A run is paid once, and only after its start; the tutorial's first run (stage 0) is played without
+    // one and is paid once per account.
+    const bool tutorialRun = r.stage == kTutorialStage && a.tutorialRunTaken == 0;
+    if (!isStartedQuest(a, false) && !tutorialRun) return kQuestEnded;
+    if (!isStartedQuest(a, false)) a.tutorialRunTaken = 1;
     // A clear beyond the furthest one moves the progress on (stage first, then floor).
     if (r.stage > a.clearStage || (r.stage == a.clearStage && r.floor > a.clearFloor)) {
         a.clearStage = r.stage;
@@ -278,35 +284,40 @@ int getBonusItem(CommandContext& c) {
     return kOk;
 }
 
-// "recovery" names what is refilled: 1 the stamina, 3 the mana. The client sends it once the payment
-// (UseStone or UseItem) for it has been accepted.
+// Recovery 1 refills stamina and recovery 3 the world's mana (the recovery table's kinds); the reply's
+// "user_info" shows the gauge at its limit, as the client has already written it locally. A refill is
+// given only against a payment the server accepted for it and has not yet taken (UseStone for a recovery,
+// UseItem of a stamina or mana drink), so the client sends it once that payment has been answered; a
+// refused refill leaves the payment standing for a retry of the refill alone.
 int sendStaminaResult(CommandContext& c) {
-    constexpr int kStamina = 1;
-    constexpr int kMana = 3;
     int recovery = 0;
     int type = 0;
     if (!c.data.getInts({{"recovery", &recovery, INT32_MIN, INT32_MAX}, {"type", &type, 0, 1}}))
         return kBadField;
+    if (recovery != GameRules::kStaminaRecovery && recovery != GameRules::kWorldManaRecovery)
+        return kNotPossible;
     Account& a = *c.account;
-    if (recovery == kMana) {
+    if (a.paidRefills < 1) return kNotPossible;
+    --a.paidRefills;
+    if (recovery == GameRules::kStaminaRecovery)
+        a.stamina = std::max(a.stamina, a.maxStamina);
+    else
         a.mana = std::max(a.mana, a.maxMana);
-        return kOk;
-    }
-    if (recovery != kStamina) return kNotPossible;
-    a.stamina = std::max(a.stamina, a.maxStamina);
     return kOk;
 }
 
+// The price is the master data's for a stamina refill, whatever the client offers: an offer of another
+// price is refused, so the player is never charged what the offer did not say.
 int extensionStamina(CommandContext& c) {
     int add = 0;
     int stones = 0;
     if (!c.data.getInts({{"add_stamina_num", &add, 1, 1000}, {"use_stone_num", &stones, 0, 100000}}))
         return kBadField;
+    const int price = GameRules::staminaRefillStones(c.master);
+    if (price < 0 || stones != price) return kNotPossible;
     Account& a = *c.account;
-    if (a.stones() < stones) return kDiamondShort;
-    const int fromFree = std::min(a.freeStone, stones);
-    a.freeStone -= fromFree;
-    a.paymentStone -= stones - fromFree;
+    if (a.stones() < price) return kDiamondShort;
+    GameRules::payStones(a, price);
     a.maxStamina = GameRules::addClamped(a.maxStamina, add);
     a.stamina = GameRules::addClamped(a.stamina, add);
     return kOk;
@@ -371,6 +382,7 @@ int getQuestResultBingo(CommandContext& c) {
         if (!c.data.getInt(key, figure)) return kBadField;
     }
     if (!isRunningEvent(c, eventId) || card < 0 || card >= BingoRules::kCards) return kNotPossible;
+    if (!isStartedQuest(*c.account, true)) return kQuestEnded;
     r.stage = kBingoStage;
     settleRun(c, r);
     BingoRules::stamp(*c.account, c.master, card);

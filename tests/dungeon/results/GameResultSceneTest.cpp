@@ -215,6 +215,7 @@ TEST_F(GameResultSceneTest, ElevenCapsulesMakeThreeRowsAndAnEmptyPageSaysSoAndMo
 
 TEST_F(GameResultSceneTest, ReplyRowsAreReadOnlyAsFarAsTheRaritiesSentAndAnUnknownRarityShowsNoText) {
     leave({0, 100, 0, {0, 1, 2}, {}, {3}});
+    underWay(0);
     record()->gameResultType = 0;
     StageManager::getInstance()->clear();
     // The record has fewer rarities than the reply rows by the time the screen reads them.

@@ -62,14 +62,25 @@ protected:
         p->treasureBoxRares = run.treasure;
     }
 
-    // A won run: the quest result is sent and the dungeon is replaced by the result screen.
+    // A won run of a started quest: the quest result is sent and the dungeon is replaced by the result
+    // screen.
     GameResultScene* win(const RunRecord& run) {
         leave(run);
+        underWay(run.floor);
         record()->gameResultType = 0;
         leaveResult();
         StageManager::getInstance()->clear();
         changeScene(kResultScene, 0);
         return currentAs<GameResultScene>();
+    }
+
+    // The server's quest of the stage under way, as the dungeon setting's start leaves it: a run's result
+    // or give-up is paid only for a started quest.
+    void underWay(int floor) {
+        mine([floor](loopback::Account& a) {
+            a.questStage = kStage;
+            a.questFloor = floor;
+        });
     }
 
     // A result screen still up from an earlier run gives way, so the next change makes a new one.
@@ -80,10 +91,7 @@ protected:
     // A lost run given up: the give-up is sent and the game-over screen shows.
     GameOverScene* giveUp(const RunRecord& run) {
         leave(run);
-        mine([](loopback::Account& a) {
-            a.questStage = 1;
-            a.questFloor = 0;
-        });
+        underWay(0);
         leaveResult();
         StageManager::getInstance()->sendGiveUpForServer();
         changeScene(kGameOverScene, 0);

@@ -51,6 +51,8 @@ TEST_F(AccountFileTest, AccountsSurviveARestart) {
     startServer(withFile());
     ASSERT_TRUE(client().createAccount("persist-token", "keeper").ok());
     ASSERT_TRUE(
+        client().call("StartQuest", R"({"stage":1,"floor":2,"assistant_user_id":0,"pattern_no":0})").ok());
+    ASSERT_TRUE(
         client()
             .call(
                 "GetQuestResult",

@@ -208,6 +208,8 @@ TEST_F(CommandCatalogueTest, EveryCommandCarriesTheMembersItsReadersRead) {
     vars["e"] = std::to_string(userId(*others[3]));
     // Partner animals, so that search and random-user rows have an animal to show.
     for (auto& other : others) {
+        ASSERT_TRUE(
+            other->call("StartQuest", R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})").ok());
         WireReply found = other->call(
             "GetQuestResult",
             R"({"stage":1,"floor":0,"exp":0,"gold":0,"treasure_box":"","animal_capsule":"1","plant_capsule":"","stb":0})");
@@ -223,6 +225,8 @@ TEST_F(CommandCatalogueTest, EveryCommandCarriesTheMembersItsReadersRead) {
     vars["fromC"] = std::to_string(rowId(friends, "friend_requested_info", "user_id", std::stoi(vars["c"])));
     vars["fromD"] = std::to_string(rowId(friends, "friend_requested_info", "user_id", std::stoi(vars["d"])));
     // Two rabbits, two foxes, an apple tree and a vine in town 1, and gold to spend.
+    ASSERT_TRUE(
+        client().call("StartQuest", R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})").ok());
     WireReply run = client().call(
         "GetQuestResult",
         R"({"stage":1,"floor":0,"exp":0,"gold":5000,"treasure_box":"","animal_capsule":"1,1,2,2","plant_capsule":"1,2","stb":0})");
@@ -283,17 +287,19 @@ TEST_F(CommandCatalogueTest, EveryCommandCarriesTheMembersItsReadersRead) {
         {"GetTotalLoginBonus", ""},
         {"CheckHarvest", ""},
         {"GetHarvestResult", R"({"stage":1})"},
+        {"StartQuest", R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})"},
         {"GetQuestResult", growFruit},
         {"GetHarvestHistory", ""},
         {"StartQuest", R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})"},
         {"SendContinueResult", R"({"stage":1,"floor":0,"continue":1,"type":0})"},
         {"GiveUpQuest", R"({"stage":1,"floor":0,"exp":5,"gold":0})"},
+        {"StartQuest", R"({"stage":1,"floor":1,"assistant_user_id":0,"pattern_no":0})"},
         {"GetQuestResult",
          R"({"stage":1,"floor":1,"exp":10,"gold":10,"treasure_box":"1","animal_capsule":"1","plant_capsule":"1","stb":1})"},
         {"GetBonusItem", R"({"bonus_item_id":2})"},
         {"BuyItem", R"({"shop_id":12,"buy_count":1})"},
-        {"SendStaminaResult", R"({"recovery":1,"type":0})"},
         {"UseItem", R"({"user_item_id":12})"},
+        {"SendStaminaResult", R"({"recovery":1,"type":0})"},
         {"ExtensionStamina", R"({"add_stamina_num":5,"use_stone_num":1})"},
         {"GetEvent", ""},
         {"GetAndCheckBingo", R"({"event_id":1})"},

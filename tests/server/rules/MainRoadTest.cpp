@@ -43,7 +43,23 @@ protected:
         }
         return 0;
     }
-    void earn(int gold) { ASSERT_TRUE(client().call("GetQuestResult", result(1, 0, 0, gold)).ok()); }
+    // A quest of the stage under way, as StartQuest leaves it, without spending the stamina a start would.
+    void underWay(int stage, int floor) {
+        server().withAccounts([&](AccountStore& store) {
+            Account* a = store.findBySession(client().session);
+            ASSERT_NE(a, nullptr);
+            a->questStage = stage;
+            a->questFloor = floor;
+            a->questBingo = 0;
+        });
+    }
+    // The result of a run started first.
+    template <typename... More>
+    WireReply finishRun(int stage, int floor, int exp, int gold, More... more) {
+        underWay(stage, floor);
+        return client().call("GetQuestResult", result(stage, floor, exp, gold, more...));
+    }
+    void earn(int gold) { ASSERT_TRUE(finishRun(1, 0, 0, gold).ok()); }
 };
 
 TEST_F(MainRoadTest, StartQuestSpendsTheFloorsStamina) {
@@ -96,7 +112,7 @@ TEST_F(MainRoadTest, ResultAddsExperienceGoldAndLevelsFromTheTable) {
         SCOPED_TRACE(s.exp);
         experience += s.exp;
         coin += s.gold;
-        WireReply reply = client().call("GetQuestResult", result(1, 0, s.exp, s.gold));
+        WireReply reply = finishRun(1, 0, s.exp, s.gold);
         ASSERT_TRUE(reply.ok()) << reply.text;
         EXPECT_EQ(reply.intAt("quest_clear_info", "now_exp"), experience);
         EXPECT_EQ(reply.intAt("quest_clear_info", "level"), s.level);
@@ -109,9 +125,8 @@ TEST_F(MainRoadTest, ResultAddsExperienceGoldAndLevelsFromTheTable) {
     }
     EXPECT_EQ(user("stamina"), 58) << "a level rise refills stamina to the new limit";
     EXPECT_EQ(user("dungeon_mana"), 140);
-    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, GameRules::kMaxAmount + 1, 0)).resultCode,
-              kBadField);
-    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, -5, 0)).resultCode, kBadField);
+    EXPECT_EQ(finishRun(1, 0, GameRules::kMaxAmount + 1, 0).resultCode, kBadField);
+    EXPECT_EQ(finishRun(1, 0, -5, 0).resultCode, kBadField);
 }
 
 TEST_F(MainRoadTest, ProgressOnlyMovesForward) {
@@ -124,18 +139,18 @@ TEST_F(MainRoadTest, ProgressOnlyMovesForward) {
     const Step steps[] = {{1, 2, 1, 2}, {1, 0, 1, 2}, {0, 0, 1, 2}, {2, 0, 2, 0}, {2, 1, 2, 1}};
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.stage) + "/" + std::to_string(s.floor));
-        WireReply reply = client().call("GetQuestResult", result(s.stage, s.floor, 0, 0));
+        WireReply reply = finishRun(s.stage, s.floor, 0, 0);
         ASSERT_TRUE(reply.ok()) << reply.text;
         EXPECT_EQ(reply.intAt("user_stage_info", "clear_stage"), s.clearStage);
         EXPECT_EQ(reply.intAt("user_stage_info", "clear_floor"), s.clearFloor);
         EXPECT_EQ(reply.intAt("user_stage_info", "last_play_stage"), s.stage);
     }
-    EXPECT_EQ(client().call("GetQuestResult", result(1, 3, 0, 0)).resultCode, kNotPossible);
+    EXPECT_EQ(finishRun(1, 3, 0, 0).resultCode, kNotPossible);
 }
 
 TEST_F(MainRoadTest, CapsulesFillTheTownAndTheItemList) {
     // Rabbits (rarity 1) may be held twice; the third one does not fit.
-    WireReply reply = client().call("GetQuestResult", result(1, 0, 0, 0, "1", "1,1,1", "2"));
+    WireReply reply = finishRun(1, 0, 0, 0, "1", "1,1,1", "2");
     ASSERT_TRUE(reply.ok()) << reply.text;
     struct Row {
         int type;
@@ -169,7 +184,7 @@ TEST_F(MainRoadTest, CapsulesFillTheTownAndTheItemList) {
     ASSERT_EQ(plants.Size(), 1u);
     EXPECT_EQ(plants[0]["plant_id"].GetInt(), 2);
     EXPECT_EQ(plants[0]["fruit"].Size(), 1u) << "a result ripens one fruit on every plant";
-    EXPECT_EQ(client().call("GetQuestResult", result(1, 0, 0, 0, "1,x")).resultCode, kBadField);
+    EXPECT_EQ(finishRun(1, 0, 0, 0, "1,x").resultCode, kBadField);
 }
 
 TEST_F(MainRoadTest, GiveUpNeedsAStartedQuest) {
@@ -313,38 +328,43 @@ TEST_F(MainRoadTest, DiamondPricesComeFromTheRecoveryTables) {
     }
 }
 
-// A refill names what it refills, after an item (type 0) or after diamonds (type 1): recovery 1 the
-// stamina, 3 the mana; the reply shows that gauge at its limit and the other as it was. Recovery 2 is no
-// report the client sends.
-TEST_F(MainRoadTest, StaminaRecoveryShowsTheFullGauge) {
+// A refill after an item (type 0) or after diamonds (type 1): recovery 1 fills stamina and recovery 3 the
+// world's mana to their limits, as the client has written them locally, and leaves the other gauge as it
+// was. Recovery 2 is no report the client sends. Each refill here is paid first (one of the five
+// diamonds); a refused one leaves its payment to the next.
+TEST_F(MainRoadTest, RecoveryShowsTheFullGauge) {
     const int maxStamina = user("max_stamina");
     const int maxMana = user("max_mana");
     struct Case {
         const char* report;
         int expected;
-        bool mana;  // the mana is refilled, not the stamina
+        const char* fills;  // the gauge at its limit afterwards; nullptr for none
     };
     const Case cases[] = {
-        {R"({"recovery":1,"type":0})", kOk, false},          {R"({"recovery":1,"type":1})", kOk, false},
-        {R"({"recovery":2,"type":1})", kNotPossible, false}, {R"({"recovery":3,"type":1})", kOk, true},
-        {R"({"recovery":1,"type":2})", kBadField, false},
+        {R"({"recovery":1,"type":0})", kOk, "stamina"},
+        {R"({"recovery":1,"type":1})", kOk, "stamina"},
+        {R"({"recovery":3,"type":1})", kOk, "mana"},
+        {R"({"recovery":2,"type":1})", kNotPossible, nullptr},
+        {R"({"recovery":1,"type":2})", kBadField, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
         ASSERT_TRUE(client().call("StartQuest", quest(1, 0)).ok());
+        server().withAccounts([&](AccountStore& store) { store.findBySession(client().session)->mana = 10; });
         ASSERT_LT(user("stamina"), maxStamina);
-        const int mana = user("mana");
+        ASSERT_TRUE(client().call("UseStone", R"({"use_type":2})").ok());
         WireReply reply = client().call("SendStaminaResult", c.report);
         EXPECT_EQ(reply.resultCode, c.expected);
-        const bool stamina = c.expected == kOk && !c.mana;
+        const bool stamina = c.fills != nullptr && std::string(c.fills) == "stamina";
+        const bool mana = c.fills != nullptr && std::string(c.fills) == "mana";
         EXPECT_EQ(user("stamina"), stamina ? maxStamina : maxStamina - 5);
-        EXPECT_EQ(user("mana"), c.mana ? std::max(mana, maxMana) : mana);
-        if (stamina) {
-            EXPECT_EQ(reply.intAt("user_info", "stamina"), maxStamina);
-        } else {
-            if (c.mana) EXPECT_EQ(reply.intAt("user_info", "mana"), std::max(mana, maxMana));
-            ASSERT_TRUE(client().call("SendStaminaResult", R"({"recovery":1,"type":1})").ok());
-        }
+        EXPECT_EQ(user("mana"), mana ? maxMana : 10);
+        if (c.fills != nullptr) EXPECT_EQ(reply.intAt("user_info", c.fills), stamina ? maxStamina : maxMana);
+        // A refused report leaves its payment owed, and the next refill takes it; an accepted one took it.
+        EXPECT_EQ(client().call("SendStaminaResult", R"({"recovery":1,"type":1})").resultCode,
+                  c.expected == kOk ? kNotPossible : kOk);
+        server().withAccounts(
+            [&](AccountStore& store) { store.findBySession(client().session)->stamina = maxStamina; });
     }
 }
 
@@ -366,8 +386,7 @@ TEST_F(MainRoadTest, WelcomePresentIsReceivedOnce) {
 }
 
 TEST_F(MainRoadTest, HarvestPaysTheFruitOnce) {
-    ASSERT_TRUE(
-        client().call("GetQuestResult", result(1, 0, 0, 0, "", "", "1")).ok());  // apple tree, one apple
+    ASSERT_TRUE(finishRun(1, 0, 0, 0, "", "", "1").ok());  // apple tree, one apple
     WireReply check = client().call("CheckHarvest");
     ASSERT_TRUE(check.ok());
     EXPECT_TRUE((*check.member("harvest_check_info"))["is_harvest"].GetBool());
@@ -416,7 +435,7 @@ TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
               kFriendFull);
 
     // The lists show the other user by "user_name" and "user_level", with the partner animal.
-    ASSERT_TRUE(client().call("GetQuestResult", result(1, 0, 120, 0, "", "1")).ok());
+    ASSERT_TRUE(finishRun(1, 0, 120, 0, "", "1").ok());
     ASSERT_TRUE(client().call("SetFriendAnimal", R"({"animal_id":1})").ok());
     const WireReply friendList = other.call("GetFriendList");
     const rapidjson::Value& friendRow = (*friendList.member("friend_info"))[0];

@@ -675,6 +675,7 @@ TEST_F(WorldMapTutorialTest, BelowItsStepTheRunningTutorialHoldsTheWholeQueue) {
 
 TEST_F(WorldMapTutorialTest, AtStepTwelveTheClosingGuideComesFirstAndItsTwoTapsEndTheTutorial) {
     TutorialManager::getInstance()->setStep(12);
+    account([](loopback::Account& a) { a.tutorialStep = 12; });  // the server's step is the player's
     WorldMapScene* map = enter();
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->getPopupQueue()[0]);
