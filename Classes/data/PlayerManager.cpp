@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "data/LifeUpgrade.h"
 #include "engine/base/Log.h"
 #include "engine/system/UserDefault.h"
 #include "net/ServerApiCalls.h"
@@ -137,6 +138,7 @@ void PlayerManager::init() {
     player = new Player();
     player->init();
     player->testInit();
+    LifeUpgrade::loadStored(*player);
 
     visitUserId = 0;
     isStb = false;

@@ -63,6 +63,10 @@ void GameManager::init(GameLayer* game, UiLayer* ui) {
     engine::log("-- GameManager init --");
     gameLayer = game;
     uiLayer = ui;
+    GuardianManager::getInstance()->isPlayHeld = [this] {
+        return gameState == StatePaused || gameState == StateDead || gameState == StateGuide ||
+               gameState == StateResult;
+    };
     gameInit();
     isHttpError = false;
 }
@@ -77,7 +81,10 @@ void GameManager::releaseLayers(GameLayer* game, UiLayer* ui) {
     if (game != gameLayer || ui != uiLayer) return;
     // The guardian's casting must not reach this run's layer or window once they are gone.
     GuardianManager* guardians = GuardianManager::getInstance();
-    if (guardians->gameLayer == game) guardians->gameLayer = nullptr;
+    if (guardians->gameLayer == game) {
+        guardians->gameLayer = nullptr;
+        guardians->isPlayHeld = nullptr;
+    }
     if (headerFooter &&
         guardians->guardianWindow == static_cast<GuardianWindow*>(headerFooter->getGuardianWindow()))
         guardians->guardianWindow = nullptr;
@@ -101,6 +108,7 @@ void GameManager::gameInit() {
     uiLayer->removeAllChildren();
     gameState = StateWaiting;
     isGameStart = isFollow = isTouchProc = isInitEnd = isPlayStarted = false;
+    report = Report::None;
     pauseRequests.clear();
     firstActionRequests.clear();
     AnimeManager::getInstance()->clearSprite();
@@ -312,6 +320,7 @@ void GameManager::resurrect(int recoveryLife, int recoveryType, int recoveryMana
 void GameManager::giveUp() {
     if (gameState != StateDead) return;
     StageManager* stages = StageManager::getInstance();
+    beginRunReport();
     ServerApiCalls::getInstance()->serverApi_SendContinueResult(stages->selectStage, stages->selectFloor,
                                                                 false, 0);
     stages->sendGiveUpForServer();
@@ -475,11 +484,60 @@ void GameManager::victory() {
         p->gameResultType = 0;
         p->gameProgress = 100;
     }
+    beginRunReport();
     SceneManager::getInstance()->replaceScene(kResultScene, 0, kSceneFadeSeconds);
     gameState = StateResult;
     stages->clear();
     if (TutorialManager::getInstance()->getIsTutorial() && stages->selectStage == 0)
         ServerApiCalls::getInstance()->serverApi_UpdateTutorial(kTutorialFirstRunStep);
+}
+
+void GameManager::beginRunReport() {
+    report = Report::Out;
+    reportFailuresBefore = ServerApiCalls::getInstance()->failedCount;
+}
+
+void GameManager::pollRunReport() {
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    if (api->isWorking()) return;
+    switch (report) {
+        case Report::Out: {
+            if (api->failedCount == reportFailuresBefore) return;
+            // The quest's settlement answered (its reply names it), whatever became of the rest.
+            bool settled = false;
+
+            if (api->isResultReady) {
+                const engine::VariantMap result = api->getResultData();
+                api->isResultReady = true;
+                settled = engine::valueOf(result, kSettlementMember).getType() == engine::Variant::Type::MAP;
+            }
+            if (settled) {
+                // Merged at once: the error watch's stay branch clears a pending result.
+                PlayerManager* players = PlayerManager::getInstance();
+                players->serverDataUpdate();
+                players->updateResultData();
+                players->updateOverFlowTownObj();
+                report = Report::Settled;
+                return;
+            }
+            // A settlement without an answer may still have been taken: the record is read back.
+            engine::log("-- the run's result was not taken: reading the record back --");
+            report = Report::ReadBackDue;
+            [[fallthrough]];
+        }
+        case Report::ReadBackDue:
+            // Not before the error watch has seen a failed exchange: a new command clears its status.
+            if (!api->checkHttpStatuCode()) return;
+            report = Report::ReadingBack;
+            api->serverApi_GetPlayerStatus();
+            return;
+        case Report::ReadingBack:
+            if (api->isResultReady) PlayerManager::getInstance()->serverDataUpdate();
+            report = Report::Unsettled;
+            return;
+        default:
+            return;
+    }
 }
 
 // --- Camera ------------------------------------------------------------------------------------------------
@@ -527,6 +585,8 @@ void GameManager::resetForTesting() {
     firstActionLayer = nullptr;
     gameState = StateWaiting;
     isFollow = isGameStart = isHttpError = isTouchProc = isInitEnd = isPlayStarted = false;
+    report = Report::None;
+    reportFailuresBefore = 0;
     prevLayerY = layerY = 0.0f;
     gameStartGuideTouches = 0;
     pauseRequests.clear();

@@ -44,6 +44,8 @@ public:
     static constexpr float kContinueActionDelay = 0.5f;
     static constexpr int kResultScene = 8;
     static constexpr int kGameOverScene = 9;
+    // The member of a reply that settles the quest (its result or give-up).
+    static constexpr const char* kSettlementMember = "quest_clear_info";
     static constexpr int kStartSound = 23;
     static constexpr int kMusicBase = 4;
     static constexpr int kFollowStopRows = 5;
@@ -112,6 +114,23 @@ public:
     bool getIsFollow() const { return isFollow; }
     bool getIsGameStart() const { return isGameStart; }
     bool getIsInitEnd() const { return isInitEnd; }
+
+    // --- The run's report -------------------------------------------------------------------------
+    // The commands that close a run (the quest result, the give-up with its continue report, the
+    // tutorial step) go out as the dungeon scene fades; their outcome is the next screens' to show.
+    // Out: sent, nothing failed so far. Settled: one failed, but the quest's own settlement was taken (and
+    // its reply is merged into the record at once).
+    // ReadBackDue, ReadingBack, then Unsettled: the settlement was not taken (or its answer was lost),
+    // and the record is read back from the server.
+    enum class Report { None, Out, Settled, ReadBackDue, ReadingBack, Unsettled };
+    // Marks the report sent, with the failure count before it.
+    void beginRunReport();
+    // Each frame, by the screens after the run, before their error watch (whose stay branch clears the
+    // pending result): moves the report on once its commands have answered.
+    void pollRunReport();
+    void endRunReport() { report = Report::None; }
+    Report getRunReport() const { return report; }
+    bool isRunReportOut() const { return report != Report::None; }
     // Back to the state at construction, unbound (tests).
     void resetForTesting();
 
@@ -157,4 +176,6 @@ private:
     bool isPlayStarted = false;
     // The game-start guide's touches: 0 on its first page.
     int gameStartGuideTouches = 0;
+    Report report = Report::None;
+    uint32_t reportFailuresBefore = 0;
 };

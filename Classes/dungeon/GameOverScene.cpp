@@ -6,6 +6,7 @@
 #include "anime/AnimeSprite.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
+#include "dungeon/GameManager.h"
 #include "dungeon/results/ResultAvatar.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -85,6 +86,9 @@ void GameOverScene::initAnime(float) {
 }
 
 void GameOverScene::update(float dt) {
+    // The give-up's outcome before the error watch, whose alert stands here and whose stay branch clears
+    // a pending result; the result screen after this one shows the rest.
+    GameManager::getInstance()->pollRunReport();
     ScreenEffectLayer::update(dt);
     if (guardianSprite) guardianSprite->update();
 }

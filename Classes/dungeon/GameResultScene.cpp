@@ -17,6 +17,7 @@
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "data/StageManager.h"
+#include "dungeon/GameManager.h"
 #include "dungeon/map/MapMaker.h"
 #include "dungeon/results/LevelUpLayer.h"
 #include "dungeon/results/ResultAvatar.h"
@@ -101,28 +102,55 @@ bool GameResultScene::init() {
 }
 
 void GameResultScene::update(float dt) {
+    // The replies first: the error watch's stay branch clears a pending result.
+    pollServer();
     MultiResolutionLayer::update(dt);
     for (AnimeSprite* sprite : capsuleSprites) sprite->update();
     if (isGetLayerShown && getLayer) getLayer->update(dt);
-    pollServer();
 }
 
 // Each reply is applied once, and only as the answer to the command this screen waits for: the run's
-// last command first, later the friend request. A reply of any other command (the guide report) is
-// merged into the record and changes nothing here.
+// last commands first, later the friend request. A reply of any other command (the guide report) is
+// merged into the record and changes nothing here. A run's report that failed shows no result the server
+// did not take: the record is read back from the server, the alert stands on this screen (or stood on the
+// game-over screen before it), and once it is closed the player goes on to the world map.
 void GameResultScene::pollServer() {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     if (api->isWorking()) return;
     PlayerManager* players = PlayerManager::getInstance();
+    GameManager* run = GameManager::getInstance();
     switch (wait) {
         case Wait::RESULT:
             setIsLoading(false, 0);
+            run->pollRunReport();
+            switch (run->getRunReport()) {
+                case GameManager::Report::ReadBackDue:
+                case GameManager::Report::ReadingBack:
+                    return;
+                case GameManager::Report::Unsettled:
+                    run->endRunReport();
+                    wait = Wait::REFUSED;
+                    return;
+                case GameManager::Report::Settled:
+                    run->endRunReport();
+                    wait = Wait::NONE;
+                    setUpOnce();
+                    return;
+                default:
+                    break;
+            }
             if (!api->isResultReady) return;
+            run->endRunReport();
             players->serverDataUpdate();
             players->updateResultData();
             players->updateOverFlowTownObj();
             wait = Wait::NONE;
             setUpOnce();
+            return;
+        case Wait::REFUSED:
+            if (getIsAlertShown() || api->checkResultError() || !api->checkHttpStatuCode()) return;
+            wait = Wait::NONE;
+            exitStep();
             return;
         case Wait::FRIEND_REQUEST:
             setIsLoading(false, 0);

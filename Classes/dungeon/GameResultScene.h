@@ -103,7 +103,8 @@ public:
     static constexpr const char* kCaption = "次のレベルまであと";
 
     // What the screen waits for from the command layer.
-    enum class Wait { RESULT, NONE, FRIEND_REQUEST };
+    // REFUSED: the run's report was not taken; the screen leaves once the error's alert is closed.
+    enum class Wait { RESULT, NONE, FRIEND_REQUEST, REFUSED };
 
     // The factory of scene id 8: a new scene holding one initialised layer.
     static engine::Scene* createScene();

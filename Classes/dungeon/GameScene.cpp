@@ -1,5 +1,6 @@
 #include "dungeon/GameScene.h"
 
+#include "Util/Kob_SoundManager.h"
 #include "dungeon/GameManager.h"
 #include "dungeon/run/GameLayer.h"
 #include "dungeon/run/UiLayer.h"
@@ -50,8 +51,15 @@ bool GameScene::init() {
 }
 
 void GameScene::update(float dt) {
+    GameManager* manager = GameManager::getInstance();
+    // Once the run's report is out this scene is fading away: its outcome is shown by the screen that
+    // follows, which stays, and not on this one (nor cleared here before that screen reads it).
+    if (manager->isRunReportOut()) {
+        Kob_SoundManager::ResetSoundEffectsNum();
+        return;
+    }
     MultiResolutionLayer::update(dt);
-    if (getIsAlertShown()) GameManager::getInstance()->httpErrorProc();
+    if (getIsAlertShown()) manager->httpErrorProc();
 }
 
 GameLayer* GameScene::gameLayer() const {

@@ -139,20 +139,8 @@ void ShopScene::update(float dt) {
 void ShopScene::pollReplies() {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     if (api->isWorking()) return;
-    if (lifeUp == LifeUp::Waiting) {
-        failuresBefore = api->failedCount;
-        lifeUp = LifeUp::Sent;
-        api->serverApi_UseStone(kLifeUpUseType);
-        return;
-    }
-    if (lifeUp == LifeUp::Sent) {
-        lifeUp = LifeUp::None;
-        if (api->failedCount == failuresBefore && player() != nullptr) {
-            ++player()->playerParam.lifeAddCount;
-        } else {
-            engine::log("-- ShopScene: UseStone was not confirmed; the life limit stays --");
-        }
-    }
+    lifeUpgrade.poll();
+    if (lifeUpgrade.isUnderWay()) return;
     if (api->isResultReady) {
         PlayerManager::getInstance()->serverDataUpdate();
         PlayerManager::getInstance()->updateUserItemData();
@@ -224,9 +212,7 @@ void ShopScene::showLifeAdd() {
 
 void ShopScene::confirmLifeUp() {
     // One upgrade at a time: a second confirmation while one is under way buys nothing.
-    if (lifeUp != LifeUp::None) return;
-    lifeUp = LifeUp::Waiting;
-    pollReplies();
+    if (lifeUpgrade.request()) pollReplies();
 }
 
 void ShopScene::returnCallback(engine::Ref*) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LifeUpgrade.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "ui/WorldSceneLayer.h"
@@ -58,11 +59,9 @@ public:
     BaseUI* getUpgradeNavigator() const { return upgradeNavigator; }
     const std::vector<BaseUI*>& getMenuRows() const { return menuRows; }
     PopUpLayer* getUpgradePopUp() const { return upgradePopUp.get(); }
-    bool isLifeUpUnderWay() const { return lifeUp != LifeUp::None; }
+    bool isLifeUpUnderWay() const { return lifeUpgrade.isUnderWay(); }
 
 private:
-    enum class LifeUp { None, Waiting, Sent };
-
     BaseUI* makeNavigator(const std::string& first, const std::string& second);
     void confirmLifeUp();
     void pollReplies();
@@ -75,6 +74,5 @@ private:
     int selectedRow = 0;
     bool isMenuFrameHeld = false;
     bool isRowPressed = false;
-    LifeUp lifeUp = LifeUp::None;
-    uint32_t failuresBefore = 0;
+    LifeUpgrade lifeUpgrade;
 };

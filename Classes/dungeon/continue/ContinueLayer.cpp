@@ -14,6 +14,7 @@
 #include "data/PlayerManager.h"
 #include "data/RecoveryManager.h"
 #include "data/StageManager.h"
+#include "dungeon/guardian/GuardianManager.h"
 #include "dungeon/screens/UseItemSelectLayer.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -335,6 +336,10 @@ void ContinueLayer::waitContinuItemResult() {
 
 // --- The paid continues ------------------------------------------------------------------------------------
 
+int ContinueLayer::paymentSize() const {
+    return isDiamondRoad ? needStone : 1;
+}
+
 int ContinueLayer::heldStones() {
     const Player* p = PlayerManager::getInstance()->player;
     if (p == nullptr) return 0;
@@ -359,6 +364,7 @@ void ContinueLayer::showUseItemSelect() {
     chooser->setItemType(kContinueItemKind);
     addChild(chooser, kPopupZ);
     chooser->onItemSelected = [this, chooser](engine::Ref*) {
+        if (isWaitingReply) return;
         useItemId = chooser->selectedItemId;
         chooser->closeLayer();
         showUseEnd(1);
@@ -411,14 +417,19 @@ void ContinueLayer::showDiamondShop() {
 }
 
 void ContinueLayer::showUseEnd(int kind) {
+    if (isWaitingReply) return;
     ServerApiCalls* api = ServerApiCalls::getInstance();
     StageManager* stages = StageManager::getInstance();
     const uint32_t failedBefore = api->failedCount;
     const int stage = stages->selectStage;
     const int floor = stages->selectFloor;
-    // The second command goes out once the first has answered: each reply carries the whole player
-    // record, and a reply completing after a later one would put back the item count or diamonds from
-    // before the payment. A refused first command sends no second.
+    // Both roads report the continue first and pay last: the report changes nothing on the server, so a
+    // refused payment leaves nothing behind, and a payment the server accepted is the last word, after
+    // which the avatar lives again. The payment goes out only once the report has answered without an
+    // error, so its reply is merged last and carries the record after the payment.
+    isDiamondRoad = kind != 1;
+    isPaymentOut = false;
+    isPaymentChecked = false;
     if (kind == 1) {
         api->serverApi_SendContinueResult(stage, floor, true, 0);
         const itemParamPlayer item = ItemManager::getInstance()->getPlayerItemParam(useItemId);
@@ -427,20 +438,25 @@ void ContinueLayer::showUseEnd(int kind) {
         needStone = 0;
         nextStone = nowStone;
         readRecovery();
+        heldBeforePayment = item.count;
         const int itemId = useItemId;
         nextCommand = [itemId] { ServerApiCalls::getInstance()->serverApi_UseItem(itemId); };
     } else {
-        api->serverApi_UseStone(kContinueUse);
-        nextCommand = [stage, floor] {
-            ServerApiCalls::getInstance()->serverApi_SendContinueResult(stage, floor, true, 1);
-        };
+        api->serverApi_SendContinueResult(stage, floor, true, 1);
+        heldBeforePayment = nowStone;
+        nextCommand = [] { ServerApiCalls::getInstance()->serverApi_UseStone(kContinueUse); };
     }
     isWaitingReply = true;
     waitForContinue(failedBefore);
 }
 
-// The avatar lives again only on a continue the server accepted: the payment (item or diamonds) and the
-// continue result both answered without an error. The merged reply gives the item count and diamonds.
+int ContinueLayer::heldForPayment() const {
+    if (isDiamondRoad) return heldStones();
+    return ItemManager::getInstance()->getPlayerItemParam(useItemId).count;
+}
+
+// The avatar lives again only on a continue the server accepted: the report and then the payment (item
+// or diamonds) both answered without an error. The merged reply gives the item count and diamonds.
 void ContinueLayer::waitForContinue(uint32_t failedBefore) {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     if (api->isWorking()) {
@@ -453,17 +469,30 @@ void ContinueLayer::waitForContinue(uint32_t failedBefore) {
     if (!refused && nextCommand) {
         std::function<void()> send = std::move(nextCommand);
         nextCommand = nullptr;
+        isPaymentOut = true;
         send();
         waitForContinue(failedBefore);
         return;
     }
     nextCommand = nullptr;
-    isWaitingReply = false;
     if (api->isResultReady) {
         PlayerManager::getInstance()->serverDataUpdate();
         PlayerManager::getInstance()->updateUserItemData();
     }
-    if (refused) {
+    if (refused && isPaymentOut && !isPaymentChecked) {
+        // A payment without an answer may still have been taken (its reply lost or late): the record is
+        // read back, and a payment that went through gives its continue instead of a second charge.
+        isPaymentChecked = true;
+        if (isDiamondRoad)
+            api->serverApi_GetPlayerStatus();
+        else
+            api->serverApi_GetItemList();
+        waitForContinue(api->failedCount);
+        return;
+    }
+    isWaitingReply = false;
+    const bool paid = isPaymentChecked && !refused && heldForPayment() == heldBeforePayment - paymentSize();
+    if (refused || (isPaymentChecked && !paid)) {
         engine::log("-- continue refused: the offer stays --");
         return;
     }
@@ -474,13 +503,8 @@ void ContinueLayer::showResultPopup() {
     StringManager* strings = StringManager::getInstance();
     const std::vector<std::string> texts = strings->getPopupText(kResultRow);
     const std::string message = lineOf(texts, 0, recoveryLife, 1, recoveryMana, 2);
-    // The mana the guardian will have: a percentage of its maximum for types 0 and 2, an amount capped at
-    // the maximum for types 1 and 3.
-    int mana = recoveryMana;
-    if (recoveryType == 0 || recoveryType == 2)
-        mana = static_cast<int>(static_cast<long long>(maxMana) * recoveryMana / 100);
-    else if (recoveryType == 1 || recoveryType == 3)
-        mana = std::min(recoveryMana, maxMana);
+    // The mana the guardian will have, figured as the refill figures it.
+    const int mana = GuardianManager::refreshedMana(recoveryType, recoveryMana, maxMana, recoveryMana);
     useEndPopUp = engine::createAutoreleased<PopUpLayer>();
     if (!useEndPopUp) return;
     PopUpLayer* popup = useEndPopUp.get();

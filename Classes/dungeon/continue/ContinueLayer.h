@@ -82,8 +82,9 @@ public:
     void showUseItemSelect();
     void showUseDiamond();
     void showDiamondShop();
-    // 1 the item road, any other value the diamond road: sends the road's commands and, once the server
-    // has accepted them, opens the result popup.
+    // 1 the item road, any other value the diamond road: sends the road's continue report, then its
+    // payment, and once the server has accepted both opens the result popup. Nothing while a paid
+    // continue is out.
     void showUseEnd(int kind);
     // The result popup's button: resurrectionCallback.
     void Resurrection();
@@ -131,6 +132,10 @@ private:
     void waitForContinue(uint32_t failedBefore);
     void showResultPopup();
     static int heldStones();
+    // Diamonds held on the diamond road, the used item's count on the item road.
+    int heldForPayment() const;
+    // What the payment takes of heldForPayment.
+    int paymentSize() const;
 
     bool isButtonPushed = false;
     std::vector<AnimeSprite*> capsuleIconSprites;
@@ -157,8 +162,13 @@ private:
     engine::RefPtr<FirstActionLayer> firstActionLayer;
     // A paid continue's commands are out; the buttons wait for their outcome.
     bool isWaitingReply = false;
-    // The paid continue's second command, sent once the first has answered without an error.
+    // The paid continue's payment, sent once the report has answered without an error.
     std::function<void()> nextCommand;
+    bool isDiamondRoad = false;
+    // The payment was sent; after its failure the record was read back to learn whether it was taken.
+    bool isPaymentOut = false;
+    bool isPaymentChecked = false;
+    int heldBeforePayment = 0;
     // 1 once the frame's open pose was reached (trigger or frame check, whichever came first).
     int openings = 0;
     bool isMenuBuilt = false;

@@ -6,6 +6,7 @@
 #include "Util/SceneManager.h"
 #include "Util/StringManager.h"
 #include "data/StageManager.h"
+#include "dungeon/GameManager.h"
 #include "dungeon/continue/ContinueLayer.h"
 #include "engine/base/Log.h"
 #include "engine/scene/MenuItem.h"
@@ -167,6 +168,7 @@ void PauseLayer::showDialog() {
                                  dialog->closeDialog();
                                  // Once: the give-up is sent for one confirmation only.
                                  if (isGiveUp) return;
+                                 GameManager::getInstance()->beginRunReport();
                                  StageManager::getInstance()->sendGiveUpForServer();
                                  isGiveUp = true;
                                  closePop();

@@ -140,7 +140,8 @@ void GuardianManager::beginPause() {
 void GuardianManager::endPause() {
     // An earlier cast's three seconds may end inside a later cast's: only the last one resumes the play.
     if (pauseHolds > 0 && --pauseHolds > 0) return;
-    if (gameLayer) gameLayer->setPause(false);
+    // Only the pause the magic made ends here.
+    if (gameLayer && !(isPlayHeld && isPlayHeld())) gameLayer->setPause(false);
     if (onMagicEnd) onMagicEnd();
 }
 
@@ -265,24 +266,26 @@ void GuardianManager::setAddMana(int n) {
     guardian->actionCharge();
 }
 
-void GuardianManager::refreshMana(int mode, int value) {
-    if (!guardian) return;
+int32_t GuardianManager::refreshedMana(int mode, int value, int32_t maxMana, int32_t mana) {
     switch (mode) {
         case RefreshValue:
         case RefreshValueAgain:
-            guardian->mana = std::min(value, guardian->maxMana);
-            break;
+            return std::min(value, maxMana);
         case RefreshPercent:
         case RefreshPercentAgain: {
             // Single precision on purpose: the continue offer's figures are computed this way.
             const float share = static_cast<float>(value) * 0.01f;
-            const float amount = static_cast<float>(guardian->maxMana) * share;
-            guardian->mana = static_cast<int32_t>(std::trunc(amount));
-            break;
+            const float amount = static_cast<float>(maxMana) * share;
+            return static_cast<int32_t>(std::trunc(amount));
         }
         default:
-            break;
+            return mana;
     }
+}
+
+void GuardianManager::refreshMana(int mode, int value) {
+    if (!guardian) return;
+    guardian->mana = refreshedMana(mode, value, guardian->maxMana, guardian->mana);
 }
 
 // --- Queries --------------------------------------------------------------------------------------------
@@ -445,6 +448,7 @@ void GuardianManager::resetForTesting() {
     effectStep = destroyStep = windowStep = animeStep = soundStep = buffStep = 0;
     isCasting = false;
     pauseHolds = 0;
+    isPlayHeld = nullptr;
     onMagicStart = nullptr;
     onMagicEnd = nullptr;
 }

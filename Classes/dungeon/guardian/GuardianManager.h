@@ -68,6 +68,9 @@ public:
     // After a continue: modes 1 and 3 set `value` (at most the limit); 0 and 2 a percentage of the limit
     // in single precision, truncated; other modes change nothing.
     void refreshMana(int mode, int value);
+    // The mana refreshMana leaves a guardian of that maximum and mana with: the one rule the refill and
+    // the continue's result popup share.
+    static int32_t refreshedMana(int mode, int value, int32_t maxMana, int32_t mana);
 
     // --- Queries used during a run -------------------------------------------------------------------
     bool checkEquipedAnimal() const;
@@ -129,6 +132,10 @@ public:
     int pauseHolds = 0;
     Callback onMagicStart;
     Callback onMagicEnd;
+    // Asked when a cast's pause ends: true while something besides the magic holds the play paused (the
+    // run's pause menu, backgrounding, a server alert, the continue offer, a guide); the play then stays
+    // paused for whatever holds it to resume. The run controller sets it; unset, nothing else holds it.
+    std::function<bool()> isPlayHeld;
 
 private:
     GuardianManager() = default;

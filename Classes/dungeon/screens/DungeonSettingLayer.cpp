@@ -103,8 +103,10 @@ bool DungeonSettingLayer::init() {
 
 void DungeonSettingLayer::update(float dt) {
     WorldSceneLayer::update(dt);
+    pollLifeUpgrade();
     pollSetup();
     checkStartQuest();
+    spendBoostItems();
 }
 
 void DungeonSettingLayer::pollSetup() {
@@ -347,8 +349,6 @@ void DungeonSettingLayer::onDepart() {
         showUsePopUp(kStamina);
         return;
     }
-    Kob_SoundManager::StopMusic();
-    Kob_SoundManager::StopSound();
     engine::log("-- dig button --");
     // No second start while this one is on its way.
     departButton->setIsButtonTouch(0, false);
@@ -381,7 +381,10 @@ void DungeonSettingLayer::checkStartQuest() {
 }
 
 void DungeonSettingLayer::depart() {
-    departure = Departure::Departed;
+    departure = Departure::SpendingBoosts;
+    // The run's music takes over only from a start the server accepted.
+    Kob_SoundManager::StopMusic();
+    Kob_SoundManager::StopSound();
     if (Player* record = player()) {
         // The run takes the support chosen here or none: the record's one support field is also where
         // the friend screens keep the user they looked up.
@@ -395,6 +398,11 @@ void DungeonSettingLayer::depart() {
         }
     }
     useBoostItems();
+    spendBoostItems();
+}
+
+void DungeonSettingLayer::leaveForRun() {
+    departure = Departure::Departed;
     if (Player* record = player()) record->ResultLooteryDataClear();
     SceneManager::getInstance()->replaceScene(kLoadingScene, SceneManager::FADE_BLACK, kLoadingFadeSeconds);
 }
@@ -487,14 +495,69 @@ void DungeonSettingLayer::useBoostItems() {
     Player* record = player();
     if (!record) return;
     record->resetBoost();
-    ServerApiCalls* api = ServerApiCalls::getInstance();
+    boostsToSpend.clear();
     for (int n = 0; n < boostSlotCount && n < Player::kBoostSlots; ++n) {
         const int s = boostSelections[static_cast<size_t>(n)];
         if (s <= 0) continue;
-        const int id = boostSlotItems[static_cast<size_t>(n)][static_cast<size_t>(s) - 1].itemId;
-        record->boostItemIds[static_cast<size_t>(n)] = id;
-        api->serverApi_UseItem(id);
+        boostsToSpend.push_back(
+            {n, boostSlotItems[static_cast<size_t>(n)][static_cast<size_t>(s) - 1].itemId});
     }
+    boostStep = BoostStep::None;
+}
+
+// One boost's use at a time, each sent once the client is idle, so the failure count tells how its own
+// use ended: only a use the server accepted boosts the run (the result's boosted gold or experience
+// reads boostItemIds). A use without an answer may still have been taken: the items are read back, and
+// one gone boosts the run. After a refusal the player leaves once the error watch's alert is closed.
+void DungeonSettingLayer::spendBoostItems() {
+    if (departure != Departure::SpendingBoosts) return;
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    if (api->isWorking()) return;
+    Player* record = player();
+    if (boostStep != BoostStep::None && !boostsToSpend.empty()) {
+        const BoostUse used = boostsToSpend.front();
+        const bool failed = api->failedCount != failuresBeforeBoost;
+        if (boostStep == BoostStep::Used && failed) {
+            boostStep = BoostStep::Checking;
+            failuresBeforeBoost = api->failedCount;
+            api->serverApi_GetItemList();
+            return;
+        }
+        bool taken = !failed;
+        if (boostStep == BoostStep::Checking && taken) {
+            PlayerManager::getInstance()->updateUserItemData();
+            taken = heldCount(used.itemId) == boostHeldBefore - 1;
+        }
+        boostStep = BoostStep::None;
+        boostsToSpend.erase(boostsToSpend.begin());
+        if (taken && record) {
+            record->boostItemIds[static_cast<size_t>(used.slot)] = used.itemId;
+        } else {
+            engine::log("-- UseItem %d not confirmed: no boost --", used.itemId);
+        }
+    }
+    if (!boostsToSpend.empty() && record) {
+        failuresBeforeBoost = api->failedCount;
+        boostHeldBefore = heldCount(boostsToSpend.front().itemId);
+        boostStep = BoostStep::Used;
+        api->serverApi_UseItem(boostsToSpend.front().itemId);
+        return;
+    }
+    if (isAlertUp() || api->checkResultError() || !api->checkHttpStatuCode()) return;
+    leaveForRun();
+}
+
+// The error watch of this screen or of the scene it stands on shows the alert, whichever sees it first.
+bool DungeonSettingLayer::isAlertUp() const {
+    for (const engine::Node* node = this; node != nullptr; node = node->getParent()) {
+        const auto* layer = dynamic_cast<const MultiResolutionLayer*>(node);
+        if (layer && layer->getIsAlertShown()) return true;
+    }
+    return false;
+}
+
+int DungeonSettingLayer::heldCount(int itemId) {
+    return ItemManager::getInstance()->getPlayerItemParam(itemId).count;
 }
 
 // --- Life value and upgrade --------------------------------------------------------------------------
@@ -516,6 +579,14 @@ void DungeonSettingLayer::refreshLife() {
     settingPanel->setText(kLifeText, std::to_string(life));
 }
 
+void DungeonSettingLayer::pollLifeUpgrade() {
+    if (lifeUpgrade.poll() != LifeUpgrade::Outcome::Accepted) return;
+    // The payment's reply holds the server's diamonds.
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    if (api->isResultReady) PlayerManager::getInstance()->serverDataUpdate();
+    refreshLife();
+}
+
 void DungeonSettingLayer::showLifeAdd() {
     Player* record = player();
     if (!record) return;
@@ -535,19 +606,8 @@ void DungeonSettingLayer::showLifeAdd() {
     if (affordable) {
         callbacks.push_back([this, popup](engine::Ref*) {
             popup->closePopUp();
-            Player* p = player();
-            if (!p) return;
-            p->lifeUpCount += 1;
-            ServerApiCalls::getInstance()->serverApi_UseStone(kLifeUpStoneUse);
-            // Free diamonds are spent first, then paid ones, never below zero; the next status reply
-            // brings the server's figures.
-            engine::VariantMap& info = userInfo();
-            const int free = std::max(0, info["free_stone"].asInt());
-            const int paid = std::max(0, info["payment_stone"].asInt());
-            const int fromFree = std::min(free, kLifeUpPrice);
-            info["free_stone"] = free - fromFree;
-            info["payment_stone"] = std::max(0, paid - (kLifeUpPrice - fromFree));
-            refreshLife();
+            // One upgrade at a time; it counts, and the diamonds fall, once the server took the payment.
+            if (lifeUpgrade.request()) pollLifeUpgrade();
         });
     } else {
         callbacks.push_back([this, popup](engine::Ref*) {

@@ -3,14 +3,16 @@
 // the items from the game server, then shows the three guardian units (paged by two arrows), the chosen
 // friend support, the boost slots, the life value with its paid upgrade and the depart button. Depart
 // checks the floor's stamina (a shortfall opens the recovery popup), starts the quest on the server and,
-// once the server has accepted it, spends the chosen boosts and replaces the scene stack with the dungeon
-// loading scene. A refused start leaves the player here with the error watch's alert. The owner (the world
+// once the server has accepted it, stops the music, spends the chosen boosts one by one (a refused one
+// does not boost the run) and replaces the scene stack with the dungeon loading scene. A refused start
+// leaves the player here, music playing, with the error watch's alert. The owner (the world
 // map, or the bingo event's setting scene) creates it, calls init, fills the headline callbacks and adds
 // it as a child, which owns it. Main thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/LifeUpgrade.h"
 #include "data/itemParamPlayer.h"
 #include "engine/base/RefPtr.h"
 #include "ui/WorldSceneLayer.h"
@@ -52,8 +54,8 @@ public:
     static constexpr int kBoostGroups = 5;
     static constexpr int kLifeGroup = 0;
     static constexpr int kArmorItemType = 11;
-    static constexpr int kLifeUpPrice = 5;
-    static constexpr int kLifeUpStoneUse = 4;
+    static constexpr int kLifeUpPrice = LifeUpgrade::kPrice;
+    static constexpr int kLifeUpStoneUse = LifeUpgrade::kUseType;
     static constexpr int kLifeUpShopMode = 2;
     static constexpr int kLifeUpIcon = 4;
     // Frame widgets (screen 36): nodes.
@@ -99,7 +101,8 @@ public:
     void updateBoostItem(int slot);
     // The slot's next held item, or none after the last.
     void selectBoostItem(int slot);
-    // Records the chosen boosts in the player record and spends each on the server.
+    // Lines up the chosen boosts for spending on departure; each goes into the player record once the
+    // server has accepted its use.
     void useBoostItems();
     void refreshLife();
     void showLifeAdd();
@@ -121,10 +124,15 @@ public:
     const std::vector<std::vector<itemParamPlayer>>& getBoostSlotItems() const { return boostSlotItems; }
     bool getIsSettingShown() const { return isSettingShown; }
     int getContentBuilds() const { return contentBuilds; }
+    bool isLifeUpgradeUnderWay() const { return lifeUpgrade.isUnderWay(); }
 
 private:
     // Where the departure stands: the quest is sent once the client is idle, so its outcome is its own.
-    enum class Departure { None, WaitingToSend, WaitingForStart, Departed };
+    enum class Departure { None, WaitingToSend, WaitingForStart, SpendingBoosts, Departed };
+    struct BoostUse {
+        int slot;
+        int itemId;
+    };
 
     void pollSetup();
     void bindDepartButton();
@@ -132,6 +140,11 @@ private:
     void sendStartQuest();
     void checkStartQuest();
     void depart();
+    void spendBoostItems();
+    void leaveForRun();
+    void pollLifeUpgrade();
+    static int heldCount(int itemId);
+    bool isAlertUp() const;
 
     BaseUI* settingFrame = nullptr;
     BaseUI* settingPanel = nullptr;
@@ -153,4 +166,12 @@ private:
     int contentBuilds = 0;
     Departure departure = Departure::None;
     uint32_t failuresBeforeStart = 0;
+    std::vector<BoostUse> boostsToSpend;
+    // Where the first boost of boostsToSpend stands: its use out, or the items read back after the use
+    // failed.
+    enum class BoostStep { None, Used, Checking };
+    BoostStep boostStep = BoostStep::None;
+    int boostHeldBefore = 0;
+    uint32_t failuresBeforeBoost = 0;
+    LifeUpgrade lifeUpgrade;
 };

@@ -25,6 +25,7 @@ bool UseItemSelectLayer::init() {
     frameUi->setData(kFrameScreen, 0);
     frameUi->setAnime(kFrameRow, 1, 1);
     frameUi->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) {
+        if (isClosing) return;
         frameUi->setAnimeStep(kFrameRow, 0);
         openSound();
     });
@@ -49,6 +50,7 @@ bool UseItemSelectLayer::init() {
         0, [button](engine::Ref*) { button->setAnime(0, 1, 1); },
         [button](engine::Ref*) { button->setAnime(0, 2, 1); },
         [this, button](engine::Ref*) {
+            if (isClosing) return;
             button->setAnime(0, 3, 1);
             Kob_SoundManager::PlaySound(kButtonSound);
             closeLayer();
@@ -108,6 +110,7 @@ void UseItemSelectLayer::showItemList() {
             0, [button](engine::Ref*) { ListRowButton::play(button, ListRowButton::kPressAnime); },
             [button](engine::Ref*) { ListRowButton::play(button, ListRowButton::kReleaseAnime); },
             [this, button, index](engine::Ref*) {
+                if (isClosing) return;
                 ListRowButton::play(button, ListRowButton::kTapAnime);
                 Kob_SoundManager::PlaySound(kButtonSound);
                 selectedIndex = index;
@@ -130,6 +133,8 @@ void UseItemSelectLayer::showItemList() {
 }
 
 void UseItemSelectLayer::itemSelect() {
+    // One pick per opening: a tap while the window closes picks nothing more.
+    if (isClosing) return;
     if (selectedIndex < 0 || selectedIndex >= static_cast<int>(items.size())) return;
     engine::RefPtr<UseItemSelectLayer> keep(this);
     const itemParamPlayer& item = items[selectedIndex];
@@ -144,6 +149,8 @@ void UseItemSelectLayer::itemSelect() {
 }
 
 void UseItemSelectLayer::closeLayer() {
+    if (isClosing) return;
+    isClosing = true;
     frameUi->setAnimeStep(kFrameRow, 1);
     closeSound();
 }

@@ -40,10 +40,10 @@ public:
     // One row per kept item, or the empty message.
     void showItemList();
     // The pick of item selectedIndex: one of it off the player's items, its id and name recorded, then
-    // onItemSelected. An index without an item picks nothing.
+    // onItemSelected. An index without an item, or a chooser already closing, picks nothing.
     void itemSelect();
     // The window plays its closing part with the close sound; at its end onClose runs and the chooser
-    // removes itself.
+    // removes itself. Once closing, its rows and close button take no more taps.
     void closeLayer() override;
 
     BaseUI* getFrame() const { return frameUi; }

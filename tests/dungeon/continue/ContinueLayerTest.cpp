@@ -129,7 +129,7 @@ struct Refusal {
     const char* what;
     const char* faultText;
     bool diamonds;
-    Strings sent;  // a refused first command sends no second
+    Strings sent;  // a refused report sends no payment; a failed payment is followed by a read-back
 };
 
 class RefusedContinueTest : public ContinueTest, public ::testing::WithParamInterface<Refusal> {};
@@ -163,24 +163,25 @@ TEST_P(RefusedContinueTest, ARefusedContinueLeavesTheOfferUpWithoutResurrecting)
     if (!c.diamonds) {
         EXPECT_EQ(heldCount(kContinueFruit), 1) << "a refused continue keeps the item";
     }
-    if (std::string(c.faultText).rfind("UseStone", 0) == 0) {
-        EXPECT_EQ(serverStones(), 5);
+    if (c.diamonds) {
+        EXPECT_EQ(serverStones(), 5) << "no diamonds go without their continue";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, RefusedContinueTest,
     ::testing::Values(
-        Refusal{"ItemUseRefused", "UseItem:result=7", false, {"SendContinueResult", "UseItem"}},
+        Refusal{
+            "ItemUseRefused", "UseItem:result=7", false, {"SendContinueResult", "UseItem", "GetItemList"}},
         Refusal{"ItemRoadResultRefused", "SendContinueResult:result=7", false, {"SendContinueResult"}},
-        Refusal{"DiamondsRefused", "UseStone:result=7", true, {"UseStone"}},
-        Refusal{"DiamondRoadResultRefused",
-                "SendContinueResult:result=7",
+        Refusal{"DiamondsRefused",
+                "UseStone:result=7",
                 true,
-                {"UseStone", "SendContinueResult"}}),
+                {"SendContinueResult", "UseStone", "GetPlayerStatus"}},
+        Refusal{"DiamondRoadResultRefused", "SendContinueResult:result=7", true, {"SendContinueResult"}}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.what); });
 
-TEST_F(ContinueLayerTest, ADiamondContinueAtTheExactPricePaysThenReportsAndResurrectsAfterBothReplies) {
+TEST_F(ContinueLayerTest, ADiamondContinueAtTheExactPriceReportsThenPaysAndResurrectsAfterBothReplies) {
     setStones(3, 2);
     ContinueLayer* layer = offer();
     server_->clearRequests();
@@ -196,7 +197,7 @@ TEST_F(ContinueLayerTest, ADiamondContinueAtTheExactPricePaysThenReportsAndResur
     EXPECT_EQ(text(confirm->getFrame(), 1), "ダイヤ5個で");
     tapPopupButton(confirm, 1);
     ASSERT_TRUE(waitUntil([layer] { return layer->getUseEndPopUp() != nullptr; }));
-    EXPECT_EQ(sent(), (Strings{"UseStone", "SendContinueResult"}));
+    EXPECT_EQ(sent(), (Strings{"SendContinueResult", "UseStone"}));
     EXPECT_EQ(engine::valueOf(requestsOf("UseStone")[0].second, "use_type").asInt(), 1);
     EXPECT_EQ(engine::valueOf(requestsOf("SendContinueResult")[0].second, "type").asInt(), 1);
     EXPECT_EQ(serverStones(), 0);

@@ -98,7 +98,7 @@ TEST_F(SupportAndLifeTest, TheChoosersReturnButtonLeavesWithoutAChoice) {
     EXPECT_EQ(returns_, 0) << "the setting screen's own return is not run";
 }
 
-TEST_F(SupportAndLifeTest, TheLifeUpgradeTakesFreeDiamondsFirstAndNeverGoesBelowZero) {
+TEST_F(SupportAndLifeTest, TheLifeUpgradeCountsOnceTheServerTookFreeDiamondsFirst) {
     struct Case {
         const char* what;
         int free;
@@ -131,14 +131,17 @@ TEST_F(SupportAndLifeTest, TheLifeUpgradeTakesFreeDiamondsFirstAndNeverGoesBelow
         EXPECT_EQ(textOf(setting_->getLifeUpNavigator(), PartText, 1), "ライフ上限をアップするよ！");
         driver().step(kSettleFrames);
         tapButton(popup->getButton(1));
+        EXPECT_EQ(record()->lifeUpCount, upgrades) << "nothing before the server took the diamonds";
+        EXPECT_EQ(info()["free_stone"].asInt(), c.free);
+        ASSERT_TRUE(waitIdle());
+        driver().step(2);
         ++upgrades;
         EXPECT_EQ(record()->lifeUpCount, upgrades);
-        EXPECT_EQ(info()["free_stone"].asInt(), c.freeAfter);
+        EXPECT_EQ(info()["free_stone"].asInt(), c.freeAfter) << "the server's figures";
         EXPECT_EQ(info()["payment_stone"].asInt(), c.paidAfter);
         // Level 3's life (from the fixture's level table); each upgrade adds 5.
         EXPECT_EQ(textOf(panel(), PartText, DungeonSettingLayer::kLifeText),
                   std::to_string(PlayerManager::getInstance()->getPlayerLife(3) + 5 * upgrades));
-        ASSERT_TRUE(waitIdle());
         const auto stones = requestsOf("UseStone");
         ASSERT_EQ(stones.size(), 1u);
         EXPECT_EQ(engine::valueOf(stones[0].second, "use_type").asInt(), 4);

@@ -111,6 +111,8 @@ TEST_F(ShopSceneTest, TheLifeUpIsCountedOnlyWhenTheServerConfirmsIt) {
         SCOPED_TRACE(c.fault);
         ShopScene* hub = openHub(3, 2);
         ASSERT_NE(hub, nullptr);
+        // The bought count is kept with the stored settings, so the next case starts from this one's.
+        const int before = lifeUps();
         if (*c.fault) fault(c.fault);
         PopUpLayer* popup = openLifeUp(hub);
         ASSERT_NE(popup, nullptr);
@@ -121,7 +123,7 @@ TEST_F(ShopSceneTest, TheLifeUpIsCountedOnlyWhenTheServerConfirmsIt) {
         ASSERT_TRUE(waitIdle());
         driver().step(2);
         EXPECT_EQ(useStoneTypes(), std::vector<int>{4});
-        EXPECT_EQ(lifeUps(), c.lifeUps);
+        EXPECT_EQ(lifeUps() - before, c.lifeUps);
         EXPECT_EQ(held(), c.held);
         TearDown();
         SetUp();
