@@ -3,6 +3,7 @@
 // server accepted (the item leaving the holdings with the merged reply), the shortfall road to the
 // diamond shop, the first-defeat guide and its bonus item, and the gathered-items view.
 #include "dungeon/continue/ContinueTestSupport.h"
+#include "dungeon/guardian/GuardianManager.h"
 
 namespace continuetest {
 namespace {
@@ -123,6 +124,62 @@ TEST_F(ContinueLayerTest, AnItemContinueSendsTheResultThenTheUseAndResurrectsOnc
     EXPECT_EQ(resurrections_, 1);
     ASSERT_TRUE(waitUntil([this] { return driver().findAllByType("ContinueLayer").empty(); }))
         << "the frame closes and the offer goes";
+}
+
+TEST_F(ContinueLayerTest, ASecondTapOnTheClosingChooserSendsNothingMore) {
+    giveItem(kContinueFruit, 2);
+    mine([](loopback::Account& a) { a.items[kContinueFruit] = 2; });
+    ContinueLayer* layer = offer();
+    server_->clearRequests();
+    driver().clearLog();
+    tapButton(layer->getItemButton());
+    UseItemSelectLayer* chooser = layer->getItemSelect();
+    ASSERT_NE(chooser, nullptr);
+    driver().step(kSettleFrames);
+    BaseUI* row = chooser->getRowButtons().at(0);
+    tapButton(row);
+    ASSERT_TRUE(chooser->getIsClosing());
+    driver().step(2);
+    tapButton(row);
+    ASSERT_TRUE(waitUntil([layer] { return layer->getUseEndPopUp() != nullptr; }));
+    ASSERT_TRUE(waitIdle());
+    driver().step(kSettleFrames);
+    EXPECT_EQ(sent(), (Strings{"SendContinueResult", "UseItem"}));
+    EXPECT_EQ(driver().findAllByType("PopUpLayer").size(), 1u) << "one result popup";
+    EXPECT_EQ(serverItems(kContinueFruit), 1);
+}
+
+// The result popup's mana is the mana the resurrection gives the guardian, figured the same way; the
+// integer share of the maximum is one more in some cases (30% of 10 is 3 in integers, 2 as applied).
+TEST_F(ContinueLayerTest, TheResultPopupShowsTheManaTheRefillApplies) {
+    struct Case {
+        int maxMana;
+        int type;
+        int mana;
+    };
+    for (const Case c : {Case{10, 2, 30}, Case{10, 0, 20}, Case{200, 2, 50}, Case{40, 1, 100}}) {
+        SCOPED_TRACE(std::to_string(c.maxMana) + " " + std::to_string(c.type) + " " + std::to_string(c.mana));
+        MasterDataManager::getInstance()->setMasterData(
+            RecoveryManager::kRecoverTable,
+            {engine::VariantMap{{"type", c.type}, {"life", 10}, {"dungeon_mana", c.mana}}});
+        RecoveryManager::getInstance()->init();
+        giveItem(kContinueFruit, 1);
+        mine([](loopback::Account& a) { a.items[kContinueFruit] = 1; });
+        ContinueLayer* layer = offer();
+        layer->maxMana = c.maxMana;
+        tapButton(layer->getItemButton());
+        driver().step(kSettleFrames);
+        tapButton(layer->getItemSelect()->getRowButtons().at(0));
+        ASSERT_TRUE(waitUntil([layer] { return layer->getUseEndPopUp() != nullptr; }));
+        Guardian* guardian = GuardianManager::getInstance()->guardian;
+        ASSERT_NE(guardian, nullptr);
+        guardian->maxMana = c.maxMana;
+        guardian->mana = 0;
+        GuardianManager::getInstance()->refreshMana(layer->getRecoveryType(), layer->getRecoveryMana());
+        EXPECT_EQ(textOf(layer->getUseEndPopUp()->getFrame(), PartBMFont, 2), std::to_string(guardian->mana));
+        layer->removeFromParentAndCleanup(true);
+        driver().step(kSettleFrames);
+    }
 }
 
 struct Refusal {

@@ -1,12 +1,14 @@
 // A lost run's continue offer and the pause menu on the running dungeon, through the driver against the
 // loopback server: give up to the game-over screen and on to the result, continue with an item, continue
 // for diamonds after the diamond shop, pause and close, pause and give up.
+#include "Util/JsonConverter.h"
 #include "data/RecoveryManager.h"
 #include "dungeon/GameOverScene.h"
 #include "dungeon/GameResultScene.h"
 #include "dungeon/continue/ContinueLayer.h"
 #include "dungeon/continue/PauseLayer.h"
 #include "dungeon/play/RunContinueFixture.h"
+#include "dungeon/run/ProgressBar.h"
 #include "dungeon/screens/UseItemSelectLayer.h"
 #include "shop/ShopDiamondLayer.h"
 #include "ui/DialogLayer.h"
@@ -38,6 +40,42 @@ TEST_F(RunContinueTest, ADefeatOpensTheOfferAndGivingUpLeadsToTheGameOverScreenA
     // The guardian keeps nothing of the run's layers once the dungeon scene has gone.
     EXPECT_EQ(GuardianManager::getInstance()->gameLayer, nullptr);
     EXPECT_EQ(GuardianManager::getInstance()->guardianWindow, nullptr);
+}
+
+// The offer keeps the run's progress where the defeat came, and the give-up pays that share of the floor's
+// experience (not the share a run before it left in the record).
+TEST_F(RunContinueTest, TheGiveUpPaysTheShareOfExperienceOfTheProgressAtTheDefeat) {
+    engine::VariantMap stage{{"stage_name", engine::Variant("しれんの洞窟 ")},
+                             {"floor", engine::Variant(1)},
+                             {"exp", engine::VariantList{engine::Variant(80)}},
+                             {"map_file_name", engine::VariantList{engine::Variant(kFloorName)}},
+                             {"dungeon_back_ground_id", engine::VariantList{engine::Variant(kBackGroundId)}}};
+    FloorPackage::setMaster(StageManager::kStageTable, floortest::rowsOf({stage, stage}));
+    StageManager::getInstance()->init();
+    // The last run was won: its progress, 100, is still in the record.
+    record()->gameProgress = 100;
+    enter(avatartest::topRow(floortest::filled(1, kRoad), 8), 3, 0, 2);
+    startPlay();
+    tapChip(3, 1);
+    ASSERT_TRUE(driver().runUntil([] { return avatar()->row == 1 && !avatar()->isMoving; }, 600));
+    tapChip(3, 2);
+    ASSERT_TRUE(runUntilState(GameManager::StateDead, 600));
+    auto* offer = dynamic_cast<ContinueLayer*>(game()->getContinueLayer());
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(waitUntil([offer] { return offer->getOpenings() > 0; }));
+    const int progress = game()->getProgressBar()->getProgress();
+    ASSERT_LT(progress, 100);
+    EXPECT_EQ(record()->gameProgress, progress);
+    server_->clearRequests();
+    settleAndTap(offer->getGiveUpButton());
+    settleAndTap(offer->getEndCheckDialog()->getButtons().at(1));
+    ASSERT_TRUE(waitUntil([this] { return countOf("GiveUpQuest") == 1; }));
+    for (const auto& request : server_->requests()) {
+        if (request.command != "GiveUpQuest") continue;
+        const engine::VariantMap body = JsonConverter::getInstance()->convertToValueMap(request.json.c_str());
+        EXPECT_EQ(engine::valueOf(engine::valueOf(body, "data").asVariantMap(), "exp").asInt(),
+                  static_cast<int>(80.0f * (static_cast<float>(progress) / 100.0f)));
+    }
 }
 
 TEST_F(RunContinueTest, AnItemContinueResurrectsTheAvatarWithTheRecoveryLifeOnceTheServerTookTheItem) {

@@ -89,6 +89,33 @@ TEST_F(RunTest, AContinueRestoresTheLifeAndResumesPlayWithTheAvatarsContinueActi
     EXPECT_TRUE(gameLayer()->isPaused());
 }
 
+// The run's frame moves the avatar before the map: the map's step sees where the avatar is in the same
+// frame. With a light around the avatar the fog is redrawn each frame from the avatar's cell, so the cell
+// below the avatar is lit in every frame of the way down, the frame it arrives included.
+TEST_F(RunTest, EachFrameTheMapFollowsTheAvatarsMoveOfThatFrame) {
+    enter(avatartest::topRow(floortest::filled(1, kRoad), 6), 3, 0, 20);
+    startPlay();
+    avatar()->light(0, 100.0f, 1.0f);
+    driver().step();
+    constexpr int kLit = 4;
+    int rowsSeen = 0;
+    for (int dig = 0; dig < 3; ++dig) {
+        ASSERT_TRUE(driver().runUntil([] { return !avatar()->isMoving && !avatar()->isDigPending; }, 300));
+        const int from = avatar()->row;
+        tapChip(3, from + 1);
+        for (int frame = 0; frame < 300 && avatar()->row == from; ++frame) {
+            driver().step();
+            const int row = avatar()->row;
+            if (row + 1 >= MapMaker::getInstance()->rowCount) break;
+            EXPECT_EQ(MapMaker::getInstance()->mapFilters[static_cast<size_t>(7 * (row + 1) + 3)]->hideLevel,
+                      kLit)
+                << "below the avatar at row " << row << ", frame " << frame;
+        }
+        rowsSeen += avatar()->row != from ? 1 : 0;
+    }
+    EXPECT_EQ(rowsSeen, 3) << "the avatar went down three rows";
+}
+
 TEST_F(RunTest, TheFirstWinOfAStageOneFloorShowsItsGuideBeforeTheResult) {
     StageManager::getInstance()->selectStage = 1;
     TutorialManager::getInstance()->setIsFirstAction(20, false);

@@ -318,5 +318,42 @@ INSTANTIATE_TEST_SUITE_P(Parties, RunMagicGuideTest,
                                            // Seen before.
                                            GuideCase{{kTreeAnimal}, true, false}));
 
+// What else pauses the run while a magic holds the play: the device going to the background, or a
+// server error's alert. The magic's three seconds end only the pause the magic made.
+struct OtherPause {
+    const char* what;
+    bool byBackground;
+};
+
+class MagicPauseTest : public RunGuardianTest, public ::testing::WithParamInterface<OtherPause> {};
+
+TEST_P(MagicPauseTest, APauseThatBeganDuringAMagicOutlastsIt) {
+    enter(manaFloor(), 3, 0, 20);
+    startPlay();
+    tapButton(bar(), 2);
+    driver().step(2);
+    ASSERT_TRUE(gameLayer()->isPaused()) << "the cast holds the play";
+    if (GetParam().byBackground) {
+        background();
+    } else {
+        fault("GetPlayerStatus:http=500,times=1");
+        ServerApiCalls::getInstance()->serverApi_GetPlayerStatus();
+        ASSERT_TRUE(waitIdle());
+        driver().step(2);
+        ASSERT_EQ(driver().findAllByType("DialogLayer").size(), 1u) << "the alert";
+    }
+    ASSERT_EQ(game()->getGameState(), GameManager::StatePaused);
+    // Past the magic's three seconds.
+    driver().step(static_cast<int>(GuardianManager::kMagicPauseSeconds * 60) + 30);
+    EXPECT_EQ(game()->getGameState(), GameManager::StatePaused);
+    EXPECT_TRUE(gameLayer()->isPaused()) << "the run stays paused behind the pause menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, MagicPauseTest,
+                         ::testing::Values(OtherPause{"Background", true}, OtherPause{"ServerAlert", false}),
+                         [](const ::testing::TestParamInfo<OtherPause>& info) {
+                             return std::string(info.param.what);
+                         });
+
 }  // namespace
 }  // namespace runtest
