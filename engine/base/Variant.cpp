@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
@@ -13,7 +14,13 @@ const Variant Variant::Null;
 
 // Lists reallocate by moving their elements only when the move cannot throw.
 static_assert(std::is_nothrow_move_constructible_v<Variant> && std::is_nothrow_move_assignable_v<Variant>);
-static_assert(sizeof(Variant) <= sizeof(std::string) + 8);
+static_assert(sizeof(Variant) == 16);
+
+// A text longer than the variant holds in place: its length, then its bytes and a terminating NUL.
+struct Variant::HeapText {
+    size_t size;
+    char* chars() { return reinterpret_cast<char*>(this + 1); }
+};
 
 namespace {
 
@@ -36,7 +43,7 @@ int64_t saturatingInt64(double v) {
 }
 
 // Optional whitespace, sign and leading digits, as atoi reads them, saturating instead of overflowing.
-int64_t parseLeadingInteger(const std::string& text) {
+int64_t parseLeadingInteger(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
     bool negative = false;
@@ -54,6 +61,17 @@ int64_t parseLeadingInteger(const std::string& text) {
     return negative ? -value : value;
 }
 
+// strtod over a text that need not end in a NUL.
+double textToDouble(std::string_view text) {
+    char buffer[64];
+    if (text.size() < sizeof buffer) {
+        std::memcpy(buffer, text.data(), text.size());
+        buffer[text.size()] = '\0';
+        return std::strtod(buffer, nullptr);
+    }
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
 template <typename T>
 std::string shortestReal(T v) {
     if (std::isnan(v)) return "nan";
@@ -66,7 +84,7 @@ std::string shortestReal(T v) {
     return std::string(buffer, result.ptr);
 }
 
-void appendQuoted(std::string& out, const std::string& text) {
+void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
@@ -78,40 +96,57 @@ void appendQuoted(std::string& out, const std::string& text) {
 }  // namespace
 
 Variant::Variant(unsigned char v) : type_(Type::BYTE) {
-    data_.scalar.byte = v;
+    store(v);
 }
 Variant::Variant(int v) : type_(Type::INTEGER) {
-    data_.scalar.integer = v;
+    store(v);
 }
 Variant::Variant(float v) : type_(Type::FLOAT) {
-    data_.scalar.real32 = v;
+    store(v);
 }
 Variant::Variant(double v) : type_(Type::DOUBLE) {
-    data_.scalar.real64 = v;
+    store(v);
 }
 Variant::Variant(bool v) : type_(Type::BOOLEAN) {
-    data_.scalar.boolean = v;
+    store(v);
 }
 Variant::Variant(const char* v) : Variant(std::string_view(v ? v : "")) {}
-Variant::Variant(std::string v) {
-    new (&data_.string) std::string(std::move(v));
-    type_ = Type::STRING;
-}
+Variant::Variant(std::string v) : Variant(std::string_view(v)) {}
 Variant::Variant(std::string_view v) {
-    new (&data_.string) std::string(v);
+    setText(v);
     type_ = Type::STRING;
 }
 Variant::Variant(VariantList v) {
-    new (&data_.list) VariantList(std::move(v));
+    store(v.capacity() ? new VariantList(std::move(v)) : static_cast<VariantList*>(nullptr));
     type_ = Type::VECTOR;
 }
 Variant::Variant(VariantMap v) {
-    data_.map = new VariantMap(std::move(v));
+    store(new VariantMap(std::move(v)));
     type_ = Type::MAP;
 }
 Variant::Variant(VariantIntMap v) {
-    data_.intMap = new VariantIntMap(std::move(v));
+    store(new VariantIntMap(std::move(v)));
     type_ = Type::INT_KEY_MAP;
+}
+
+void Variant::setText(std::string_view v) {
+    if (v.size() <= kInlineText) {
+        if (!v.empty()) std::memcpy(bytes_, v.data(), v.size());
+        textSize_ = static_cast<uint8_t>(v.size());
+        return;
+    }
+    auto* heap = static_cast<HeapText*>(::operator new(sizeof(HeapText) + v.size() + 1));
+    heap->size = v.size();
+    std::memcpy(heap->chars(), v.data(), v.size());
+    heap->chars()[v.size()] = '\0';
+    store(heap);
+    textSize_ = kHeapText;
+}
+
+std::string_view Variant::text() const {
+    if (textSize_ != kHeapText) return std::string_view(reinterpret_cast<const char*>(bytes_), textSize_);
+    HeapText* heap = load<HeapText*>();
+    return std::string_view(heap->chars(), heap->size);
 }
 
 Variant::Variant(const Variant& other) {
@@ -143,61 +178,41 @@ Variant& Variant::operator=(Variant&& other) noexcept {
 void Variant::destroy() noexcept {
     switch (type_) {
         case Type::STRING:
-            data_.string.~basic_string();
+            if (textSize_ == kHeapText) ::operator delete(load<HeapText*>());
             break;
         case Type::VECTOR:
-            data_.list.~VariantList();
+            delete listPointer();
             break;
         case Type::MAP:
-            delete data_.map;
+            delete load<VariantMap*>();
             break;
         case Type::INT_KEY_MAP:
-            delete data_.intMap;
+            delete load<VariantIntMap*>();
             break;
         default:
             break;
     }
-}
-
-void Variant::moveOwned(Variant& other) noexcept {
-    switch (type_) {
-        case Type::STRING:
-            new (&data_.string) std::string(std::move(other.data_.string));
-            other.data_.string.~basic_string();
-            break;
-        case Type::VECTOR:
-            new (&data_.list) VariantList(std::move(other.data_.list));
-            other.data_.list.~VariantList();
-            break;
-        case Type::MAP:
-            data_.map = other.data_.map;
-            break;
-        case Type::INT_KEY_MAP:
-            data_.intMap = other.data_.intMap;
-            break;
-        default:
-            break;
-    }
-    other.data_.scalar = {};
-    other.type_ = Type::NONE;
 }
 
 void Variant::copyFrom(const Variant& other) {
     switch (other.type_) {
         case Type::STRING:
-            new (&data_.string) std::string(other.data_.string);
+            setText(other.text());
             break;
-        case Type::VECTOR:
-            new (&data_.list) VariantList(other.data_.list);
+        case Type::VECTOR: {
+            const VariantList* list = other.listPointer();
+            store(list && !list->empty() ? new VariantList(*list) : static_cast<VariantList*>(nullptr));
             break;
+        }
         case Type::MAP:
-            data_.map = new VariantMap(*other.data_.map);
+            store(new VariantMap(*other.load<VariantMap*>()));
             break;
         case Type::INT_KEY_MAP:
-            data_.intMap = new VariantIntMap(*other.data_.intMap);
+            store(new VariantIntMap(*other.load<VariantIntMap*>()));
             break;
         default:
-            data_.scalar = other.data_.scalar;
+            textSize_ = other.textSize_;
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
             break;
     }
     type_ = other.type_;  // only once the copy stands, so a throwing copy leaves none
@@ -214,17 +229,17 @@ unsigned char Variant::asByte() const {
 int Variant::asInt() const {
     switch (type_) {
         case Type::BYTE:
-            return data_.scalar.byte;
+            return load<unsigned char>();
         case Type::INTEGER:
-            return data_.scalar.integer;
+            return load<int>();
         case Type::FLOAT:
-            return saturatingInt(data_.scalar.real32);
+            return saturatingInt(load<float>());
         case Type::DOUBLE:
-            return saturatingInt(data_.scalar.real64);
+            return saturatingInt(load<double>());
         case Type::BOOLEAN:
-            return data_.scalar.boolean ? 1 : 0;
+            return load<bool>() ? 1 : 0;
         case Type::STRING: {
-            int64_t v = parseLeadingInteger(data_.string);
+            int64_t v = parseLeadingInteger(text());
             if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
             if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
             return static_cast<int>(v);
@@ -244,11 +259,11 @@ unsigned int Variant::asUnsignedInt() const {
 int64_t Variant::asInt64() const {
     switch (type_) {
         case Type::FLOAT:
-            return saturatingInt64(data_.scalar.real32);
+            return saturatingInt64(load<float>());
         case Type::DOUBLE:
-            return saturatingInt64(data_.scalar.real64);
+            return saturatingInt64(load<double>());
         case Type::STRING:
-            return parseLeadingInteger(data_.string);
+            return parseLeadingInteger(text());
         default:
             return asInt();
     }
@@ -261,17 +276,17 @@ float Variant::asFloat() const {
 double Variant::asDouble() const {
     switch (type_) {
         case Type::BYTE:
-            return data_.scalar.byte;
+            return load<unsigned char>();
         case Type::INTEGER:
-            return data_.scalar.integer;
+            return load<int>();
         case Type::FLOAT:
-            return data_.scalar.real32;
+            return load<float>();
         case Type::DOUBLE:
-            return data_.scalar.real64;
+            return load<double>();
         case Type::BOOLEAN:
-            return data_.scalar.boolean ? 1.0 : 0.0;
+            return load<bool>() ? 1.0 : 0.0;
         case Type::STRING:
-            return std::strtod(data_.string.c_str(), nullptr);
+            return textToDouble(text());
         default:
             return 0.0;
     }
@@ -280,17 +295,17 @@ double Variant::asDouble() const {
 bool Variant::asBool() const {
     switch (type_) {
         case Type::BYTE:
-            return data_.scalar.byte != 0;
+            return load<unsigned char>() != 0;
         case Type::INTEGER:
-            return data_.scalar.integer != 0;
+            return load<int>() != 0;
         case Type::FLOAT:
-            return data_.scalar.real32 != 0.0f;
+            return load<float>() != 0.0f;
         case Type::DOUBLE:
-            return data_.scalar.real64 != 0.0;
+            return load<double>() != 0.0;
         case Type::BOOLEAN:
-            return data_.scalar.boolean;
+            return load<bool>();
         case Type::STRING:
-            return !(data_.string == "0" || data_.string == "false");
+            return !(text() == "0" || text() == "false");
         default:
             return false;
     }
@@ -299,42 +314,48 @@ bool Variant::asBool() const {
 std::string Variant::asString() const {
     switch (type_) {
         case Type::BYTE:
-            return std::to_string(data_.scalar.byte);
+            return std::to_string(load<unsigned char>());
         case Type::INTEGER:
-            return std::to_string(data_.scalar.integer);
+            return std::to_string(load<int>());
         case Type::FLOAT:
-            return shortestReal(data_.scalar.real32);
+            return shortestReal(load<float>());
         case Type::DOUBLE:
-            return shortestReal(data_.scalar.real64);
+            return shortestReal(load<double>());
         case Type::BOOLEAN:
-            return data_.scalar.boolean ? "true" : "false";
+            return load<bool>() ? "true" : "false";
         case Type::STRING:
-            return data_.string;
+            return std::string(text());
         default:
             return "";
     }
 }
 
 const VariantList& Variant::asVariantList() const {
-    return type_ == Type::VECTOR ? data_.list : kEmptyList;
+    const VariantList* list = type_ == Type::VECTOR ? listPointer() : nullptr;
+    return list ? *list : kEmptyList;
 }
 VariantList& Variant::asVariantList() {
     if (type_ != Type::VECTOR) *this = Variant(VariantList{});
-    return data_.list;
+    VariantList* list = listPointer();
+    if (!list) {
+        list = new VariantList;
+        store(list);
+    }
+    return *list;
 }
 const VariantMap& Variant::asVariantMap() const {
-    return type_ == Type::MAP ? *data_.map : kEmptyMap;
+    return type_ == Type::MAP ? *load<VariantMap*>() : kEmptyMap;
 }
 VariantMap& Variant::asVariantMap() {
     if (type_ != Type::MAP) *this = Variant(VariantMap{});
-    return *data_.map;
+    return *load<VariantMap*>();
 }
 const VariantIntMap& Variant::asIntKeyMap() const {
-    return type_ == Type::INT_KEY_MAP ? *data_.intMap : kEmptyIntMap;
+    return type_ == Type::INT_KEY_MAP ? *load<VariantIntMap*>() : kEmptyIntMap;
 }
 VariantIntMap& Variant::asIntKeyMap() {
     if (type_ != Type::INT_KEY_MAP) *this = Variant(VariantIntMap{});
-    return *data_.intMap;
+    return *load<VariantIntMap*>();
 }
 
 bool Variant::operator==(const Variant& other) const {
@@ -343,23 +364,23 @@ bool Variant::operator==(const Variant& other) const {
         case Type::NONE:
             return true;
         case Type::BYTE:
-            return data_.scalar.byte == other.data_.scalar.byte;
+            return load<unsigned char>() == other.load<unsigned char>();
         case Type::INTEGER:
-            return data_.scalar.integer == other.data_.scalar.integer;
+            return load<int>() == other.load<int>();
         case Type::FLOAT:
-            return data_.scalar.real32 == other.data_.scalar.real32;
+            return load<float>() == other.load<float>();
         case Type::DOUBLE:
-            return data_.scalar.real64 == other.data_.scalar.real64;
+            return load<double>() == other.load<double>();
         case Type::BOOLEAN:
-            return data_.scalar.boolean == other.data_.scalar.boolean;
+            return load<bool>() == other.load<bool>();
         case Type::STRING:
-            return data_.string == other.data_.string;
+            return text() == other.text();
         case Type::VECTOR:
-            return data_.list == other.data_.list;
+            return asVariantList() == other.asVariantList();
         case Type::MAP:
-            return *data_.map == *other.data_.map;
+            return *load<VariantMap*>() == *other.load<VariantMap*>();
         case Type::INT_KEY_MAP:
-            return *data_.intMap == *other.data_.intMap;
+            return *load<VariantIntMap*>() == *other.load<VariantIntMap*>();
     }
     return false;
 }
@@ -370,12 +391,12 @@ std::string Variant::describe() const {
         case Type::NONE:
             return "null";
         case Type::STRING:
-            appendQuoted(out, data_.string);
+            appendQuoted(out, text());
             return out;
         case Type::VECTOR: {
             out += '[';
             bool first = true;
-            for (const auto& v : data_.list) {
+            for (const auto& v : asVariantList()) {
                 if (!first) out += ',';
                 first = false;
                 out += v.describe();
@@ -385,7 +406,7 @@ std::string Variant::describe() const {
         case Type::MAP: {
             out += '{';
             bool first = true;
-            for (const auto& [k, v] : *data_.map) {
+            for (const auto& [k, v] : *load<VariantMap*>()) {
                 if (!first) out += ',';
                 first = false;
                 appendQuoted(out, k);
@@ -396,7 +417,7 @@ std::string Variant::describe() const {
         case Type::INT_KEY_MAP: {
             out += '{';
             bool first = true;
-            for (const auto& [k, v] : *data_.intMap) {
+            for (const auto& [k, v] : *load<VariantIntMap*>()) {
                 if (!first) out += ',';
                 first = false;
                 out += std::to_string(k) + ':' + v.describe();

@@ -4,6 +4,7 @@
 // Conversions never fail: a value of another kind converts as documented on each as...() below, and a
 // missing map member (see valueOf) reads as none, which converts to 0, false or "".
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ using VariantList = std::vector<Variant>;
 class VariantMap;  // engine/base/VariantMap.h
 using VariantIntMap = std::unordered_map<int, Variant>;
 
-class Variant {
+class alignas(8) Variant {
 public:
     enum class Type : uint8_t {
         NONE,
@@ -91,46 +92,49 @@ public:
     std::string describe() const;
 
 private:
-    // The kinds from STRING on hold a text, a list or a map that must be destroyed; those before are scalars.
-    bool ownsStorage() const { return type_ >= Type::STRING; }
-    // Releases what the active member owns; the variant is left without a live member (type_ unchanged).
+    // What a variant owns: a text too long to stay in place, a list with elements, a map.
+    bool ownsStorage() const {
+        return type_ > Type::STRING || (type_ == Type::STRING && textSize_ == kHeapText);
+    }
+    // Releases what the variant owns; the variant is left without a live member (type_ unchanged).
     void destroy() noexcept;
-    // For a variant without a live member: takes other's content and leaves other as none.
+    // For a variant without a live member: takes other's content and leaves other as none. Every kind is
+    // held in place or behind one pointer, so a move copies the sixteen bytes.
     void moveFrom(Variant& other) noexcept {
         type_ = other.type_;
-        if (!ownsStorage()) {
-            data_.scalar = other.data_.scalar;
-            other.type_ = Type::NONE;
-            return;
-        }
-        moveOwned(other);
+        textSize_ = other.textSize_;
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.type_ = Type::NONE;
     }
-    void moveOwned(Variant& other) noexcept;
     void copyFrom(const Variant& other);
 
-    // One value at a time: the scalars, the text and the list held in place (a vector may name an incomplete
-    // element type), each map behind one owning pointer, so references into a map stay valid while the
-    // variant holding it moves (in a list that grows, say). type_ says which member
-    // is live. About 40 bytes, so map nodes and lists stay small and a move copies a few words.
-    union Scalar {
-        unsigned char byte;
-        int integer;
-        float real32;
-        double real64;
-        bool boolean;
-    };
-    union Storage {
-        constexpr Storage() noexcept : scalar{} {}
-        ~Storage() {}
-        Scalar scalar;
-        std::string string;
-        VariantList list;
-        VariantMap* map;
-        VariantIntMap* intMap;
-    };
+    struct HeapText;
+    std::string_view text() const;
+    // Sets the text (type_ is the caller's to set).
+    void setText(std::string_view v);
+    VariantList* listPointer() const { return load<VariantList*>(); }
+
+    // Sixteen bytes, so list elements and map members stay small: the kind, then either a text of up to
+    // kInlineText bytes in place or, eight-aligned at bytes_ + 6, the scalar or the one owning pointer
+    // (a long text, a list, a map). Containers behind a pointer keep references into them valid while
+    // the variant holding them moves (in a list that grows, say). An empty list owns nothing.
+    static constexpr uint8_t kHeapText = 0xff;
+    static constexpr size_t kInlineText = 14;
+    static constexpr size_t kPayload = 6;
+    template <typename T>
+    T load() const {
+        T v;
+        std::memcpy(&v, bytes_ + kPayload, sizeof v);
+        return v;
+    }
+    template <typename T>
+    void store(T v) {
+        std::memcpy(bytes_ + kPayload, &v, sizeof v);
+    }
 
     Type type_ = Type::NONE;
-    Storage data_;
+    uint8_t textSize_ = 0;  // a STRING's length in place, or kHeapText
+    unsigned char bytes_[kInlineText] = {};
 };
 
 // The member `key` of `map`, or Variant::Null when it is absent (no insertion).

@@ -149,3 +149,62 @@ TEST(VariantTest, ListsGrowByMovingTheirElements) {
     for (int i = 0; i < 100; ++i) list.emplace_back(longText + std::to_string(i));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(list[i].asString(), longText + std::to_string(i));
 }
+
+// Texts either side of the length a variant holds in place, read back and converted after a copy and a
+// move; the conversions must stop at the text's end even where the stored bytes run on.
+TEST(VariantTest, TextsOfEveryLengthReadBackAndConvert) {
+    struct Case {
+        std::string text;
+        int64_t asInt64;
+        double asDouble;
+        bool asBool;
+    };
+    const Case cases[] = {
+        {"", 0, 0.0, true},
+        {"0", 0, 0.0, false},
+        {"false", 0, 0.0, false},
+        {"12", 12, 12.0, true},
+        {"1234567890123", 1234567890123, 1234567890123.0, true},
+        {"12345678901234", 12345678901234, 12345678901234.0, true},
+        {"123456789012345", 123456789012345, 123456789012345.0, true},
+        {"-2.5e3 and more text past it", -2, -2500.0, true},
+        {std::string("7\0"
+                     "99",
+                     4),
+         7, 7.0, true},
+        {std::string(300, '9'), std::numeric_limits<int64_t>::max(), 1e300, true},
+    };
+    for (const Case& c : cases) {
+        const Variant original(c.text);
+        Variant copy = original;
+        const Variant moved = std::move(copy);
+        for (const Variant* v : {&original, &moved}) {
+            EXPECT_EQ(v->getType(), Variant::Type::STRING);
+            EXPECT_EQ(v->asString(), c.text) << c.text.size() << " bytes";
+            EXPECT_EQ(v->asInt64(), c.asInt64) << c.text;
+            EXPECT_DOUBLE_EQ(v->asDouble(), c.asDouble) << c.text;
+            EXPECT_EQ(v->asBool(), c.asBool) << c.text;
+        }
+        EXPECT_EQ(moved, original);
+        EXPECT_NE(Variant(c.text + "x"), original);
+    }
+}
+
+TEST(VariantTest, EmptyListsCompareEqualAndGrowInPlace) {
+    VariantList spare;
+    spare.reserve(8);
+    const Variant kinds[] = {Variant(VariantList{}), Variant(std::move(spare)),
+                             Variant(VariantList{Variant(1)})};
+    Variant emptied = kinds[2];
+    emptied.asVariantList().clear();
+    for (const Variant& empty : {kinds[0], kinds[1], emptied}) {
+        EXPECT_EQ(empty.getType(), Variant::Type::VECTOR);
+        EXPECT_TRUE(empty.asVariantList().empty());
+        EXPECT_EQ(empty, kinds[0]);
+        EXPECT_NE(empty, kinds[2]);
+        Variant grown = empty;
+        grown.asVariantList().push_back(Variant(1));
+        EXPECT_EQ(grown, kinds[2]);
+        EXPECT_TRUE(empty.asVariantList().empty()) << "the copy grew, not the original";
+    }
+}
