@@ -23,9 +23,10 @@ struct LogState {
     }
 };
 
+// Never destroyed: the HTTP and worker threads may still log while the process exits.
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState;
+    return *s;
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 namespace engine {
 
+// Never destroyed: the HTTP client's network thread may post a completion while the process exits.
 MainThreadQueue& MainThreadQueue::getInstance() {
-    static MainThreadQueue queue;
-    return queue;
+    static MainThreadQueue* queue = new MainThreadQueue;
+    return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> task) {
