@@ -188,16 +188,26 @@ private:
         return failure_;
     }
 
-    // Taps the node whenever it has stood reachable for the settling frames, until scene `id` comes.
-    std::string tapUntil(const std::string& path, int id) {
+    // Taps a node whenever it has stood reachable for the settling frames, until scene `id` comes: of the
+    // paths, the first a finger could reach.
+    std::string tapUntil(const std::string& paths, int id) {
+        const std::vector<std::string> choices = RoadScript::alternatives(paths);
         int reachableFor = 0;
         int taps = 0;
+        size_t chosen = 0;
         std::string why = "no node at that path";
         const bool came = waitFor([&] {
             if (currentId() == id) return true;
-            engine::Node* node = find(driver_->getScene(), path);
-            why = node ? driver_->whyUnreachable(node) : "no node at that path";
-            reachableFor = why.empty() ? reachableFor + 1 : 0;
+            engine::Node* node = nullptr;
+            size_t at = 0;
+            for (; at < choices.size(); ++at) {
+                node = find(driver_->getScene(), choices[at]);
+                why = node ? driver_->whyUnreachable(node) : "no node at that path";
+                if (why.empty()) break;
+            }
+            // A node must stand reachable for the settling frames, the same one all along.
+            reachableFor = why.empty() && (reachableFor == 0 || at == chosen) ? reachableFor + 1 : 0;
+            chosen = at;
             if (reachableFor > options_.settleFrames) {
                 reachableFor = 0;
                 ++taps;
@@ -210,7 +220,7 @@ private:
         if (!failure_.empty()) return failure_;
         if (!came) {
             return "scene " + std::to_string(id) + " did not come after " + std::to_string(taps) +
-                   " taps of " + path + " (the last try: " + (why.empty() ? "tapped" : why) + ")";
+                   " taps of " + paths + " (the last try: " + (why.empty() ? "tapped" : why) + ")";
         }
         return "";
     }

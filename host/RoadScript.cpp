@@ -34,7 +34,32 @@ bool indexesValid(const std::string& path) {
     return std::count(path.begin(), path.end(), '[') == std::count(path.begin(), path.end(), ']');
 }
 
+// A path of names: no empty name, so a typo cannot resolve to an ancestor.
+bool pathValid(const std::string& path) {
+    return !path.empty() && path.front() != '/' && path.back() != '/' &&
+           path.find("//") == std::string::npos && indexesValid(path) &&
+           path.find_first_of(" \t|") == std::string::npos;
+}
+
+// Paths split by '|', none of them empty.
+bool pathsValid(const std::string& paths) {
+    for (const std::string& path : RoadScript::alternatives(paths)) {
+        if (!pathValid(path)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::vector<std::string> RoadScript::alternatives(const std::string& paths) {
+    std::vector<std::string> out;
+    for (size_t start = 0;;) {
+        const size_t bar = paths.find('|', start);
+        out.push_back(paths.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) return out;
+        start = bar + 1;
+    }
+}
 
 bool RoadScript::parse(const std::string& text, std::string& error) {
     std::vector<Step> steps;
@@ -81,11 +106,7 @@ bool RoadScript::parse(const std::string& text, std::string& error) {
                 step.value = 0;
             std::getline(in, step.path);
             step.path = trimmed(step.path);
-            // A path of names: no empty name, so a typo cannot resolve to an ancestor.
-            ok = !step.path.empty() && step.path.front() != '/' && step.path.back() != '/' &&
-                 step.path.find("//") == std::string::npos && indexesValid(step.path) &&
-                 step.path.find_first_of(" \t") == std::string::npos &&
-                 (step.kind == Kind::TAP || step.value > 0);
+            ok = step.kind == Kind::TAP ? pathValid(step.path) : step.value > 0 && pathsValid(step.path);
         }
         std::string rest;
         if (ok && step.kind != Kind::TAP && step.kind != Kind::TAP_UNTIL && step.kind != Kind::TYPE &&

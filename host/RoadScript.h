@@ -12,6 +12,9 @@
 //   tap-until <id> <a/b/c>  tap that node each time a finger could reach it (as `tap` waits for it) until
 //                       scene <id> comes: a screen that goes on after a number of taps that depends on
 //                       what it shows
+//   tap-until <id> <a/b>|<c/d>  the same with other nodes to tap: each time, the first of them a finger
+//                       could reach (a result screen's next button, and the level-up's OK that covers it
+//                       after as many pages as the run had)
 //   tap-at <x> <y>      tap at design coordinates (origin bottom-left)
 //   wait <frames>       run that many frames
 //   type <text>         the keyboard types the text into the text box whose keyboard is open (a box opens
@@ -34,7 +37,7 @@ public:
         Kind kind;
         int line;
         std::string text;  // the line as written, for messages
-        std::string path;  // TAP, TAP_UNTIL: the path; TYPE: the text
+        std::string path;  // TAP: the path; TAP_UNTIL: the paths, split by '|'; TYPE: the text
         long value = 0;    // SCENE, TAP_UNTIL: the scene id; WAIT: frames; DIG: 1 to win, 0 to lose
         float x = 0.0f;    // TAP_AT
         float y = 0.0f;
@@ -47,6 +50,8 @@ public:
     bool parse(const std::string& text, std::string& error);
     bool load(const std::string& path, std::string& error);
     const std::vector<Step>& getSteps() const { return steps_; }
+    // The paths of a TAP_UNTIL step, in the order they are tried.
+    static std::vector<std::string> alternatives(const std::string& paths);
 
 private:
     std::vector<Step> steps_;

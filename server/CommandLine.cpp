@@ -30,6 +30,8 @@ std::string CommandLine::usage() {
            "                     body (empty|notgzip|truncated|garbage), delay (ms), drop, skip, times;\n"
            "                     COMMAND * hits every command; may be given more than once\n"
            "  --review           answer the review check with review on\n"
+           "  --time SECONDS     a fixed server time (seconds since 1970) instead of the system clock,\n"
+           "                     so dates and days in replies are the same on every run\n"
            "  --help             show this and exit\n"
            "While it runs, POST /control/fault (body: FAULT) and POST /control/clear change the faults.\n";
 }
@@ -56,6 +58,16 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
                 error = "bad port '" + std::string(v) + "'";
                 return false;
             }
+        } else if (arg == "--time") {
+            if (!value(v)) return false;
+            int64_t time = 0;
+            const std::string_view text = v;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), time);
+            if (ec != std::errc() || end != text.data() + text.size() || time < 0) {
+                error = "bad time '" + std::string(v) + "'";
+                return false;
+            }
+            out.fixedTime = time;
         } else if (arg == "--port-file") {
             if (!value(v)) return false;
             out.portFile = v;

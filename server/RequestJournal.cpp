@@ -24,6 +24,7 @@ void RequestJournal::setResult(size_t sequence, int resultCode) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sequence < dropped_ || sequence - dropped_ >= records_.size()) return;
     records_[sequence - dropped_].resultCode = resultCode;
+    records_[sequence - dropped_].answered = true;
 }
 
 std::vector<RequestRecord> RequestJournal::records() const {

@@ -18,10 +18,11 @@ struct RequestRecord {
     std::string contentType;  // the request's Content-Type header
     std::string userAgent;    // the request's User-Agent header
     size_t bodyBytes = 0;
-    bool decoded = false;  // the body decrypted with valid padding
-    std::string json;      // the decrypted JSON text (empty when not decoded)
-    bool jsonCut = false;  // the text was longer than kMaxJsonBytes and is cut there
-    int resultCode = 0;    // what the reply said (-1 when no envelope was sent)
+    bool decoded = false;   // the body decrypted with valid padding
+    std::string json;       // the decrypted JSON text (empty when not decoded)
+    bool jsonCut = false;   // the text was longer than kMaxJsonBytes and is cut there
+    int resultCode = 0;     // what the reply said (-1 when no envelope was sent)
+    bool answered = false;  // setResult has run: resultCode is what the reply said
 };
 
 class RequestJournal {

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     loopback::LoopbackServer server(line.options);
+    if (line.fixedTime) server.setFixedTime(line.fixedTime);
     if (!server.start(&error)) {
         std::fprintf(stderr, "tarvessa-server: %s\n", error.c_str());
         return 1;
@@ -91,26 +92,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvessa-server: cannot write %s\n", line.portFile.c_str());
         return 1;
     }
-    // One line per request, command and result code only (bodies can hold account tokens), a poll after
-    // it came so its result is set.
+    // One line per request, command and result code only (bodies can hold account tokens), in the order
+    // they came, each once its reply is known (a slow command's line waits, and the ones after it).
     size_t printed = 0;
-    auto printUpTo = [&](size_t upTo) {
+    auto print = [&](bool all) {
         size_t number = 0;
         for (const loopback::RequestRecord& r : server.requestsSince(printed, &number)) {
-            if (number >= upTo) break;
+            if (!r.answered && !all) break;
             ++number;
             std::printf("request %zu %s result %d\n", number, r.command.c_str(), r.resultCode);
+            printed = number;
         }
-        printed = std::max(printed, upTo);
         std::fflush(stdout);
     };
     const timespec poll{0, 100'000'000};
-    size_t seen = 0;
-    while (sigtimedwait(&signals, nullptr, &poll) < 0) {
-        printUpTo(seen);
-        seen = server.requestCount();
-    }
+    while (sigtimedwait(&signals, nullptr, &poll) < 0) print(false);
     server.stop();
-    printUpTo(server.requestCount());
+    print(true);
     return 0;
 }

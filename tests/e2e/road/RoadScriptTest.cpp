@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/RoadScript.h"
 
@@ -24,6 +25,9 @@ TEST(RoadScriptTest, EachStepCarriesWhatItsLineSays) {
         {"tap InputProfileLayer/EditBox[1]/x", Kind::TAP, "InputProfileLayer/EditBox[1]/x", 0},
         {"tap-until 24 res_07/button_08_font/Button_01", Kind::TAP_UNTIL, "res_07/button_08_font/Button_01",
          24},
+        // Other nodes to tap, tried in order: the paths are kept as written.
+        {"tap-until 8 res_07/Button_01|pop_09/Button_01[2]", Kind::TAP_UNTIL,
+         "res_07/Button_01|pop_09/Button_01[2]", 8},
         {"dig win", Kind::DIG, "", 1},
         {"dig lose", Kind::DIG, "", 0},
         // The text is the rest of the line, inner blanks kept, a comment cut off.
@@ -49,11 +53,36 @@ TEST(RoadScriptTest, EachStepCarriesWhatItsLineSays) {
 
 TEST(RoadScriptTest, ALineThatIsNoStepIsNamedAndNothingIsKept) {
     const char* lines[] = {
-        "dig",        "dig win now", "dig maybe", "type",     "type   # only a comment",
-        "return now", "tap a[",      "tap a[]",   "tap a[x]", "tap [3]",
-        "tap a/[3]",  "tap a[1]b",   "tap a]",    "tap a[1",  "tap a[1234567]",
-        "tap a[-1]",  "tap /a",      "tap a//b",  "scene 0",  "wait -3",
-        "tap-at 1",   "jump 3",
+        "dig",
+        "dig win now",
+        "dig maybe",
+        "type",
+        "type   # only a comment",
+        "return now",
+        "tap a[",
+        "tap a[]",
+        "tap a[x]",
+        "tap [3]",
+        "tap a/[3]",
+        "tap a[1]b",
+        "tap a]",
+        "tap a[1",
+        "tap a[1234567]",
+        "tap a[-1]",
+        "tap /a",
+        "tap a//b",
+        "scene 0",
+        "wait -3",
+        "tap-at 1",
+        "jump 3",
+        // Only tap-until takes other paths, and none of them may be empty or malformed.
+        "tap a|b",
+        "tap-until 8 a|",
+        "tap-until 8 |a",
+        "tap-until 8 a||b",
+        "tap-until 8 a|b//c",
+        "tap-until 8 a|b[x]",
+        "tap-until a|b",
     };
     for (const char* line : lines) {
         RoadScript road;
@@ -69,6 +98,19 @@ TEST(RoadScriptTest, ALineThatIsNoStepIsNamedAndNothingIsKept) {
         ASSERT_EQ(road.getSteps().size(), 1u) << line;
         EXPECT_EQ(road.getSteps()[0].value, 1) << line;
     }
+}
+
+TEST(RoadScriptTest, TheOtherPathsOfATapUntilAreSplitInTheOrderWritten) {
+    struct Case {
+        const char* paths;
+        std::vector<std::string> split;
+    };
+    const Case cases[] = {
+        {"a/b", {"a/b"}},
+        {"a/b|c", {"a/b", "c"}},
+        {"x[1]|y/z|w", {"x[1]", "y/z", "w"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoadScript::alternatives(c.paths), c.split) << c.paths;
 }
 
 }  // namespace
