@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
         ServerCommunication::setOneAtATime(true);
         // The desktop has no account SDK; the stand-in device logs in with a token of its own.
         device_ = std::make_unique<platform::FakePlatform>();
+        // The stand-in store answers every purchase with success a frame later. Its receipts start with a
+        // run's own mark, so a later road, or another device against the same accounts, is never refused
+        // a receipt the server has taken before (what the mark is shows nowhere in a road's output).
+        std::random_device entropy;
+        char mark[32];
+        std::snprintf(mark, sizeof mark, "road-%08x%08x-", entropy(), entropy());
+        device_->purchaseKit().setOrderPrefix(mark);
         Driver::setFailureHook([this](const std::string& message, const char*, int) { failure_ = message; });
         const bool launched = driver_->launch<GameApplication>() != nullptr;
         int status = launched ? 0 : 1;

@@ -100,7 +100,8 @@ private:
     std::map<int, Account> accounts_;
     std::map<std::string, int> sessions_;  // session id -> user id
     std::set<std::string> receipts_;       // digests
-    int nextUserId_ = 1001;
+    // Ids of eight digits: the game's user search takes exactly eight.
+    int nextUserId_ = 10000001;
     int nextRowId_ = 1;
     uint64_t journalSequence_ = 0;
 

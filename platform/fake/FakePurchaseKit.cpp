@@ -47,7 +47,7 @@ void FakePurchaseKit::purchase(const std::string& name) {
     PurchaseAnswer answer = known ? purchaseAnswers_.next() : PurchaseAnswer::fail("unknown product");
     PurchaseProduct product = known ? *known : PurchaseProduct{name, "", "", ""};
     if (answer.outcome == PurchaseAnswer::Outcome::Succeed) {
-        product.receipt = answer.receipt.empty() ? "{\"orderId\":\"fake-order-" + std::to_string(number) +
+        product.receipt = answer.receipt.empty() ? "{\"orderId\":\"" + orderPrefix_ + std::to_string(number) +
                                                        "\",\"productId\":\"" + name + "\"}"
                                                  : answer.receipt;
         product.signature =

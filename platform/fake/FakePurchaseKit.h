@@ -53,6 +53,9 @@ public:
     void setProducts(std::vector<PurchaseProduct> products) { products_ = std::move(products); }
     AnswerScript<PurchaseAnswer>& purchaseAnswers() { return purchaseAnswers_; }
     void setInitResult(bool ok) { initResult_ = ok; }
+    // The start of the order ids of made-up receipts (then the purchase's number): a kit that lives
+    // beside others against one server (a road's device) gives its own, so no receipt comes twice.
+    void setOrderPrefix(std::string prefix) { orderPrefix_ = std::move(prefix); }
 
     PurchaseListener* listener() const { return listener_.current(); }
     bool userSideVerification() const { return userSideVerification_; }
@@ -76,6 +79,7 @@ private:
     bool initResult_ = true;
     bool userSideVerification_ = false;
     int purchases_ = 0;
+    std::string orderPrefix_ = "fake-order-";
     int droppedResults_ = 0;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

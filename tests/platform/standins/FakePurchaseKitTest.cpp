@@ -93,6 +93,28 @@ TEST_F(FakePurchaseKitTest, SuccessCarriesAReceiptWithQuotesAndItsSignature) {
     EXPECT_EQ(listener.last.signature, "sig==");
 }
 
+TEST_F(FakePurchaseKitTest, TwoKitsWithTheirOwnOrderPrefixesMakeUpNoReceiptTwice) {
+    // Two devices' kits against one server: each numbers its purchases from 1.
+    platform::FakePurchaseKit other{journal};
+    kit.setOrderPrefix("device-a-");
+    other.setOrderPrefix("device-b-");
+    std::vector<std::string> receipts;
+    for (platform::FakePurchaseKit* k : {&kit, &other}) {
+        RecordingListener listener;
+        k->setListener(&listener);
+        for (int i = 0; i < 2; ++i) {
+            k->purchase("item_dia_0");
+            frames(1);
+            receipts.push_back(listener.last.receipt);
+        }
+        k->removeListener(&listener);
+    }
+    for (size_t i = 0; i < receipts.size(); ++i) {
+        for (size_t j = i + 1; j < receipts.size(); ++j) EXPECT_NE(receipts[i], receipts[j]) << i << " " << j;
+    }
+    EXPECT_NE(receipts[2].find("\"orderId\":\"device-b-1\""), std::string::npos) << receipts[2];
+}
+
 TEST_F(FakePurchaseKitTest, ResultAfterTheListenerUnregisteredCallsNothing) {
     RecordingListener popup;
     kit.setListener(&popup);

@@ -430,6 +430,8 @@ TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
     WireClient third(server().port(), kTestKey);
     ASSERT_TRUE(third.createAccount("token-T", "third").ok());
     const int thirdId = third.call("GetPlayerStatus").intAt("user_info", "user_id");
+    // The game's search field takes exactly eight digits: an id of any other length cannot be searched.
+    for (const int id : {me, otherId, thirdId}) EXPECT_EQ(std::to_string(id).size(), 8u) << id;
     server().withAccounts([&](AccountStore& store) { store.find(me)->friendMax = 1; });
     EXPECT_EQ(client().call("SendFriendRequest", R"({"user_id":)" + std::to_string(thirdId) + "}").resultCode,
               kFriendFull);
