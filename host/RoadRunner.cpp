@@ -123,14 +123,18 @@ private:
             case RoadScript::Kind::DIG:
                 return dig(step.value == 1);
             case RoadScript::Kind::TYPE:
+            case RoadScript::Kind::ERASE:
             case RoadScript::Kind::RETURN: {
                 if (!waitFor([] { return engine::ui::EditBox::getEditingBox() != nullptr; }))
                     return "no text box had its keyboard open";
                 engine::ui::EditBox* box = engine::ui::EditBox::getEditingBox();
-                if (step.kind == RoadScript::Kind::TYPE)
+                if (step.kind == RoadScript::Kind::TYPE) {
                     box->typeText(step.path);
-                else
+                } else if (step.kind == RoadScript::Kind::ERASE) {
+                    for (long i = 0; i < step.value; ++i) box->deleteBackward();
+                } else {
                     box->pressReturn();
+                }
                 observe();
                 return "";
             }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr long kMaxSceneId = 1000;
 constexpr long kMaxFrames = 1'000'000;
+constexpr long kMaxKeys = 1000;
 
 std::string trimmed(const std::string& s) {
     const size_t first = s.find_first_not_of(" \t\r");
@@ -88,6 +89,9 @@ bool RoadScript::parse(const std::string& text, std::string& error) {
             std::getline(in, step.path);
             step.path = trimmed(step.path);
             ok = !step.path.empty();
+        } else if (verb == "delete") {
+            step.kind = Kind::ERASE;
+            ok = static_cast<bool>(in >> step.value) && step.value > 0 && step.value <= kMaxKeys;
         } else if (verb == "return") {
             step.kind = Kind::RETURN;
             ok = true;

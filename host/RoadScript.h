@@ -19,6 +19,8 @@
 //   wait <frames>       run that many frames
 //   type <text>         the keyboard types the text into the text box whose keyboard is open (a box opens
 //                       its keyboard when tapped); waits for one
+//   delete <n>          the keyboard's delete key n times, in the box whose keyboard is open (a box
+//                       holding a name to change shows that name first)
 //   return              the keyboard's return key, closing the open box's keyboard
 //   dig win|lose        play the dungeon run on screen: tap the floor to start, then the next cell on the
 //                       cheapest route to the goal (RoadDigger) each time the avatar stands still, and
@@ -32,14 +34,15 @@
 
 class RoadScript {
 public:
-    enum class Kind { SCENE, TAP, TAP_UNTIL, TAP_AT, WAIT, DIG, TYPE, RETURN };
+    enum class Kind { SCENE, TAP, TAP_UNTIL, TAP_AT, WAIT, DIG, TYPE, ERASE, RETURN };
     struct Step {
         Kind kind;
         int line;
         std::string text;  // the line as written, for messages
         std::string path;  // TAP: the path; TAP_UNTIL: the paths, split by '|'; TYPE: the text
-        long value = 0;    // SCENE, TAP_UNTIL: the scene id; WAIT: frames; DIG: 1 to win, 0 to lose
-        float x = 0.0f;    // TAP_AT
+        long value =
+            0;  // SCENE, TAP_UNTIL: the scene id; WAIT: frames; ERASE: keys; DIG: 1 to win, 0 to lose
+        float x = 0.0f;  // TAP_AT
         float y = 0.0f;
     };
 

@@ -34,6 +34,8 @@ TEST(RoadScriptTest, EachStepCarriesWhatItsLineSays) {
         {"type Tarou", Kind::TYPE, "Tarou", 0},
         {"type  Ta rou   # the name", Kind::TYPE, "Ta rou", 0},
         {"type 1990", Kind::TYPE, "1990", 0},
+        {"delete 5", Kind::ERASE, "", 5},
+        {"delete 1  # one key", Kind::ERASE, "", 1},
         {"return", Kind::RETURN, "", 0},
         {"  return  # the key", Kind::RETURN, "", 0},
     };
@@ -75,6 +77,11 @@ TEST(RoadScriptTest, ALineThatIsNoStepIsNamedAndNothingIsKept) {
         "wait -3",
         "tap-at 1",
         "jump 3",
+        "delete",
+        "delete 0",
+        "delete x",
+        "delete 2 3",
+        "delete 1001",
         // Only tap-until takes other paths, and none of them may be empty or malformed.
         "tap a|b",
         "tap-until 8 a|",
