@@ -51,8 +51,8 @@ inline const std::vector<CommandRow>& commandRows() {
          false},
         {"Login_uuid", [](A& a) { return a.serverApi_Login_uuid(); }, "Login",
          R"({"system_info":{"device_unique_identifier":"dev-1"}})", false},
-        {"LoginTarvessaId", [](A& a) { return a.serverApi_LoginTarvessaId("1001"); }, "LoginTarvessaId",
-         R"({"system_info":{"tarvessa_id":"1001"}})", false},
+        {"LoginTarvessaId", [](A& a) { return a.serverApi_LoginTarvessaId("10000001"); }, "LoginTarvessaId",
+         R"({"system_info":{"tarvessa_id":"10000001"}})", false},
         {"LoginWebID", [](A& a) { return a.serverApi_LoginWebID("web-9"); }, "LoginWebId",
          R"({"web_id":"web-9"})"},
         // Profile, settings and master data.
