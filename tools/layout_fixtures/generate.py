@@ -367,10 +367,12 @@ LIST_VIEWS = {
     ("pop_05", "ScrollView_01"): (612, 740),
     # The pause menu's command list, as wide as its frame allows.
     ("ingame_pause", "Panel_02"): (742, 840),
-    # The result screen's capsule grids are built 662 wide in page layouts 120 high: the view takes the
-    # grid's width and the layout's height, and the grid scrolls its rows through it.
-    ("res_03", "ScrollView_01"): (662, 112),
-    ("res_04", "ScrollView_01"): (662, 112),
+    # The result screen's capsule grids: five 126-wide cells a row, 662 wide, 630 high on the capsule page
+    # and 378 on the treasure page, hanging from the pages' 120-high strips under the stage names.
+    ("res_03", "ScrollView_01"): (662, 630),
+    ("res_04", "ScrollView_01"): (662, 378),
+    # The continue offer's gathered grid: five 98-wide cells a row, two rows in view.
+    ("pop_continue", "ScrollView_01"): (566, 196),
     ("pop_07", "ScrollView_01"): (612, 600),
 }
 
@@ -403,16 +405,45 @@ def fit_list_views(stem, width, height, panel_children, laid):
 
 
 # The bingo card stands over the upper half of the screen: the mission panel below it, with its dungeon
-# button, stays within a finger's reach.
-UPPER_HALF = {"pop_bingo_01"}
+# button, stays within a finger's reach. The game hangs panel i's stamp on the card's node 1 ("Widget_01")
+# at (130 + 88 x (i mod 5), -124 - 80 x (i div 5)), so button i takes that 88 x 80 cell (a point in from
+# each side, so neighbours never overlap); the arrows stand either side of the card, the reward list's
+# holder under the right-hand arrow, the two pictures behind and above the card.
+BINGO_CARD = "pop_bingo_01"
+BINGO_STAMP_NODE = (69, 1224)  # the card's 440 wide columns centred on the view, under the header
+BINGO_PANEL = (88, 80)
+BINGO_CELLS = {
+    "Widget_02": (20, 880, 104, 104),
+    "Widget_03": (626, 880, 104, 104),
+    "Widget_04": (626, 760, 104, 66),
+    "Image_01": (155, 740, 440, 400),
+    "Image_02": (155, 1144, 440, 56),
+}
 
 
-def lay_out_upper_half(children, width, height):
-    lower = height // 2
-    laid = lay_out(children, width, height - lower)
-    for desc in laid:
-        desc["position"] = [desc["position"][0], desc["position"][1] + lower]
-    return laid
+def bingo_panel_centre(panel):
+    x, y = BINGO_STAMP_NODE
+    return (x + 130 + BINGO_PANEL[0] * (panel % 5), y - 124 - BINGO_PANEL[1] * (panel // 5))
+
+
+def lay_out_bingo_card(children):
+    out = []
+    for node in children:
+        if node.name == "Widget_01":
+            out.append({"type": node.type, "name": node.name, "position": list(BINGO_STAMP_NODE), "size": [0, 0],
+                        "children": []})
+        elif node.name.startswith("Button_"):
+            x, y = bingo_panel_centre(int(node.name[len("Button_"):]) - 1)
+            out.append({"type": node.type, "name": node.name, "position": [x, y],
+                        "size": [BINGO_PANEL[0] - 2, BINGO_PANEL[1] - 2], "children": []})
+        elif node.name in BINGO_CELLS:
+            x, y, w, h = BINGO_CELLS[node.name]
+            desc = place(node, w, h, x, y)
+            desc["size"] = [w, h] if node.type not in SIZED_BY_TEXT else desc.get("size")
+            out.append(desc)
+        else:
+            raise GeneratorError("%s: no place for %s" % (BINGO_CARD, node.name))
+    return out
 
 
 # Layouts whose named children take fixed cells (left, bottom, width, height), the others sharing a grid
@@ -471,8 +502,8 @@ def _value(value):
 def render(file, width, height, panel, anchor=(0, 0)):
     stem = os.path.splitext(os.path.basename(file))[0]
     root = {"type": "Node", "name": stem, "size": [width, height]}
-    if stem in UPPER_HALF:
-        laid = lay_out_upper_half(panel.children, width, height)
+    if stem == BINGO_CARD:
+        laid = lay_out_bingo_card(panel.children)
     elif stem in FIXED_CELLS:
         laid = lay_out_fixed(stem, panel.children, width, height)
     elif stem in RIGHT_TO_LEFT:

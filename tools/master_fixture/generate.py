@@ -182,7 +182,8 @@ def item_rows():
         # Recovery items (type 15): category 1 stamina, 2 a continue, 3 mana.
         item(12, 15, 1, 12, "スタミナドリンク", 500, 1, sell=0, sell_flag=1, param=(50, 0, 0),
              desc=("スタミナを", "かいふくする", "")),
-        item(13, 15, 2, 13, "コンティニューの実", 800, 2, sell=0, sell_flag=1, param=(1, 0, 0),
+        # param1 is a row of "recover_diamond": the continue's recovery, as a diamond continue takes it.
+        item(13, 15, 2, 13, "コンティニューの実", 800, 2, sell=0, sell_flag=1, param=(0, 0, 0),
              desc=("その場で", "ふっかつする", "")),
         item(14, 15, 3, 14, "マナドリンク", 500, 1, sell=0, sell_flag=1, param=(100, 0, 0),
              desc=("マナを", "かいふくする", "")),
@@ -415,10 +416,94 @@ def title_rows():
     return [{"id": n, "title": "タイトル%d" % n, "info": "せつめい%d" % n} for n in range(40)]
 
 
+# Popup-text buttons: the words and the button cell (0 select, 1 decide, 2 cancel) of what a button runs.
+# Every screen binds a row's buttons by position, so each row lists them in the order its screen binds
+# the actions.
+CLOSE = ("とじる", 2)        # closes the popup, nothing else
+CANCEL = ("キャンセル", 2)   # backs out of a confirmation: nothing is sent, nothing paid
+OK = ("OK", 1)               # takes note of a result and goes on
+DECIDE = ("決定", 1)
+BUY = ("購入", 1)
+SELL = ("売却", 1)
+RELEASE = ("逃がす", 1)
+GIVE_UP = ("あきらめる", 2)
+USE_ITEM = ("アイテムを使う", 0)
+USE_DIAMONDS = ("ダイヤを使う", 1)
+USE = ("使う", 1)
+TO_SHOP = ("ショップへ", 1)
+REQUEST = ("申請", 1)
+SEARCH = ("検索", 1)
+BACK = ("もどる", 2)
+WATCH = ("見る", 1)
+
+# Row: (title lines, text lines, buttons). The text lines are what the row's screen reads, with the
+# placeholders it fills ("XXX", "ZZZ") and the pieces it joins around its numbers. Rows no screen reads
+# keep a generic notice.
+POPUP_ROWS = {
+    2: (["プロフィール登録", "なまえ", "たんじょう月"],
+        ["あなたのなまえと", "たんじょう月を入力してね", "10文字まで", "あとから変えられないよ"], [DECIDE]),
+    3: (["名前の変更"], ["文字まで入力できます", "新しい名前を入力してください", "を変更します"], [CANCEL, DECIDE]),
+    6: (["おしらせ"], ["最新のおしらせです"], [CLOSE]),
+    8: (["フレンド申請"], ["このプレイヤーにフレンド申請しますか？", "フレンド数 "], [CANCEL, REQUEST]),
+    17: (["購入する数", "所持ゴールド"], ["を何個購入しますか？", "合計"], [CLOSE, BUY]),
+    18: (["購入の確認"], ["個を購入しますか？"], [CANCEL, BUY]),
+    19: (["購入完了"], ["購入しました", "アイテムリストで確認できます"], [OK]),
+    20: (["スタミナ回復"], ["ダイヤ", "個でスタミナを全回復します", "アイテムでも回復できます"],
+         [CLOSE, USE_ITEM, USE_DIAMONDS]),
+    21: (["フレンド検索"], ["フレンドIDを入力してください"], [CLOSE, SEARCH]),
+    22: (["検索結果"], ["このプレイヤーが見つかりました"], [BACK, REQUEST]),
+    23: (["売却する数", "所持ゴールド"], ["を何個売却しますか？", "合計"], [CLOSE, SELL]),
+    24: (["売却の確認"], ["個を売却しますか？"], [CANCEL, SELL]),
+    25: (["売却完了"], ["売却しました", "ゴールドを受け取りました"], [OK]),
+    26: (["逃がす数", "残りの数"], ["", "を何匹逃がしますか？", "逃がした動物はもどりません"], [CLOSE, RELEASE]),
+    30: (["ゲームオーバー", "あつめたもの"], ["ライフがなくなりました", "コンティニューしますか？", "あつめたものはなくなります"],
+         [GIVE_UP, USE_ITEM, USE_DIAMONDS]),
+    31: (["ゲームオーバー", "あつめたもの"], ["ライフがなくなりました", "コンティニューしますか？", "なにもあつめていません"],
+         [GIVE_UP, USE_ITEM, USE_DIAMONDS]),
+    32: (["あきらめる"], ["ダンジョンをあきらめますか？", "あつめたものはなくなります", ""], [CANCEL, GIVE_UP]),
+    33: (["あつめたもの", "あつめたもの"], ["ここまでにあつめたもの", "なにもあつめていません"], [CLOSE]),
+    34: (["あつめたもの", "あつめたもの"], ["ここまでにあつめたもの", "なにもあつめていません"], [CLOSE]),
+    36: (["フレンド申請"], ["このプレイヤーにフレンド申請しますか？", "フレンド数 "], [CANCEL, REQUEST]),
+    37: (["逃がしました"], ["を逃がしました", "町の動物がへりました"], [OK]),
+    38: (["申請しました"], ["さんにフレンド申請しました", "承認されるとフレンドになります"], [CLOSE]),
+    39: (["逃がす確認"], ["匹を逃がしますか？", "逃がした動物はもどりません"], [CANCEL, RELEASE]),
+    40: (["マナ回復"], ["ダイヤ", "個でマナを全回復します", "アイテムでも回復できます"],
+         [CLOSE, USE_ITEM, USE_DIAMONDS]),
+    41: (["コンティニュー"], ["ダイヤ", "個でコンティニューしますか？", "ライフ", "とマナ", "で復活します"],
+         [CANCEL, USE_DIAMONDS]),
+    42: (["コンティニュー"], ["ライフ", "とマナ", "で復活しました"], [OK]),
+    44: (["ダイヤが足りません"], ["コンティニューにはダイヤが", "個必要です", "ライフ", "とマナ", "で復活できます"],
+         [CANCEL, TO_SHOP]),
+    45: (["ログインボーナス"], ["きょうのボーナスです"], [OK]),
+    46: (["連続ログインボーナス"], ["連続ログインのボーナスです"], [OK]),
+    47: (["特別ボーナス"], ["特別なボーナスです"], [OK]),
+    48: (["逃がせませんでした"], ["動物を逃がせませんでした", "時間をおいてもう一度ためしてください"], [CLOSE]),
+    49: (["処分できませんでした"], ["植物を処分できませんでした", "時間をおいてもう一度ためしてください"], [CLOSE]),
+    50: (["動画ボーナス"], ["動画を見てくれてありがとう", "XXXをプレゼント！"], [OK]),
+    51: (["動画ボーナス"], ["動画を見るとアイテムがもらえます", "動画を見ますか？"], [CANCEL, WATCH]),
+    52: (["予約特典"], ["事前予約ありがとうございます", "特典をプレゼントします"], [OK]),
+    53: (["購入の上限"], ["ひと月に購入できる金額には", "年齢による上限があります", "今月の残りの金額"], [CLOSE]),
+    56: (["ダイヤが足りません"], ["スタミナ回復にはダイヤがXXX個必要です", "ショップで購入できます"], [CANCEL, TO_SHOP]),
+    57: (["スタミナ回復"], ["ダイヤをXXX個使ってスタミナを回復しますか？", ""], [CANCEL, USE]),
+    58: (["ダイヤが足りません"], ["マナ回復にはダイヤがXXX個必要です", "ショップで購入できます"], [CANCEL, TO_SHOP]),
+    59: (["マナ回復"], ["ダイヤをXXX個使ってマナを回復しますか？", ""], [CANCEL, USE]),
+    60: (["スタミナ回復"], ["ZZZでスタミナを回復しました", ""], [CLOSE]),
+    61: (["スタミナ回復"], ["ダイヤZZZ個でスタミナを回復しました", ""], [CLOSE]),
+    62: (["植物の処分"], ["XXXを処分しますか？", "処分した植物はもどりません"], [CANCEL, RELEASE]),
+    63: (["処分しました"], ["XXXを処分しました", "あいた場所に新しい植物を植えられます"], [CLOSE]),
+    64: (["マナ回復"], ["ZZZでマナを回復しました", ""], [CLOSE]),
+    65: (["マナ回復"], ["ダイヤZZZ個でマナを回復しました", ""], [CLOSE]),
+}
+POPUP_ROW_COUNT = 66
+
+
 def popup_rows():
-    return [{"id": n, "title": ["おしらせ%d" % n, "サブタイトル%d" % n],
-             "text": ["メッセージ%d-%d" % (n, k) for k in range(11)],
-             "button": ["OK", "キャンセル"], "button_cell": [0, 1]} for n in range(60)]
+    rows = []
+    for n in range(POPUP_ROW_COUNT):
+        titles, texts, buttons = POPUP_ROWS.get(n, (["おしらせ"], ["おしらせ%d" % n], [OK]))
+        rows.append({"id": n, "title": titles, "text": texts, "button": [b[0] for b in buttons],
+                     "button_cell": [b[1] for b in buttons]})
+    return rows
 
 
 def text_rows():

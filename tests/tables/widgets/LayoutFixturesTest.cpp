@@ -73,6 +73,12 @@ bool takesTouches(Node* node) {
            dynamic_cast<ui::ScrollView*>(node);
 }
 
+// The result pages' capsule grids are built taller than the 120-high strips their rows give: the view hangs
+// below its strip, over the lower part of the screen (ScreenPlacementTest keeps it on the view).
+bool hangsBelowItsStrip(const std::string& file, const Node* child) {
+    return (file == "csb/res_03.csb" || file == "csb/res_04.csb") && child->getName() == "ScrollView_01";
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
            b.getMinY() < a.getMaxY();
@@ -213,9 +219,15 @@ TEST_F(LayoutFixturesTest, WidgetsLieInsideTheirParentsAndTouchWidgetsDoNotOverl
                 const Rect box = sizedByText ? Rect(child->getPosition().x, child->getPosition().y, 0, 0)
                                              : child->getBoundingBox();
                 const std::string at = file + ": " + parent->getName() + "/" + child->getName() + ": ";
-                EXPECT_TRUE(box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= area.width &&
-                            box.getMaxY() <= area.height)
-                    << at << "outside its parent";
+                if (hangsBelowItsStrip(file, child)) {
+                    EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= area.width &&
+                                box.getMaxY() <= area.height)
+                        << at << "outside its strip's width or above it";
+                } else {
+                    EXPECT_TRUE(box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= area.width &&
+                                box.getMaxY() <= area.height)
+                        << at << "outside its parent";
+                }
                 if (takesTouches(child)) {
                     for (Node* other : touchable) {
                         EXPECT_FALSE(overlaps(box, other->getBoundingBox()))
