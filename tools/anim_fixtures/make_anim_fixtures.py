@@ -270,8 +270,14 @@ def shape_stamp(i):
     return 30, [trigger(10, 0)], {}
 
 
+# The blow monster's attack (animation 15) lasts past its strike, which lands 1 s after the attack starts:
+# the monster goes when the animation ends.
+MONSTER_BLOW = 15
+MONSTER_BLOW_FRAMES = 72
+
+
 def shape_monster(i):
-    return 30, [trigger(6, 0), trigger(12, 1), trigger(18, 2)], {}
+    return MONSTER_BLOW_FRAMES if i == MONSTER_BLOW else 30, [trigger(6, 0), trigger(12, 1), trigger(18, 2)], {}
 
 
 def shape_vuzo(i):

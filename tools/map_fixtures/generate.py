@@ -240,7 +240,9 @@ REGION_CYCLE = ("random", "maze", "maze", "pattern")
 # Stage 0 is the tutorial's first dungeon, entered straight from the tutorial scene by a new player whose
 # pickaxe lasts three swings (level 1): one row of single-swing blocks between the start and the goal.
 TUTORIAL_STAGE = 0
-TUTORIAL_ROWS = 6
+TUTORIAL_ROWS = 7
+# The goal's row, counted from the bottom (1 is the last row).
+GOAL_FROM_BOTTOM = 3
 
 
 def floor(stage, floor_number, has_tables):
@@ -248,20 +250,22 @@ def floor(stage, floor_number, has_tables):
     rows = TUTORIAL_ROWS if tutorial else min(102, 24 + 14 * floor_number + 4 * (stage % 4))
     rng = random.Random(stage * 100 + floor_number)
     gids = [ROAD] * (3 * COLUMNS)
-    for _ in range(3, rows - 2):
+    for _ in range(3, rows - GOAL_FROM_BOTTOM):
         gids += ([BLOCK] * COLUMNS if tutorial else
                  [rng.choice((BLOCK, BLOCK, BLOCK, 3, 4, 5, 6, 7, HARD, ROCK, 16, 18, 19, 35, 36, 37, 42))
                   for _ in range(COLUMNS)])
-    # The goal: canopy cells 52 to 55 in the middle of the last but one row, rocks around.
+    # The goal: canopy cells 52 to 55 in the middle of its row, rocks under it. Once the avatar nears the
+    # bottom the camera stops with the avatar mid-screen; the goal stays above the control bar (magic slot
+    # buttons up to y 171 on a 750 x 1334 screen), whose buttons would take a finger meant for it.
     gids += [OBSTACLE, BLOCK] + [GOAL_FIRST + k for k in range(4)] + [BLOCK]
-    gids += [OBSTACLE] * COLUMNS
+    gids += [OBSTACLE] * (COLUMNS * (GOAL_FROM_BOTTOM - 1))
     regions = []
     if has_tables:
         top, k = 3, floor_number
         while True:
             kind = REGION_CYCLE[k % len(REGION_CYCLE)]
             height = REGION_HEIGHTS[kind]
-            if top + height > rows - 2:
+            if top + height > rows - GOAL_FROM_BOTTOM:
                 break
             regions.append(rect(len(regions) + 1, kind, top, height, (floor_number + k) % 3))
             top += height
@@ -271,7 +275,7 @@ def floor(stage, floor_number, has_tables):
             point(oid + 1, "back1", 0, (rows // 2) * TILE, [("fileName", "back_ground_b.png")])]
     # Start and end columns count from the right edge: x = (6 - column) * 128 + 64.
     start = point(oid + 2, "start", (COLUMNS - 1 - 3) * TILE + 64, 1 * TILE + 64)
-    end = point(oid + 3, "end", (COLUMNS - 1 - 3) * TILE + 64, (rows - 2) * TILE + 64)
+    end = point(oid + 3, "end", (COLUMNS - 1 - 3) * TILE + 64, (rows - GOAL_FROM_BOTTOM) * TILE + 64)
     ghosts = [point(oid + 4, "ghost", 64 + TILE * (floor_number % COLUMNS), (rows // 2) * TILE + 64)]
     return tmx(rows, gids, [("randomDungeon", regions), ("backGround", back), ("characterPosition", [start, end]),
                             ("enemy", ghosts)])

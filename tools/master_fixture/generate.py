@@ -398,15 +398,34 @@ def guardian_avatar_rows():
              "avatar_texture": "guardian_avatar_%d.png" % k} for k in range(7)]
 
 
+# Path steps. A step kind (0 to 17) is a step right (0 to 4 and 16, the ledge), left (5 to 9 and 17), down
+# (10 facing right, 11 facing left) or up (12 and 13 facing right, 14 and 15 facing left). Its animation
+# type is the avatar pose it walks in (1 to 5 right and 11 to 15 left by move state, 8 and 9 climbing,
+# 16 and 17 stepping onto a ledge, 39 and 40 dropping) and its "move_speed" row moves it one 106-point cell
+# that way; every shape is a plain move, eased by where the step lies in the route.
+CELL = 106
+MOVE_STATES = ("start", "accel", "dash", "stop", "quick_stop")
+STEP_EASING = (0, 1, 1, 2, 3)  # sine in, none, none, sine out, sine in-out
+RIGHT_WALK, LEFT_WALK = (1, 2, 3, 4, 5), (11, 12, 13, 14, 15)
+STEP_POSES = {}
+for _kind in (0, 1, 2, 3, 4):
+    STEP_POSES[_kind] = RIGHT_WALK
+for _kind in (5, 6, 7, 8, 9):
+    STEP_POSES[_kind] = LEFT_WALK
+STEP_POSES.update({10: (39,) * 5, 11: (40,) * 5, 12: (8,) * 5, 13: (8,) * 5, 14: (9,) * 5, 15: (9,) * 5,
+                   16: (16,) * 5, 17: (17,) * 5})
+POSE_DISPLACEMENT = {**{a: (CELL, 0) for a in RIGHT_WALK + (16,)}, **{a: (-CELL, 0) for a in LEFT_WALK + (17,)},
+                     8: (0, CELL), 9: (0, CELL), 39: (0, -CELL), 40: (0, -CELL)}
+POSES = 41  # animation states 0 to 40; those no step takes move nowhere
+
+
 def move_rows():
-    # "animation_type" and "action_type": one row per step kind 0 to 17; "move_speed": one row per
-    # animation type the first produces (0 to 23).
-    animation = [{"id": s, "start": s % 24, "accel": (s + 1) % 24, "dash": (s + 2) % 24, "stop": (s + 3) % 24,
-                  "quick_stop": (s + 4) % 24} for s in range(18)]
-    action = [{"id": s, "start": s % 24, "accel": (s + 6) % 24, "dash": (s + 12) % 24, "stop": (s + 18) % 24,
-               "quick_stop": (s + 3) % 24} for s in range(18)]
-    speed = [{"id": t, "x": 106 if t % 4 < 2 else 0, "y": 0 if t % 4 < 2 else 106, "normal": 0.3, "slow": 0.5,
-              "fast": 0.15} for t in range(24)]
+    animation = [dict([("id", k)] + list(zip(MOVE_STATES, STEP_POSES[k]))) for k in range(18)]
+    action = [dict([("id", k)] + list(zip(MOVE_STATES, STEP_EASING))) for k in range(18)]
+    speed = []
+    for a in range(POSES):
+        x, y = POSE_DISPLACEMENT.get(a, (0, 0))
+        speed.append({"id": a, "x": x, "y": y, "normal": 0.3, "slow": 0.5, "fast": 0.15})
     return animation, action, speed
 
 
