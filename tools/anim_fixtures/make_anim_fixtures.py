@@ -270,10 +270,11 @@ def shape_stamp(i):
     return 30, [trigger(10, 0)], {}
 
 
-# The blow monster's attack (animation 15) lasts past its strike, which lands 1 s after the attack starts:
-# the monster goes when the animation ends.
+# The blow monster's attack (animation 15) ends one frame after its strike, which lands 1 s after the
+# attack starts: the monster goes when the animation ends, so it strikes once (a longer attack would be
+# started again by the strike and never end, a shorter one ends the monster before it strikes).
 MONSTER_BLOW = 15
-MONSTER_BLOW_FRAMES = 72
+MONSTER_BLOW_FRAMES = 61
 
 
 def shape_monster(i):

@@ -240,9 +240,9 @@ REGION_CYCLE = ("random", "maze", "maze", "pattern")
 # Stage 0 is the tutorial's first dungeon, entered straight from the tutorial scene by a new player whose
 # pickaxe lasts three swings (level 1): one row of single-swing blocks between the start and the goal.
 TUTORIAL_STAGE = 0
-TUTORIAL_ROWS = 7
+TUTORIAL_ROWS = 8
 # The goal's row, counted from the bottom (1 is the last row).
-GOAL_FROM_BOTTOM = 3
+GOAL_FROM_BOTTOM = 4
 
 
 def floor(stage, floor_number, has_tables):
@@ -254,9 +254,10 @@ def floor(stage, floor_number, has_tables):
         gids += ([BLOCK] * COLUMNS if tutorial else
                  [rng.choice((BLOCK, BLOCK, BLOCK, 3, 4, 5, 6, 7, HARD, ROCK, 16, 18, 19, 35, 36, 37, 42))
                   for _ in range(COLUMNS)])
-    # The goal: canopy cells 52 to 55 in the middle of its row, rocks under it. Once the avatar nears the
-    # bottom the camera stops with the avatar mid-screen; the goal stays above the control bar (magic slot
-    # buttons up to y 171 on a 750 x 1334 screen), whose buttons would take a finger meant for it.
+    # The goal: canopy cells 52 to 55 in the middle of its row, rocks under it. The camera stops as the
+    # avatar enters the fifth row from the bottom, the avatar then 206 points under the screen's middle;
+    # the goal's row lies above the control bar (magic slot buttons up to y 171 on a 750 x 1334 screen),
+    # whose buttons would take a finger meant for it.
     gids += [OBSTACLE, BLOCK] + [GOAL_FIRST + k for k in range(4)] + [BLOCK]
     gids += [OBSTACLE] * (COLUMNS * (GOAL_FROM_BOTTOM - 1))
     regions = []

@@ -126,7 +126,8 @@ TEST_F(AnimeMapChipTest, ABlowMonstersAttackEndsItAndItsHitLandsNextFrame) {
         ++frames;
     }
     EXPECT_EQ(monster->tileType, 0);
-    EXPECT_LT(frames, 60) << "well before its three seconds";
+    EXPECT_GE(frames, 60) << "its attack strikes at 1 s before the monster goes";
+    EXPECT_LT(frames, 90) << "well before its three seconds";
     EXPECT_FALSE(monster->isMonster);
 }
 
