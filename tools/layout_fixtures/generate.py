@@ -451,9 +451,36 @@ def lay_out_bingo_card(children):
 # dressing screens do on theirs (box raised from the holder's corner): the holder takes the panel's lower
 # part, centred, so the appearance box lies within the panel under a strip of the unit's label and
 # markers; the arrows stand at either side over the box's middle, clear of its button at the lower left.
+#
+# The town detail's information panels (612 x 312) stand in their frame's holder from the screen's lower
+# edge, where the footer (136 high) lies over their lower part, and hold lists built 566 wide, 240 high
+# (plants, node "Panel_02" of frame_info_01) and 356 high (animals, frame_info_02): each list holder takes
+# its list whole above the footer, and the panel's other children stand over it, above the panel's own box:
+# the plant page's seven block buttons in a row, its arrows, the block picture's holder and the two texts.
+TOWN_LIST_BOTTOM = FOOTER_HEIGHT + 10
+TOWN_PLANT_LIST = 240
+TOWN_ANIMAL_LIST = 356
+
+
+def _town_cells(list_height, with_blocks):
+    cells = {"Panel_02": (19, TOWN_LIST_BOTTOM - 4, 574, list_height + 8)}
+    y = TOWN_LIST_BOTTOM + list_height + 8
+    if with_blocks:
+        for k in range(7):
+            cells["Button_%02d" % (k + 1)] = (23 + 80 * k, y, 80, 80)
+        y += 84
+        cells["Widget_02"] = (23, y, 240, 80)
+        cells["Widget_03"] = (349, y, 240, 80)
+        y += 84
+    cells["Widget_01"] = (23, y, 566, 120)
+    return cells, (23, y + 124, 566, 60)
+
+
 FIXED_CELLS = {
     "frame_01": ({"Widget_01": (65, 0, 620, 312), "Widget_02": (0, 0, 64, 40), "Widget_03": (0, 110, 112, 112),
                   "Widget_04": (638, 110, 112, 112)}, (0, 316, 750, 58)),
+    "frame_info_01": _town_cells(TOWN_PLANT_LIST, True),
+    "frame_info_02": _town_cells(TOWN_ANIMAL_LIST, False),
 }
 
 
@@ -467,6 +494,30 @@ def lay_out_fixed(stem, children, width, height):
     for desc in lay_out([node for node in children if node.name not in cells], rest_w, rest_h):
         desc["position"] = [desc["position"][0] + rest_x, desc["position"][1] + rest_y]
         out[desc["name"]] = desc
+    return [out[node.name] for node in children]
+
+
+# The dialog window: its title and four text lines stacked one to a row over a band of button holders.
+# The holders are alternatives, one set for each button count (the dialog fills Widget_01 for one button,
+# Widget_02 and Widget_03 for two, Widget_04 to Widget_06 for three), so each set shares the band: the
+# single holder in the middle third, two in halves, three in thirds.
+DIALOG = "pop_01"
+DIALOG_HOLDERS = {"Widget_01": (1, 3), "Widget_02": (0, 2), "Widget_03": (1, 2),
+                  "Widget_04": (0, 3), "Widget_05": (1, 3), "Widget_06": (2, 3)}
+
+
+def lay_out_dialog(children, width, height):
+    lines = [node for node in children if node.type in SIZED_BY_TEXT]
+    out = {}
+    for node in children:
+        if node.name in DIALOG_HOLDERS:
+            k, n = DIALOG_HOLDERS[node.name]
+            out[node.name] = place(node, width // n, BAND_HEIGHT, k * (width // n), 0)
+        elif node not in lines:
+            raise GeneratorError("%s: no place for %s" % (DIALOG, node.name))
+    row = (height - BAND_HEIGHT) // max(1, len(lines))
+    for i, node in enumerate(lines):
+        out[node.name] = place(node, width, row, 0, height - (i + 1) * row)
     return [out[node.name] for node in children]
 
 
@@ -502,7 +553,9 @@ def _value(value):
 def render(file, width, height, panel, anchor=(0, 0)):
     stem = os.path.splitext(os.path.basename(file))[0]
     root = {"type": "Node", "name": stem, "size": [width, height]}
-    if stem == BINGO_CARD:
+    if stem == DIALOG:
+        laid = lay_out_dialog(panel.children, width, height)
+    elif stem == BINGO_CARD:
         laid = lay_out_bingo_card(panel.children)
     elif stem in FIXED_CELLS:
         laid = lay_out_fixed(stem, panel.children, width, height)

@@ -73,10 +73,14 @@ bool takesTouches(Node* node) {
            dynamic_cast<ui::ScrollView*>(node);
 }
 
-// The result pages' capsule grids are built taller than the 120-high strips their rows give: the view hangs
-// below its strip, over the lower part of the screen (ScreenPlacementTest keeps it on the view).
+// Layouts whose rows give a box smaller than what they hold: the result pages' capsule grids hang below
+// their 120-high strips, and the town detail's panels, whose lower part the footer covers, stand their lists
+// above it and the rest over them, above their 312-high boxes (ScreenPlacementTest keeps all on the view).
 bool hangsBelowItsStrip(const std::string& file, const Node* child) {
     return (file == "csb/res_03.csb" || file == "csb/res_04.csb") && child->getName() == "ScrollView_01";
+}
+bool standsAboveItsBox(const std::string& file) {
+    return file == "csb/frame_info_01.csb" || file == "csb/frame_info_02.csb";
 }
 
 bool overlaps(const Rect& a, const Rect& b) {
@@ -223,6 +227,10 @@ TEST_F(LayoutFixturesTest, WidgetsLieInsideTheirParentsAndTouchWidgetsDoNotOverl
                     EXPECT_TRUE(box.getMinX() >= 0 && box.getMaxX() <= area.width &&
                                 box.getMaxY() <= area.height)
                         << at << "outside its strip's width or above it";
+                } else if (parent == panel && standsAboveItsBox(file)) {
+                    EXPECT_TRUE(box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= area.width &&
+                                box.getMaxY() <= 1334)
+                        << at << "outside its panel's width, below it or above the screen";
                 } else {
                     EXPECT_TRUE(box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= area.width &&
                                 box.getMaxY() <= area.height)
