@@ -52,7 +52,7 @@ def level_rows():
     for lv in range(1, LEVELS + 1):
         # "exp" is the total experience at which the level ends.
         exp = int(100 * (1.08 ** lv - 1) / 0.08)
-        rows.append({"lv": lv, "exp": exp, "life": 50 + lv // 10, "mana": 100 + 5 * (lv - 1),
+        rows.append({"lv": lv, "exp": exp, "life": 80 + lv // 10, "mana": 100 + 5 * (lv - 1),
                      "stamina": 50 + (lv - 1)})
     return rows
 
