@@ -44,6 +44,21 @@ protected:
     bool searchEnabled(SearchPopLayer* popup) {
         return !shown(popup->getButton(SearchPopLayer::SEARCH), PartImage, 0);
     }
+    // The search popup on its found page for user `id`, searched by finger; nullptr when it never came.
+    SearchPopLayer* findUser(FriendScene* hub, int id) {
+        SearchPopLayer* popup = search(hub);
+        if (!popup) return nullptr;
+        typeId(popup, id8(id));
+        tapButton(popup->getButton(SearchPopLayer::SEARCH));
+        return waitUntil([&] { return popup->isFoundPage(); }) ? popup : nullptr;
+    }
+    // The request popup opened from a found page.
+    FriendRequestLayer* openRequest(FriendScene* hub, SearchPopLayer* popup) {
+        tapButton(popup->getButton(SearchPopLayer::REQUEST));
+        FriendRequestLayer* request = hub->getRequestPopUp();
+        if (request) driver().step(20);
+        return request;
+    }
     static std::string id8(int id) {
         char text[16];
         std::snprintf(text, sizeof text, "%08d", id);
@@ -104,11 +119,8 @@ TEST_F(FriendSceneTest, AFoundUserShowsTheirCardAndBecomesTheSelectedUser) {
     const int other = otherAccount("なかま", 12, 2, 4);
     FriendScene* hub = show();
     ASSERT_NE(hub, nullptr);
-    SearchPopLayer* popup = search(hub);
+    SearchPopLayer* popup = findUser(hub, other);
     ASSERT_NE(popup, nullptr);
-    typeId(popup, id8(other));
-    tapButton(popup->getButton(SearchPopLayer::SEARCH));
-    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
     AnimalManager* animals = AnimalManager::getInstance();
     BaseUI* card = popup->getUserCard();
     EXPECT_EQ(text(card, 0), "Lv12");
@@ -134,15 +146,10 @@ TEST_F(FriendSceneTest, APartnerTheTablesDoNotHoldShowsNoMagicOnEitherCard) {
     const int other = otherAccount("なぞ", 4, 99, 3);
     FriendScene* hub = show();
     ASSERT_NE(hub, nullptr);
-    SearchPopLayer* popup = search(hub);
+    SearchPopLayer* popup = findUser(hub, other);
     ASSERT_NE(popup, nullptr);
-    typeId(popup, id8(other));
-    tapButton(popup->getButton(SearchPopLayer::SEARCH));
-    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
-    tapButton(popup->getButton(SearchPopLayer::REQUEST));
-    FriendRequestLayer* request = hub->getRequestPopUp();
+    FriendRequestLayer* request = openRequest(hub, popup);
     ASSERT_NE(request, nullptr);
-    driver().step(20);
     for (BaseUI* card : {popup->getUserCard(), request->getUserCard()}) {
         EXPECT_EQ(text(card, 1), "なぞ");
         EXPECT_EQ(text(card, 2), "なし");
@@ -161,15 +168,10 @@ TEST_F(FriendSceneTest, TheRequestPopupShowsTheFriendCountOverTheLimit) {
     const int other = otherAccount("なかま", 5);
     FriendScene* hub = show();
     ASSERT_NE(hub, nullptr);
-    SearchPopLayer* popup = search(hub);
+    SearchPopLayer* popup = findUser(hub, other);
     ASSERT_NE(popup, nullptr);
-    typeId(popup, id8(other));
-    tapButton(popup->getButton(SearchPopLayer::SEARCH));
-    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
-    tapButton(popup->getButton(SearchPopLayer::REQUEST));
-    FriendRequestLayer* request = hub->getRequestPopUp();
+    FriendRequestLayer* request = openRequest(hub, popup);
     ASSERT_NE(request, nullptr);
-    driver().step(20);
     const std::string line = text(request->getFrame(), 2);
     ASSERT_GE(line.size(), 4u);
     EXPECT_EQ(line.substr(line.size() - 4), "3/25") << line;
@@ -209,16 +211,11 @@ TEST_F(FriendSceneTest, ARequestIsSentItsResultShownAndTheCloseRefreshesTheLists
     const int other = otherAccount("なかま", 5);
     FriendScene* hub = show();
     ASSERT_NE(hub, nullptr);
-    SearchPopLayer* popup = search(hub);
+    SearchPopLayer* popup = findUser(hub, other);
     ASSERT_NE(popup, nullptr);
     engine::RefPtr<SearchPopLayer> keepSearch(popup);
-    typeId(popup, id8(other));
-    tapButton(popup->getButton(SearchPopLayer::SEARCH));
-    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
-    tapButton(popup->getButton(SearchPopLayer::REQUEST));
-    FriendRequestLayer* request = hub->getRequestPopUp();
+    FriendRequestLayer* request = openRequest(hub, popup);
     ASSERT_NE(request, nullptr);
-    driver().step(20);
     EXPECT_EQ(text(request->getUserCard(), 1), "なかま");
     EXPECT_EQ(text(request->getUserCard(), 2), "なし");
     server_->clearRequests();
@@ -246,16 +243,11 @@ TEST_F(FriendSceneTest, CancellingTheRequestKeepsTheUserForAnotherRequest) {
     const int other = otherAccount("なかま", 5);
     FriendScene* hub = show();
     ASSERT_NE(hub, nullptr);
-    SearchPopLayer* popup = search(hub);
+    SearchPopLayer* popup = findUser(hub, other);
     ASSERT_NE(popup, nullptr);
-    typeId(popup, id8(other));
-    tapButton(popup->getButton(SearchPopLayer::SEARCH));
-    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
-    tapButton(popup->getButton(SearchPopLayer::REQUEST));
-    FriendRequestLayer* first = hub->getRequestPopUp();
+    FriendRequestLayer* first = openRequest(hub, popup);
     ASSERT_NE(first, nullptr);
     engine::RefPtr<FriendRequestLayer> keep(first);
-    driver().step(20);
     tapButton(first->getCancelButton());
     ASSERT_TRUE(waitUntil([&] { return first->getParent() == nullptr; }));
     EXPECT_EQ(hub->getApiMode(), FriendScene::SEARCH);
@@ -273,15 +265,10 @@ TEST_F(FriendSceneTest, ARefusedRequestShowsNoResultPage) {
     const int other = otherAccount("なかま", 5);
     FriendScene* hub = show();
     ASSERT_NE(hub, nullptr);
-    SearchPopLayer* popup = search(hub);
+    SearchPopLayer* popup = findUser(hub, other);
     ASSERT_NE(popup, nullptr);
-    typeId(popup, id8(other));
-    tapButton(popup->getButton(SearchPopLayer::SEARCH));
-    ASSERT_TRUE(waitUntil([&] { return popup->isFoundPage(); }));
-    tapButton(popup->getButton(SearchPopLayer::REQUEST));
-    FriendRequestLayer* request = hub->getRequestPopUp();
+    FriendRequestLayer* request = openRequest(hub, popup);
     ASSERT_NE(request, nullptr);
-    driver().step(20);
     fault("SendFriendRequest:result=29,times=1");
     tapButton(request->getRequestButton());
     ASSERT_TRUE(waitIdle());
