@@ -14,11 +14,13 @@
 #include "RoadDigger.h"
 #include "Util/GameApplication.h"
 #include "Util/SceneManager.h"
+#include "data/MasterDataManager.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/system/HttpClient.h"
 #include "engine/testing/Driver.h"
 #include "engine/ui/EditBox.h"
 #include "net/ServerCommunication.h"
@@ -308,14 +310,18 @@ private:
         observe();
     }
 
-    // While requests are out, the game's clock stands still: their completions are run as they come
-    // (as the next frame would run them first thing) until none is left out, so the frames a road runs,
+    // While requests are out (the game server's, the account service's, any other) or the master data is
+    // read or written on its worker, the game's clock stands still: completions are run as they come (as
+    // the next frame would run them first thing) until nothing is left out, so the frames a road runs,
     // and what the game does on timers or once a reply is in, do not depend on how fast the server
-    // answers. Bounded: a request that never completes only stops holding the frames.
+    // answers or the disk reads. Bounded: work that never ends only stops holding the frames.
+    static bool backgroundWorkOut() {
+        return ServerCommunication::getInstance()->getDownLoadQueNum() > 0 ||
+               engine::HttpClient::exchangesOut() > 0 || MasterDataManager::getInstance()->isWorkerRunning();
+    }
     static void holdForServer() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kServerHoldSeconds);
-        while (ServerCommunication::getInstance()->getDownLoadQueNum() > 0 &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (backgroundWorkOut() && std::chrono::steady_clock::now() < deadline) {
             if (engine::MainThreadQueue::getInstance().drain() == 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

@@ -118,9 +118,18 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(multi_);
 }
 
+namespace {
+std::atomic<int> exchangesOutCount{0};
+}  // namespace
+
+int HttpClient::exchangesOut() {
+    return exchangesOutCount.load(std::memory_order_acquire);
+}
+
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     request->retain();
+    exchangesOutCount.fetch_add(1, std::memory_order_acq_rel);
     auto exchange = std::make_unique<Exchange>();
     exchange->request = request;
     exchange->type = request->getRequestType();
@@ -243,7 +252,10 @@ void HttpClient::complete(std::unique_ptr<Exchange> exchange, bool succeeded, lo
     if (!succeeded) log("HttpClient: %s exchange failed: %s", methodName(exchange->type), error.c_str());
     // Takes over the reference send() took without touching the count here, off the main thread; it is
     // given up on the main thread after the completion, or when the queue drops the task unrun.
-    std::shared_ptr<HttpRequest> request(exchange->request, [](HttpRequest* r) { r->release(); });
+    std::shared_ptr<HttpRequest> request(exchange->request, [](HttpRequest* r) {
+        r->release();
+        exchangesOutCount.fetch_sub(1, std::memory_order_acq_rel);
+    });
     std::vector<char> reply = std::move(exchange->reply);
     exchange.reset();
     MainThreadQueue::getInstance().post(

@@ -35,6 +35,9 @@ public:
 
     // Takes a reference to `request` until its completion has run, and starts the exchange.
     void send(HttpRequest* request);
+    // Exchanges sent whose completion has not yet run (or been dropped unrun), over every client: what a
+    // caller that holds its clock still while the network works waits on.
+    static int exchangesOut();
 
     // Applied to exchanges sent afterwards. The read time-out ends an exchange that receives nothing for
     // that many seconds.

@@ -19,7 +19,8 @@
 # are played first, once each, unchecked). A road in no chain line is played by device a from nothing.
 # The first road's golden dumps are tests/e2e/golden/*.txt, any other road's tests/e2e/golden/NAME/.
 # The server's clock stands at one time (ROAD_TIME, seconds since 1970) so dates and days are the same
-# on every run. The digest covers what must not change from run to run: the scene changes and the
+# on every run. ROAD_SERVER_ARGS adds options of the server's (a --fault to play a road against a server that
+# refuses, fails or times out, by hand). The digest covers what must not change from run to run: the scene changes and the
 # commands with their result codes, in order (no times, ports or request numbers). Exit status: 0 when
 # the road was played (and checked), 1 when it broke or a check failed, 2 for bad arguments.
 set -uo pipefail
@@ -76,7 +77,7 @@ play() {
   if [ -n "$start" ]; then cp -a "$start" "$dir/state"; else mkdir -p "$dir/state"; fi
   mkdir -p "$dir/state/devices/$device"
   "$server" --assets "$root/assets" --config "$root/config/tarvessa.json" --accounts "$dir/state/accounts.json" \
-    --time "$time" --port-file "$dir/port" >"$dir/server.log" 2>&1 &
+    --time "$time" --port-file "$dir/port" ${ROAD_SERVER_ARGS:-} >"$dir/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 200); do
     [ -s "$dir/port" ] || ! kill -0 "$server_pid" 2>/dev/null && break

@@ -355,8 +355,10 @@ private:
     bool& destroyed_;
 };
 
+// ... and counts the exchange out (what a road's clock waits on) until then, and no longer.
 TEST_F(HttpClientTest, TheClientReleasesItsReferenceWhetherTheCompletionRunsOrIsDropped) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::closedPort()) + "/";
+    const int before = HttpClient::exchangesOut();
     bool ranDestroyed = false;
     int calls = 0;
     auto* ran = new TrackedRequest(ranDestroyed);
@@ -365,10 +367,13 @@ TEST_F(HttpClientTest, TheClientReleasesItsReferenceWhetherTheCompletionRunsOrIs
         ++calls;
         EXPECT_FALSE(ranDestroyed);
         EXPECT_EQ(response->getHttpRequest()->getReferenceCount(), 2u);  // the client's and the response's
+        EXPECT_EQ(HttpClient::exchangesOut(), before + 1) << "out until its completion has run";
     });
     sendAndRelease(ran);
+    EXPECT_EQ(HttpClient::exchangesOut(), before + 1);
     ASSERT_TRUE(drainUntil([&] { return calls > 0; }));
     EXPECT_TRUE(ranDestroyed);
+    EXPECT_EQ(HttpClient::exchangesOut(), before);
 
     bool droppedDestroyed = false;
     auto* dropped = new TrackedRequest(droppedDestroyed);
@@ -377,9 +382,11 @@ TEST_F(HttpClientTest, TheClientReleasesItsReferenceWhetherTheCompletionRunsOrIs
     sendAndRelease(dropped);
     for (int i = 0; i < 2000 && MainThreadQueue::getInstance().pending() == 0; ++i)
         std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(HttpClient::exchangesOut(), before + 1);
     MainThreadQueue::getInstance().discardAll();
     EXPECT_TRUE(droppedDestroyed);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(HttpClient::exchangesOut(), before);
 }
 
 TEST_F(HttpClientTest, TimeoutsDefaultToTenAndThirtySeconds) {
