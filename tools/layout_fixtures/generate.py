@@ -98,9 +98,10 @@ PINNED = {
     "csb/res_07.csb": (0, 0),
     "csb/sort_event_01.csb": (0, 458),
     # The settings popup's content holds its sound panel and account panel in one holder, each placed by
-    # its own layout: the sound panel over the content's band of holders (88 high), the account panel on top.
-    "csb/pop_info_03.csb": (0, 88),
-    "csb/pop_info_04.csb": (0, 88 + 640),
+    # its own layout: the account panel on the holder's corner, the sound panel on top of it (see
+    # SETTINGS_PANEL).
+    "csb/pop_info_03.csb": (0, 400),
+    "csb/pop_info_04.csb": (0, 0),
     # The guardian's unit panel stands at the top of its frame's list view (see FIXED_CELLS); the slot
     # holder hangs from its point at the panel's lower left, under the panel, level with the appearance
     # box above it and clear of the footer; the three slots fill the holder's cells.
@@ -373,7 +374,6 @@ LIST_VIEWS = {
     ("res_04", "ScrollView_01"): (662, 378),
     # The continue offer's gathered grid: five 98-wide cells a row, two rows in view.
     ("pop_continue", "ScrollView_01"): (566, 196),
-    ("pop_07", "ScrollView_01"): (612, 600),
 }
 
 
@@ -476,7 +476,51 @@ def _town_cells(list_height, with_blocks):
     return cells, (23, y + 124, 566, 60)
 
 
+# The settings popup (menu form): the window's view holder takes the 612 x 708 scroll view whole, between
+# the close button's band and the title. The content page (612 x 1044, 708 of it in view at a time, its top
+# when the popup opens) stands its panel holder over the upper 800: the sound panel (400 high) at the top,
+# in view when the popup opens, the account panel (400 high) under it; the set-top-box button and the login
+# id below, brought up by scrolling. The title form's window holds the account panel alone over its band.
+# Every control of a panel has a row of its own, so none lies over another.
+SETTINGS_PANEL = 400
+SETTINGS_VIEW = (612, 708)
+SETTINGS_ROW = 88  # a row of a 240 x 72 button
+SETTINGS_SLIDER_ROW = 128  # a row of a 120 x 120 mute switch beside its slider
+
+
+def _settings_sound_cells():
+    cells = {"SysFont_01": (0, 352, 612, 48)}
+    for k, (label, slider, value, switch) in enumerate((("SysFont_03", "Slider_01", "SysFont_04", "Widget_02"),
+                                                       ("SysFont_05", "Slider_02", "SysFont_06", "Widget_03"))):
+        y = 352 - (k + 1) * SETTINGS_SLIDER_ROW
+        cells.update({label: (0, y, 120, SETTINGS_SLIDER_ROW), slider: (120, y + 32, 252, 64),
+                      value: (372, y, 100, SETTINGS_SLIDER_ROW), switch: (480, y, 132, SETTINGS_SLIDER_ROW)})
+    cells.update({"SysFont_02": (0, 0, 360, SETTINGS_ROW), "Widget_01": (360, 0, 248, SETTINGS_ROW)})
+    return cells
+
+
+def _settings_account_cells():
+    cells = {"SysFont_01": (0, 352, 612, 48), "SysFont_02": (0, 304, 612, 48)}
+    for k in range(3):
+        y = 304 - (k + 1) * SETTINGS_ROW
+        cells.update({"Image_%02d" % (k + 1): (0, y, 120, SETTINGS_ROW),
+                      "SysFont_%02d" % (k + 3): (120, y, 240, SETTINGS_ROW),
+                      "Widget_%02d" % (k + 1): (360, y, 248, SETTINGS_ROW)})
+    cells.update({"Image_04": (0, 0, 306, 40), "Image_05": (306, 0, 306, 40)})
+    return cells
+
+
 FIXED_CELLS = {
+    # Cells of holders lose the 4-pixel margin place() keeps, so the cells below reach 4 past the holder.
+    "pop_07": ({"ScrollView_01": (65, 92) + tuple(d + 8 for d in SETTINGS_VIEW),
+                "Widget_02": (251, 0, 248, SETTINGS_ROW)}, (0, 808, 750, 72)),
+    "pop_17": ({"Widget_01": (65, 92, 620, SETTINGS_PANEL + 8), "Widget_02": (251, 0, 248, SETTINGS_ROW)},
+               (0, 500, 750, 200)),
+    "pop_info_05": ({"Widget_01": (-4, 1044 - 2 * SETTINGS_PANEL - 8, 620, 2 * SETTINGS_PANEL + 8),
+                     "Widget_02": (360, 128, 248, SETTINGS_ROW), "SysFont_06": (360, 24, 248, SETTINGS_ROW)},
+                    (0, 0, 360, 236)),
+    "pop_info_03": (_settings_sound_cells(), (0, 0, 0, 0)),
+    "pop_info_04": (_settings_account_cells(), (0, 0, 0, 0)),
     "frame_01": ({"Widget_01": (65, 0, 620, 312), "Widget_02": (0, 0, 64, 40), "Widget_03": (0, 110, 112, 112),
                   "Widget_04": (638, 110, 112, 112)}, (0, 316, 750, 58)),
     "frame_info_01": _town_cells(TOWN_PLANT_LIST, True),

@@ -73,8 +73,8 @@ protected:
         driver().step(testsupport::kPopupOpenFrames);
         return popup;
     }
-    // A finger pulls the content up, bringing its lower part (the sound panel and the set-top-box
-    // button) into the view.
+    // A finger pulls the content up, bringing its lower part (the account rows and the set-top-box
+    // button) into the view; the sound panel at its top is in view when the popup opens.
     void scrollToLowerPart() {
         driver().drag(engine::Vec2(375.0f, 500.0f), engine::Vec2(375.0f, 1000.0f), 8);
         driver().step(30);
@@ -140,7 +140,6 @@ TEST_F(ConfigPopLayerMenuTest, MutingSilencesAndLocksASliderKeepingItsStepAndRes
     ASSERT_NE(popup, nullptr);
     EXPECT_FLOAT_EQ(Kob_SoundManager::GetVolumeMusic(), 0.8f);
     EXPECT_FLOAT_EQ(Kob_SoundManager::GetVolumeSound(), 0.3f);
-    scrollToLowerPart();
     server_->clearRequests();
 
     struct Case {
@@ -225,6 +224,7 @@ TEST_F(ConfigPopLayerMenuTest,
     ASSERT_NE(popup, nullptr);
     engine::UrlOpener::getInstance()->clear();
     fakes_.journal().clear();
+    scrollToLowerPart();
     tapButton(popup->getWebIdButton());
     const std::vector<std::string> opened = engine::UrlOpener::getInstance()->getOpenedUrls();
     ASSERT_EQ(opened.size(), 1u);

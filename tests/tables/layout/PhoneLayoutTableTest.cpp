@@ -181,7 +181,7 @@ TEST_F(PhoneLayoutTableTest, SpotRowsCarryTheirFields) {
         bool touchable;
     };
     const Case cases[] = {
-        {83, 0, 612, 640, 0, 0, true},        // the music and sound volume sliders
+        {83, 0, 612, 400, 0, 0, true},        // the music and sound volume sliders
         {62, 0, 612, 80, 0, 0, true},         // the quantity chooser's slider
         {0, 16, 750, 128, 375, -128, false},  // header texts, fonts and buttons
         {6, 0, 750, 1334, -375, -667, true},  // the common frame, centred
