@@ -176,9 +176,9 @@ def item_rows():
     rows = [
         # Boost items (type 7): 1 adds param1 to the start life, 2 raises gold, 4 raises experience.
         item(1, 7, 1, 1, "ライフアップ", 100, 1, param=(5, 0, 0), desc=("ダンジョンのライフが", "5ふえる", "")),
-        item(2, 7, 2, 2, "ゴールドアップ", 200, 2, param=(0, 1, 0), desc=("もらえるゴールドが", "1.3ばいになる", "")),
+        item(2, 7, 2, 2, "ゴールドアップ", 200, 2, param=(30, 1, 0), desc=("もらえるゴールドが", "1.3ばいになる", "")),
         item(3, 7, 3, 3, "マナアップ", 150, 1, param=(0, 2, 0), desc=("マナが", "ふえる", "")),
-        item(4, 7, 4, 4, "経験値アップ", 300, 3, param=(0, 1, 0), desc=("もらえる経験値が", "1.3ばいになる", "")),
+        item(4, 7, 4, 4, "経験値アップ", 300, 3, param=(30, 1, 0), desc=("もらえる経験値が", "1.3ばいになる", "")),
         # Recovery items (type 15): category 1 stamina, 2 a continue, 3 mana.
         item(12, 15, 1, 12, "スタミナドリンク", 500, 1, sell=0, sell_flag=1, param=(50, 0, 0),
              desc=("スタミナを", "かいふくする", "")),
