@@ -392,7 +392,9 @@ void AccountStore::repairCounters(int nextUserId, int nextRowId, const std::pair
 }
 
 std::pair<int, int> AccountStore::relationTops() const {
-    std::pair<int, int> top{1000, 0};
+    // A file without a usable counter goes on above its stored ids, and never below the first id a
+    // user search can find.
+    std::pair<int, int> top{kFirstUserId - 1, 0};
     for (const FriendRequest& r : friendRequests) top.second = std::max(top.second, std::min(r.id, kMaxId));
     for (const Friendship& r : friendships) top.second = std::max(top.second, std::min(r.id, kMaxId));
     return top;

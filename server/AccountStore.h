@@ -40,6 +40,8 @@ public:
     // User and row ids stay at or below this (the account service's bound for an account id), so counting
     // on never wraps round onto a stored id.
     static constexpr int kMaxId = 1000000000;
+    // Ids of eight digits: the game's user search takes exactly eight.
+    static constexpr int kFirstUserId = 10000001;
 
     Account* find(int userId);
     Account* findByToken(std::string_view token);
@@ -91,7 +93,7 @@ public:
 private:
     // Sets the id counters past the top user and row ids, keeping the given ones when they already are.
     void repairCounters(int nextUserId, int nextRowId, const std::pair<int, int>& top);
-    // {1000, the highest id of the relation rows}.
+    // {kFirstUserId - 1, the highest id of the relation rows}.
     std::pair<int, int> relationTops() const;
     void touch(int userId) {
         if (tracking_) touched_.insert(userId);
@@ -100,8 +102,7 @@ private:
     std::map<int, Account> accounts_;
     std::map<std::string, int> sessions_;  // session id -> user id
     std::set<std::string> receipts_;       // digests
-    // Ids of eight digits: the game's user search takes exactly eight.
-    int nextUserId_ = 10000001;
+    int nextUserId_ = kFirstUserId;
     int nextRowId_ = 1;
     uint64_t journalSequence_ = 0;
 

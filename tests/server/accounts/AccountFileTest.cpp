@@ -129,8 +129,8 @@ TEST_F(AccountFileTest, UnreadableFileIsRefusedAndLeftAlone) {
 }
 
 // A file whose ids would make the next new account take the id of a stored one is refused (an id the
-// counter cannot go past, an id twice) or its counters are set past every stored id; no stored account
-// is ever replaced.
+// counter cannot go past, an id twice) or its counters are set past every stored id (a new user id has
+// eight digits, whatever the file holds); no stored account is ever replaced.
 TEST_F(AccountFileTest, IdsThatWouldLetANewAccountReplaceAStoredOneAreRefusedOrRepaired) {
     struct Case {
         const char* name;
@@ -154,14 +154,26 @@ TEST_F(AccountFileTest, IdsThatWouldLetANewAccountReplaceAStoredOneAreRefusedOrR
          {}},
         {"counters at the top",
          R"({"version":1,"next_user_id":2147483647,"next_row_id":2147483647,)"
-         R"("accounts":[{"user_id":1500,"name":"a"}]})",
-         1501,
-         {{1500, "a"}}},
+         R"("accounts":[{"user_id":10001500,"name":"a"}]})",
+         10001501,
+         {{10001500, "a"}}},
         {"counters below the stored ids",
-         R"({"version":1,"next_user_id":1001,"next_row_id":1,"accounts":[{"user_id":1001,"name":"a"},)"
-         R"({"user_id":1002,"name":"b","mails":[{"id":70,"title":"kept"}]}]})",
-         1003,
-         {{1001, "a"}, {1002, "b"}}},
+         R"({"version":1,"next_user_id":1001,"next_row_id":1,"accounts":[{"user_id":10001001,"name":"a"},)"
+         R"({"user_id":10001002,"name":"b","mails":[{"id":70,"title":"kept"}]}]})",
+         10001003,
+         {{10001001, "a"}, {10001002, "b"}}},
+        // Without a counter the next id goes on above the stored ones, and is never one of fewer than
+        // eight digits, which the game's user search cannot find.
+        {"no counter, eight-digit ids stored",
+         R"({"version":1,"accounts":[{"user_id":10000005,"name":"a"},{"user_id":10000002,"name":"b"}]})",
+         10000006,
+         {{10000005, "a"}, {10000002, "b"}}},
+        {"no counter, only short ids stored",
+         R"({"version":1,"accounts":[{"user_id":1500,"name":"a"}]})",
+         10000001,
+         {{1500, "a"}}},
+        {"no counter, no accounts", R"({"version":1,"accounts":[]})", 10000001, {}},
+        {"a counter below eight digits", R"({"version":1,"next_user_id":2000,"accounts":[]})", 10000001, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +202,7 @@ TEST_F(AccountFileTest, IdsThatWouldLetANewAccountReplaceAStoredOneAreRefusedOrR
             const Account* created = store.find(c.newId);
             ASSERT_NE(created, nullptr);
             EXPECT_EQ(created->name, "new");
-            if (const Account* stored = store.find(1002)) {
+            if (const Account* stored = store.find(10001002)) {
                 ASSERT_EQ(stored->mails.size(), 1u);
                 EXPECT_EQ(stored->mails[0].title, "kept");
                 // The new account's rows (its welcome present) take ids past every stored row.
