@@ -191,7 +191,7 @@ private:
         std::string why = "no node at that path";
         const bool ready = waitFor([&] {
             const engine::Node* node = find(driver_->getScene(), path);
-            why = node ? driver_->whyUnreachable(node) : "no node at that path";
+            why = node ? whyUnreachable(node) : "no node at that path";
             reachableFor = why.empty() ? reachableFor + 1 : 0;
             return reachableFor > options_.settleFrames;
         });
@@ -216,7 +216,7 @@ private:
             size_t at = 0;
             for (; at < choices.size(); ++at) {
                 node = find(driver_->getScene(), choices[at]);
-                why = node ? driver_->whyUnreachable(node) : "no node at that path";
+                why = node ? whyUnreachable(node) : "no node at that path";
                 if (why.empty()) break;
             }
             // A node must stand reachable for the settling frames, the same one all along.
@@ -248,7 +248,7 @@ private:
         RoadDigger digger;
         const bool decided = waitFor([&] {
             engine::Node* guide = find(driver_->getScene(), "FirstActionLayer/Button_01");
-            if (guide && !driver_->whyUnreachable(guide).empty()) guide = nullptr;
+            if (guide && !whyUnreachable(guide).empty()) guide = nullptr;
             const RoadDigger::Choice choice = digger.next(guide, toWin);
             if (choice.turn != RoadDigger::Turn::TAP) {
                 steadyFor = 0;
@@ -257,7 +257,7 @@ private:
             }
             const engine::Vec2 spot = Driver::centreOf(choice.node);
             const bool reachable =
-                choice.open ? onScreen(spot) : driver_->whyUnreachable(choice.node).empty();
+                touchesTaken() && (choice.open ? onScreen(spot) : whyUnreachable(choice.node).empty());
             steadyFor = reachable ? steadyFor + 1 : 0;
             last = choice;
             if (steadyFor < kSteadyFrames) return false;
@@ -286,6 +286,13 @@ private:
     }
 
     static bool touchesTaken() { return engine::Director::getInstance()->getEventDispatcher()->isEnabled(); }
+
+    // Why no finger could tap `node` now, or "": besides what the driver checks, a screen that takes no
+    // touches (a scene fading into the next) drops the tap.
+    std::string whyUnreachable(const engine::Node* node) const {
+        if (!touchesTaken()) return "the screen takes no touches (a scene is changing)";
+        return driver_->whyUnreachable(node);
+    }
 
     bool onScreen(const engine::Vec2& point) const {
         return point.x >= 0 && point.y >= 0 && point.x <= options_.frameSize.width &&

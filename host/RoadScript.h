@@ -4,11 +4,12 @@
 //
 //   # a comment; blank lines are skipped
 //   scene <id>          wait until scene <id> is the current scene
-//   tap <a/b/c>         wait until the node at that path is there and a finger could reach it, then tap
-//                       its centre; each name of the path is a node below the one before whose name or
-//                       kind (as the scene dumps print them) it is, the first, depth first, from which
-//                       the rest of the path resolves; "name[k]" is the k-th such node only, counting
-//                       from 0 (the cells of a floor: AnimeMapChip[n])
+//   tap <a/b/c>         wait until the node at that path is there and a finger could reach it (on top,
+//                       the screen taking touches: not while a scene fades), then tap its centre; each name
+//                       of the path is a node below the one before whose name or kind (as the scene dumps
+//                       print them) it is, the first, depth first, from which the rest of the path resolves;
+//                       "name[k]" is the k-th such node only, counting from 0 (the cells of a floor:
+//                       AnimeMapChip[n])
 //   tap-until <id> <a/b/c>  tap that node each time a finger could reach it (as `tap` waits for it) until
 //                       scene <id> comes: a screen that goes on after a number of taps that depends on
 //                       what it shows
