@@ -1,7 +1,9 @@
 // One full merge of a large GetPlayerStatus-shaped result (every key the merge takes: a profile of 80
 // members, 600 items, 300 owned animals and plants, 1,400 placed animals and 2,800 placed plants with their
-// fruit over the 14 towns, 300 friends, 300 mails, the bingo card), first alone and then with the updates a
-// world load runs after it (owned animals, plants, world progress and town lists, items, guardian).
+// fruit over the 14 towns, 300 friends, 300 mails, the bingo card) onto a record that holds the same rows:
+// alone, from the transport's completion on (the command layer keeping the reply's result first), and with
+// the updates a world load runs after it (owned animals, plants, world progress and town lists, items,
+// guardian).
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include "data/PlayerManager.h"
 #include "data/StageManager.h"
 #include "engine/base/Log.h"
+#include "net/ServerApiCalls.h"
 
 namespace {
 
@@ -178,6 +181,27 @@ void BM_PlayerMerge(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayerMerge)->Unit(benchmark::kMillisecond);
+
+// The whole road from a decoded reply to the record: the transport's completion hands the reply to the
+// command layer, which keeps its result, and the merge takes that over (the body of serverDataUpdate,
+// which the bench cannot call: no command was sent, so the layer's pending count is off by one each
+// round). The decoded reply is a copy made untimed.
+void BM_PlayerMergeFromReply(benchmark::State& state) {
+    installTables();
+    PlayerManager* manager = PlayerManager::getInstance();
+    manager->init();
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    const VariantMap& result = largeResult();
+    for (auto _ : state) {
+        state.PauseTiming();
+        VariantMap reply{{"result_code", number(0)}, {"server_time", number(1500000000)}, {"result", result}};
+        state.ResumeTiming();
+        api->inputResponseDatas(std::move(reply));
+        manager->mergeResultData(api->takeResultData());
+        benchmark::DoNotOptimize(manager->player->playerParam.world_plant_info.size());
+    }
+}
+BENCHMARK(BM_PlayerMergeFromReply)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerMergeAndWorldLoadUpdates(benchmark::State& state) {
     installTables();

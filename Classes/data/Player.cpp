@@ -1,9 +1,11 @@
 #include "data/Player.h"
 
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 
 #include "data/Animal.h"
+#include "data/RowIndex.h"
+#include "data/Rows.h"
 #include "data/SaturatingCast.h"
 #include "engine/base/Log.h"
 
@@ -19,24 +21,40 @@ void mergeMembers(const VariantMap& reply, const char* key, VariantMap& target) 
     for (const auto& [name, value] : valueOf(reply, key).asVariantMap()) target[name] = value;
 }
 
+// The same, taking the members over: each replaced value is left in members, in the place of the one
+// that came.
+void takeMembers(VariantMap& members, VariantMap& target) {
+    for (auto& [name, value] : members) std::swap(target[name], value);
+}
+
+int idOf(const Variant& row) {
+    return valueOf(row.asVariantMap(), "id").asInt();
+}
+
 // Row merge by "id": a reply row whose id is stored replaces the first stored row of that id, a new id
-// is appended. The index keeps the merge linear in the sizes of both lists; the rows are moved in.
-void mergeRowsById(VariantList&& rows, const char* key, VariantList& stored) {
-    std::unordered_map<int, size_t> firstOfId;
-    firstOfId.reserve(stored.size() + rows.size());
-    for (size_t i = 0; i < stored.size(); ++i)
-        firstOfId.emplace(valueOf(stored[i].asVariantMap(), "id").asInt(), i);
-    for (Variant& row : rows) {
+// is appended. The index keeps the merge linear in the sizes of both lists. The rows are taken over: each
+// replaced row is left in rows, in the place of the one that came, for the caller to free.
+void mergeRowsById(VariantList& rows, const char* key, VariantList& stored) {
+    // Kept from one merge to the next (main thread only), so a merge allocates nothing for it; sized for
+    // the stored rows, as a status reply mostly repeats them (it grows if many ids are new).
+    static RowIdIndex firstOfId;
+    firstOfId.reset(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        prefetchRow(stored, i);
+        firstOfId.findOrAdd(idOf(stored[i]), i);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        prefetchRow(rows, i);
+        Variant& row = rows[i];
         if (row.getType() != Variant::Type::MAP) {
             engine::log("-- Player %s: a row that is not a map is skipped --", key);
             continue;
         }
-        const int id = valueOf(row.asVariantMap(), "id").asInt();
-        const auto [it, added] = firstOfId.emplace(id, stored.size());
-        if (added)
+        const size_t at = firstOfId.findOrAdd(idOf(row), stored.size());
+        if (at == stored.size())
             stored.push_back(std::move(row));
         else
-            stored[it->second] = std::move(row);
+            std::swap(stored[at], row);
     }
 }
 
@@ -123,12 +141,20 @@ void Player::setServerResult_world_plant_info(const VariantMap& reply) {
     mergeWorldPlantRows(VariantList(valueOf(reply, "world_plant_info").asVariantList()));
 }
 
+void Player::mergeUserInfoMembers(VariantMap& members) {
+    takeMembers(members, playerParam.user_info);
+}
+
+void Player::mergeUserStageInfoMembers(VariantMap& members) {
+    takeMembers(members, playerParam.user_stage_info);
+}
+
 void Player::mergeWorldAnimalRows(VariantList&& rows) {
-    mergeRowsById(std::move(rows), "world_animal_info", playerParam.world_animal_info);
+    mergeRowsById(rows, "world_animal_info", playerParam.world_animal_info);
 }
 
 void Player::mergeWorldPlantRows(VariantList&& rows) {
-    mergeRowsById(std::move(rows), "world_plant_info", playerParam.world_plant_info);
+    mergeRowsById(rows, "world_plant_info", playerParam.world_plant_info);
 }
 
 bool Player::isFriendAlready(int userId) const {

@@ -187,7 +187,10 @@ public:
     // not a map is skipped (logged).
     void setServerResult_world_animal_info(const engine::VariantMap& reply);
     void setServerResult_world_plant_info(const engine::VariantMap& reply);
-    // The same merges taking the reply's rows over (the record's merge owns its reply).
+    // The same merges taking the reply's members and rows over (the record's merge owns its reply): what
+    // each one replaced is left in its place in members or rows, for the caller to free.
+    void mergeUserInfoMembers(engine::VariantMap& members);
+    void mergeUserStageInfoMembers(engine::VariantMap& members);
     void mergeWorldAnimalRows(engine::VariantList&& rows);
     void mergeWorldPlantRows(engine::VariantList&& rows);
 
@@ -214,6 +217,10 @@ public:
     // --- Town holdings ---------------------------------------------------------------------------------
     // A town index outside the town lists is logged and changes nothing (reads give 0 or nothing).
     void setTownAnimal(int id, int town, int animalId, int count);
+    // setTownAnimal and setTownPlant for every row of a world list, in order (world_animal_info rows give
+    // their 1-based "stage", "id", "animal_id" and "count"), each row found in its town without a scan.
+    void setTownAnimals(const engine::VariantList& worldRows);
+    void setTownPlants(const engine::VariantList& worldRows);
     void releaseTownAnimal(int town, int animalId, int count);
     // A world_plant_info row: "stage" is 1-based there, 0-based in the stored row; its fruit is counted.
     void setTownPlant(const engine::VariantMap& row);
@@ -275,5 +282,8 @@ public:
     static int getLoginBonusType(const engine::VariantMap& bonus);
 
 private:
+    class TownIndexes;
     void clearAnimalList();
+    void placeTownAnimal(int id, int town, int animalId, int count, TownIndexes* indexes);
+    void placeTownPlant(const engine::VariantMap& row, TownIndexes* indexes);
 };

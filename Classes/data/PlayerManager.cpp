@@ -22,42 +22,43 @@ constexpr const char* kMasterDataEmpty = "masterDataEmpty";
 constexpr const char* kPolicyDataEmpty = "policyDataEmpty";
 
 // What one reply key does to the record. `value` is the key's member of the merged result (of the type
-// the rule requires), which the merge owns and may move from.
-using Apply = void (*)(Player& player, const VariantMap& result, Variant& value);
+// the rule requires), which the merge owns: a rule takes it over and leaves what it replaced in its place,
+// freed with the result.
+using Apply = void (*)(Player& player, Variant& value);
 
 template <auto Field>
-void replace(Player& player, const VariantMap&, Variant& value) {
+void replace(Player& player, Variant& value) {
     auto& field = player.playerParam.*Field;
     using Field_t = std::remove_reference_t<decltype(field)>;
     if constexpr (std::is_same_v<Field_t, VariantMap>)
-        field = std::move(value.asVariantMap());
+        field.swap(value.asVariantMap());
     else if constexpr (std::is_same_v<Field_t, VariantList>)
-        field = std::move(value.asVariantList());
+        field.swap(value.asVariantList());
     else if constexpr (std::is_same_v<Field_t, std::string>)
         field = value.asString();
     else
         field = value.asBool();
 }
 
-void mergeUserInfo(Player& player, const VariantMap& result, Variant&) {
-    player.setServerResult_user_info(result);
+void mergeUserInfo(Player& player, Variant& value) {
+    player.mergeUserInfoMembers(value.asVariantMap());
 }
 
-void mergeUserStageInfo(Player& player, const VariantMap& result, Variant&) {
-    player.setServerResult_user_stage_info(result);
+void mergeUserStageInfo(Player& player, Variant& value) {
+    player.mergeUserStageInfoMembers(value.asVariantMap());
 }
 
-void mergeWorldAnimals(Player& player, const VariantMap&, Variant& value) {
+void mergeWorldAnimals(Player& player, Variant& value) {
     player.mergeWorldAnimalRows(std::move(value.asVariantList()));
 }
 
-void mergeWorldPlants(Player& player, const VariantMap&, Variant& value) {
+void mergeWorldPlants(Player& player, Variant& value) {
     player.mergeWorldPlantRows(std::move(value.asVariantList()));
 }
 
 // The list replaces town_clear_info and, copied, any "town_clear" the profile already took.
-void replaceTownClear(Player& player, const VariantMap& result, Variant& value) {
-    replace<&Param::town_clear_info>(player, result, value);
+void replaceTownClear(Player& player, Variant& value) {
+    replace<&Param::town_clear_info>(player, value);
     player.playerParam.user_info["town_clear"] = player.playerParam.town_clear_info;
 }
 
@@ -179,6 +180,6 @@ void PlayerManager::mergeResultData(VariantMap result) {
     for (const MergeRule& rule : kMergeRules) {
         const auto found = result.find(rule.key);
         if (found == result.end() || found->second.getType() != rule.type) continue;
-        rule.apply(*player, result, found->second);
+        rule.apply(*player, found->second);
     }
 }

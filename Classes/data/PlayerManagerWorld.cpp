@@ -1,7 +1,6 @@
 // The player manager's world update: floor progress from the server's stage data, town contents from the
 // world rows, the stage reset between worlds and the world map's two start-up look-ups.
 #include <algorithm>
-#include <limits>
 
 #include "data/PlayerManager.h"
 #include "data/SaturatingCast.h"
@@ -45,12 +44,8 @@ bool PlayerManager::updateWorldMap() {
     player->resetHarvestFruit();
     const int floorCount = stages->getFloorNum(stage);
     stageClearCheckingAndSetting(stage, floor, floorCount);
-    for (const Variant& row : p.world_animal_info) {
-        const int town = intOf(row, "stage");
-        player->setTownAnimal(intOf(row, "id"), town > std::numeric_limits<int>::min() ? town - 1 : -1,
-                              intOf(row, "animal_id"), intOf(row, "count"));
-    }
-    for (const Variant& row : p.world_plant_info) player->setTownPlant(row.asVariantMap());
+    player->setTownAnimals(p.world_animal_info);
+    player->setTownPlants(p.world_plant_info);
     if (stage != 0 && int64_t{floor} + 1 >= floorCount)
         SessionSdkboxPlay::getInstance()->checkAchievement(kAchievementClearedStage, stage);
     return true;

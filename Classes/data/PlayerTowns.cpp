@@ -1,8 +1,12 @@
 // The player record's per-town lists (animals and plants placed in each town, fruit counted per town)
 // and the harvest replies.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "data/Player.h"
+#include "data/RowIndex.h"
 #include "data/SaturatingCast.h"
 #include "engine/base/Log.h"
 
@@ -33,15 +37,80 @@ auto* townList(Lists& lists, int64_t town, const char* caller) {
     return &lists[static_cast<size_t>(town)];
 }
 
+bool animalKey(const Variant& row, int64_t& key) {
+    key = intOf(row, "animal_id");
+    return true;
+}
+
+// A placed plant's block and position in one key; only rows of the town itself match.
+int64_t plantKey(int blockNo, int position) {
+    return static_cast<int64_t>((uint64_t{static_cast<uint32_t>(blockNo)} << 32) |
+                                static_cast<uint32_t>(position));
+}
+
 }  // namespace
 
+// Per-town indexes over the town lists while a whole world list goes in, so each row finds its place
+// without a scan of its town: a town's index is built when the first row for it comes, and each change the
+// placing makes keeps it true. The indexes' storage is kept from one world list to the next (main thread
+// only, one list at a time).
+class Player::TownIndexes {
+public:
+    explicit TownIndexes(size_t towns) : built_(towns, false) {
+        if (kept().size() < towns) kept().resize(towns);
+    }
+
+    // keyOf gives a row's key, or false for a row that never matches.
+    template <class KeyOf>
+    RowIndex& of(size_t town, const VariantList& list, KeyOf keyOf) {
+        RowIndex& index = kept()[town];
+        if (!built_[town]) {
+            built_[town] = true;
+            index.reset(list.size());
+            int64_t key = 0;
+            for (size_t i = 0; i < list.size(); ++i)
+                if (keyOf(list[i], key)) index.findOrAdd(key, i);
+        }
+        return index;
+    }
+
+private:
+    static std::vector<RowIndex>& kept() {
+        static std::vector<RowIndex> indexes;
+        return indexes;
+    }
+    std::vector<bool> built_;
+};
+
 void Player::setTownAnimal(int id, int town, int animalId, int count) {
+    placeTownAnimal(id, town, animalId, count, nullptr);
+}
+
+void Player::setTownAnimals(const VariantList& worldRows) {
+    TownIndexes indexes(playerParam.townAnimals.size());
+    for (const Variant& row : worldRows) {
+        const int town = intOf(row, "stage");
+        placeTownAnimal(intOf(row, "id"), town > std::numeric_limits<int>::min() ? town - 1 : -1,
+                        intOf(row, "animal_id"), intOf(row, "count"), &indexes);
+    }
+}
+
+void Player::placeTownAnimal(int id, int town, int animalId, int count, TownIndexes* indexes) {
     VariantList* animals = townList(playerParam.townAnimals, town, "setTownAnimal");
     if (!animals) return;
-    for (Variant& row : *animals) {
-        if (intOf(row, "animal_id") == animalId) {
-            row.asVariantMap()["count"] = count;
+    if (indexes) {
+        RowIndex& index = indexes->of(static_cast<size_t>(town), *animals, animalKey);
+        const size_t at = index.findOrAdd(animalId, animals->size());
+        if (at < animals->size()) {
+            (*animals)[at].asVariantMap()["count"] = count;
             return;
+        }
+    } else {
+        for (Variant& row : *animals) {
+            if (intOf(row, "animal_id") == animalId) {
+                row.asVariantMap()["count"] = count;
+                return;
+            }
         }
     }
     animals->push_back(VariantMap{{"id", id}, {"animal_id", animalId}, {"stage", town}, {"count", count}});
@@ -62,6 +131,15 @@ void Player::releaseTownAnimal(int town, int animalId, int count) {
 }
 
 void Player::setTownPlant(const VariantMap& row) {
+    placeTownPlant(row, nullptr);
+}
+
+void Player::setTownPlants(const VariantList& worldRows) {
+    TownIndexes indexes(playerParam.townPlants.size());
+    for (const Variant& row : worldRows) placeTownPlant(row.asVariantMap(), &indexes);
+}
+
+void Player::placeTownPlant(const VariantMap& row, TownIndexes* indexes) {
     const int64_t townIndex = townOfStage(valueOf(row, "stage").asInt());
     VariantList* plants = townList(playerParam.townPlants, townIndex, "setTownPlant");
     if (!plants) return;
@@ -77,6 +155,19 @@ void Player::setTownPlant(const VariantMap& row) {
                       {"block_no", blockNo},
                       {"position", position},
                       {"fruit", fruit}};
+    if (indexes) {
+        RowIndex& index =
+            indexes->of(static_cast<size_t>(town), *plants, [town](const Variant& existing, int64_t& key) {
+                key = plantKey(intOf(existing, "block_no"), intOf(existing, "position"));
+                return intOf(existing, "stage") == town;
+            });
+        const size_t at = index.findOrAdd(plantKey(blockNo, position), plants->size());
+        if (at < plants->size())
+            (*plants)[at] = std::move(stored);
+        else
+            plants->push_back(std::move(stored));
+        return;
+    }
     for (Variant& existing : *plants) {
         if (intOf(existing, "stage") == town && intOf(existing, "block_no") == blockNo &&
             intOf(existing, "position") == position) {

@@ -84,28 +84,30 @@ void ServerApiCalls::inputResponseDatas(VariantMap reply, uint64_t sequence) {
         connectResultData.push_back({resultCode, apiCode});
         return;
     }
-    const Variant& result = engine::valueOf(reply, "result");
-    if (result.getType() != Variant::Type::MAP) {
+    // The reply is ours: its result's members are moved into the accumulated result, not copied.
+    const auto found = reply.find("result");
+    if (found == reply.end() || found->second.getType() != Variant::Type::MAP) {
         engine::log("This resultData is not valueMap");
         isResultReady = true;
         --workingCount;
         ++answeredCount;
         return;
     }
+    VariantMap& result = found->second.asVariantMap();
     if (apiCode == kReviewApiCode) {
-        isReview = engine::valueOf(result.asVariantMap(), "review").asBool();
+        isReview = engine::valueOf(result, "review").asBool();
         --workingCount;
         ++answeredCount;
         return;
     }
-    for (const auto& [name, value] : result.asVariantMap()) {
+    for (auto& [name, value] : result) {
         uint64_t& writer = memberSequence[name];
         if (sequence != 0 && sequence < writer) {
             engine::log("stale %s from an earlier command: kept the later one", name.c_str());
             continue;
         }
         if (sequence != 0) writer = sequence;
-        resultData[name] = value;
+        resultData[name] = std::move(value);
     }
     // Read from the accumulated map, so an "info" left by an earlier reply counts again.
     const Variant& info = engine::valueOf(resultData, "info");
