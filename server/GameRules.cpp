@@ -95,7 +95,7 @@ bool GameRules::placePlant(Account& account, AccountStore& store, int stage, int
     const int firstBlock = block >= 0 ? block : 0;
     const int lastBlock = block >= 0 ? block : kBlocksPerTown - 1;
     for (int b = firstBlock; b <= lastBlock; ++b) {
-        for (int p = 0; p < kPositionsPerBlock; ++p) {
+        for (int p = 0; p < placesOnBlock(b); ++p) {
             const bool taken = std::any_of(
                 account.worldPlants.begin(), account.worldPlants.end(),
                 [&](const WorldPlant& w) { return w.stage == stage && w.block == b && w.position == p; });

@@ -36,8 +36,12 @@ public:
     static constexpr int kMaxAmount = 10'000'000;  // experience or gold in one report
     static constexpr int kMaxBalance = 2'000'000'000;
     static constexpr int kTownCount = 13;  // towns 1 to 13; stage 14 is the bingo event's
-    static constexpr int kBlocksPerTown = 10;
-    static constexpr int kPositionsPerBlock = 4;
+    // A town's ground: seven blocks of seven plant places, but for its centre block (index 3, under the
+    // tower) of three: 45 plants, as the town screens count them.
+    static constexpr int kBlocksPerTown = 7;
+    static constexpr int kCentreBlock = 3;
+    static constexpr int kPlacesPerBlock = 7;
+    static constexpr int kPlacesOnCentreBlock = 3;
     static constexpr int kFriendMax = 20;
 
     // Starting values of a new account, with the level table's first row where it has one.
@@ -56,6 +60,12 @@ public:
     static int stageCount(const MasterData& master) { return static_cast<int>(master.rowCount(kStageTable)); }
     static int floorCount(const MasterData& master, int stage);
     static bool isTown(int stage) { return stage >= 1 && stage <= kTownCount; }
+    static bool isBlock(int block) { return block >= 0 && block < kBlocksPerTown; }
+    // The plant places of a block (0 for no block of a town).
+    static int placesOnBlock(int block) {
+        if (!isBlock(block)) return 0;
+        return block == kCentreBlock ? kPlacesOnCentreBlock : kPlacesPerBlock;
+    }
     // The town a stage's finds go to: the stage's own town, or town 1 for stages without one.
     static int townOfStage(int stage) { return isTown(stage) ? stage : 1; }
 

@@ -13,10 +13,10 @@ constexpr int kAnimalObject = 1;
 constexpr int kPlantObject = 2;
 
 bool isBlock(int block) {
-    return block >= 0 && block < GameRules::kBlocksPerTown;
+    return GameRules::isBlock(block);
 }
-bool isPosition(int position) {
-    return position >= 0 && position < GameRules::kPositionsPerBlock;
+bool isPosition(int block, int position) {
+    return position >= 0 && position < GameRules::placesOnBlock(block);
 }
 
 bool isPlantKind(const CommandContext& c, int plantId) {
@@ -67,7 +67,7 @@ int movePlantRow(CommandContext& c, int rowId, int fromStage, int fromBlock, int
     if (row == a.worldPlants.end() || (fromStage != 0 && row->stage != fromStage) ||
         (fromBlock >= 0 && row->block != fromBlock) || !GameRules::isTown(toStage) || !isBlock(toBlock))
         return kNotPossible;
-    for (int p = 0; p < GameRules::kPositionsPerBlock; ++p) {
+    for (int p = 0; p < GameRules::placesOnBlock(toBlock); ++p) {
         if (plantAt(a, toStage, toBlock, p) != a.worldPlants.end()) continue;
         row->stage = toStage;
         row->block = toBlock;
@@ -77,17 +77,20 @@ int movePlantRow(CommandContext& c, int rowId, int fromStage, int fromBlock, int
     return kNotPossible;
 }
 
-// Takes the fruit of one town (or of every town for stage 0) and pays its gold.
+// Takes the fruit of one town (or of every town for stage 0) and pays its gold. The history is the last
+// harvest's: a call that finds no fruit leaves it, so the world map still shows the gold of a harvest
+// collected while it was loading when the player then taps the harvest icon.
 void harvest(CommandContext& c, int stage) {
     Account& a = *c.account;
     std::map<int, int> priceByTown;
     for (WorldPlant& plant : a.worldPlants) {
         if (stage != 0 && plant.stage != stage) continue;
+        if (plant.fruit.empty()) continue;
         for (int fruit : plant.fruit) priceByTown[plant.stage] += GameRules::fruitGold(c.master, fruit);
         plant.fruit.clear();
     }
     const int before = a.coin;
-    a.harvestHistory.clear();
+    if (!priceByTown.empty()) a.harvestHistory.clear();
     int total = 0;
     for (const auto& [town, price] : priceByTown) {
         a.harvestHistory.push_back({town, price});
@@ -184,7 +187,7 @@ int replacePlant(CommandContext& c) {
                          {"block", &block, INT32_MIN, INT32_MAX},
                          {"position", &position, INT32_MIN, INT32_MAX}}))
         return kBadField;
-    if (!isPlantKind(c, plant) || !GameRules::isTown(stage) || !isBlock(block) || !isPosition(position))
+    if (!isPlantKind(c, plant) || !GameRules::isTown(stage) || !isPosition(block, position))
         return kNotPossible;
     Account& a = *c.account;
     const auto row = plantAt(a, stage, block, position);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -402,7 +404,57 @@ TEST_F(MainRoadTest, HarvestPaysTheFruitOnce) {
     EXPECT_EQ(harvest.intAt("harvest_result_info", "before_money"), before);
     EXPECT_EQ(harvest.intAt("user_info", "coin"), before + 30);
     EXPECT_FALSE((*client().call("CheckHarvest").member("harvest_check_info"))["is_harvest"].GetBool());
-    EXPECT_EQ(client().call("GetHarvestHistory").intAt("harvest_result_info", "price"), 0);
+    // Asked again with no fruit: nothing is paid, and the history still shows the last harvest (the
+    // world map's harvest icon shows it after the loading scene collected it).
+    WireReply again = client().call("GetHarvestHistory");
+    ASSERT_TRUE(again.ok()) << again.text;
+    EXPECT_EQ(again.intAt("harvest_result_info", "price"), 0);
+    EXPECT_EQ(again.intAt("user_info", "coin"), before + 30);
+    const rapidjson::Value& kept = *again.member("harvest_history_info");
+    ASSERT_EQ(kept.Size(), 1u);
+    EXPECT_EQ(kept[0]["price"].GetInt(), 30);
+    // The next fruit makes a new history of its own.
+    ASSERT_TRUE(finishRun(1, 0, 0, 0).ok());
+    WireReply next = client().call("GetHarvestHistory");
+    ASSERT_EQ(next.member("harvest_history_info")->Size(), 1u);
+    EXPECT_EQ((*next.member("harvest_history_info"))[0]["price"].GetInt(), 30);
+    EXPECT_EQ(next.intAt("user_info", "coin"), before + 60);
+}
+
+TEST_F(MainRoadTest, ATownHoldsFortyFivePlantsOnItsSevenBlocks) {
+    // 46 apple trees found in one run: the town's 45 places take 45, the last does not fit.
+    std::string plants;
+    for (int n = 0; n < 46; ++n) plants += n == 0 ? "1" : ",1";
+    WireReply reply = finishRun(1, 0, 0, 0, "", "", plants.c_str());
+    ASSERT_TRUE(reply.ok()) << reply.text;
+    const rapidjson::Value& got = *reply.member("get_plant_info");
+    ASSERT_EQ(got.Size(), 46u);
+    for (rapidjson::SizeType n = 0; n < 46; ++n) EXPECT_EQ(got[n]["get"].GetInt(), n < 45 ? 1 : 2) << n;
+    EXPECT_EQ((*reply.member("user_plant_info"))["1"]["count"].GetInt(), 45);
+    // Seven places on every block, three on the centre block (3), each taken once.
+    std::map<int, std::set<int>> places;
+    for (const auto& row : reply.member("world_plant_info")->GetArray()) {
+        EXPECT_EQ(row["stage"].GetInt(), 1);
+        EXPECT_TRUE(places[row["block_no"].GetInt()].insert(row["position"].GetInt()).second);
+    }
+    ASSERT_EQ(places.size(), 7u);
+    for (const auto& [block, taken] : places) {
+        const int count = block == 3 ? 3 : 7;
+        EXPECT_EQ(static_cast<int>(taken.size()), count) << block;
+        EXPECT_EQ(*taken.rbegin(), count - 1) << block;
+    }
+    // Places beyond a block's, and blocks beyond the town's, take no plant.
+    struct Place {
+        int block;
+        int position;
+        int code;
+    };
+    for (const Place& place : {Place{3, 3, kNotPossible}, Place{7, 0, kNotPossible},
+                               Place{6, 7, kNotPossible}, Place{2, 6, kOk}}) {
+        const std::string data = R"({"plant_id":2,"stage":2,"block":)" + std::to_string(place.block) +
+                                 R"(,"position":)" + std::to_string(place.position) + "}";
+        EXPECT_EQ(client().call("ReplacePlant", data).resultCode, place.code) << data;
+    }
 }
 
 TEST_F(MainRoadTest, FriendsRequestAcceptAndLimit) {
