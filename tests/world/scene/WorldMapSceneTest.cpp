@@ -311,6 +311,43 @@ TEST_F(WorldMapSceneTest, OffersAReadyHarvestAndCollectsItsGold) {
     ASSERT_TRUE(waitUntil([this] { return count("CheckHarvest") == 2; })) << "checking starts again";
 }
 
+TEST_F(WorldMapSceneTest, AHarvestTheLoadingSceneCollectedShowsItsGoldFromTheIcon) {
+    account([](loopback::Account& a) {
+        loopback::WorldPlant plant;
+        plant.id = 700;
+        plant.stage = 1;
+        plant.plantId = 1;
+        plant.fruit = {1, 2};
+        a.worldPlants = {plant};
+    });
+    // As the world loading scene does: the check finds the fruit, the history collects it, and the check
+    // record keeps the harvest for the world map.
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    ASSERT_TRUE(api->serverApi_CheckHarvest());
+    ASSERT_TRUE(waitIdle());
+    PlayerManager::getInstance()->serverDataUpdate();
+    ASSERT_TRUE(engine::valueOf(record().harvest_check_info, "is_harvest").asBool());
+    ASSERT_TRUE(api->serverApi_GetHarvestHistory());
+    ASSERT_TRUE(waitIdle());
+    PlayerManager::getInstance()->serverDataUpdate();
+    record().harvest_check_info["is_harvest"] = true;
+    const int coins = info()["coin"].asInt();
+    WorldMapScene* map = enter();
+    ASSERT_TRUE(waitUntil([map] { return map->getIsHarvestReady(); }));
+    EXPECT_EQ(count("CheckHarvest"), 0) << "a harvest waits already";
+    ASSERT_EQ(map->getIconIds(),
+              (std::vector<int>{WorldMapScene::kPresentIcon, WorldMapScene::kHarvestIcon}));
+    tapButton(map->getIconBar(), 1);
+    ASSERT_TRUE(waitUntil([map] { return map->getHarvestPopUp() != nullptr; }));
+    EXPECT_EQ(count("GetHarvestHistory"), 1);
+    // The gold collected while loading, not the nothing the second call found; paid once.
+    EXPECT_EQ(map->getHarvestGold(), 30);
+    EXPECT_EQ(map->getGoldNow(), coins);
+    EXPECT_EQ(map->getGoldBefore(), coins - 30);
+    EXPECT_EQ(info()["coin"].asInt(), coins);
+    EXPECT_EQ(uitest::UiTest::textOf(map->getHarvestPopUp()->getFrame(), PartBMFont, 0), "30");
+}
+
 TEST_F(WorldMapSceneTest, WithNoHarvestReadyTheNextCheckGoesOutFiveSecondsAfterTheAnswer) {
     account([](loopback::Account& a) { a.worldPlants.clear(); });
     WorldMapScene* map = enter();
