@@ -1,5 +1,12 @@
 #include "Util/JsonConverter.h"
 
+// The reader scans texts and white space sixteen bytes at a time where the target has SSE2 (every x86-64).
+// Its aligned loads may reach up to fifteen bytes past the text's end: parseBounded reads from a copy with
+// that much room after it. The switch is this file's alone: the in-place stream and the handler it reads
+// with are used nowhere else, and other files read their own streams with the reader as built by default.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2) && !defined(RAPIDJSON_SSE42)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -12,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -28,9 +36,21 @@ namespace {
 
 // JSON strings may hold "\u0000"; the game's texts (and member names) end at the first NUL.
 std::string_view textOf(const char* s, size_t length) {
-    // A plain loop rather than strnlen: the reader has just stored these bytes one at a time, and a wide
-    // load over them stalls until every one of those stores has landed.
     size_t end = 0;
+#if defined(RAPIDJSON_SSE2)
+    // The vector scan leaves a text without escapes where it is, storing only its terminating NUL, so
+    // eight bytes at a time can be read without waiting on the reader's stores (the words stop short of
+    // that NUL).
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; end + 8 <= length; end += 8) {
+        uint64_t word;
+        std::memcpy(&word, s + end, sizeof word);
+        if ((word - kOnes) & ~word & kHighs) break;
+    }
+#endif
+    // Byte by byte otherwise: the plain reader has just stored these bytes one at a time, and a wide load
+    // over them stalls until every one of those stores has landed.
     while (end < length && s[end] != '\0') ++end;
     return std::string_view(s, end);
 }
@@ -59,7 +79,18 @@ public:
     // numbers next to the largest double). JSON has no infinity, so a literal beyond it is refused.
     bool RawNumber(const char* s, rapidjson::SizeType length, bool) {
         const char* end = s + length;
-        if (std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+        // One pass over the leading digits. An integer of up to 15 digits, nearly every number of a reply,
+        // is exact in a double and read right here; a longer one as the exact integer, then rounded.
+        const bool negative = *s == '-';
+        const char* digits = s + (negative ? 1 : 0);
+        const char* p = digits;
+        uint64_t magnitude = 0;  // wraps past 19 digits, when it is not used
+        for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) magnitude = magnitude * 10 + (*p - '0');
+        if (p == end) {
+            if (end - digits <= 15) {
+                const auto integer = static_cast<int64_t>(magnitude);
+                return number(static_cast<double>(negative ? -integer : integer));
+            }
             int64_t integer = 0;
             auto result = std::from_chars(s, end, integer);
             if (result.ec == std::errc() && result.ptr == end) return number(static_cast<double>(integer));
@@ -172,10 +203,13 @@ bool parseBounded(const char* json, RootShape shape, Variant& root) {
     }
     // The reader decodes texts in place in this copy, so member names can point into it until their
     // object closes. It descends one call per level, which the builder stops at kMaxDepth.
-    std::string buffer(json, length);
+    // Sixteen bytes of room after the text's NUL: the reader's vector loads stay inside the copy.
+    std::unique_ptr<char[]> buffer(new char[length + 17]);
+    std::memcpy(buffer.get(), json, length);
+    std::memset(buffer.get() + length, 0, 17);
     VariantBuilder builder(shape);
     rapidjson::Reader reader;
-    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::InsituStringStream stream(buffer.get());
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (!result.IsError()) {

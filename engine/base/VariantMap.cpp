@@ -13,6 +13,12 @@ VariantMap::Block* VariantMap::newBlock(uint32_t capacity) {
     return new (memory) Block{nullptr, capacity, 0};
 }
 
+bool VariantMap::indexHolds(uint64_t capacity, uint64_t members) {
+    // Two thirds full at most: probe runs stay short, and the index (16 bytes an entry) costs a large
+    // object at most what its members (48 bytes each) do; kept half full, it cost up to a third more.
+    return members * 3 < capacity * 2;
+}
+
 uint32_t VariantMap::hashOf(std::string_view name) {
     const size_t h = std::hash<std::string_view>{}(name);
     return static_cast<uint32_t>(h ^ (h >> 32));
@@ -108,7 +114,7 @@ void VariantMap::reserve(size_t count) {
         tail_->next = newBlock(wanted - size_);
     }
     // An object of known size gets its index once, at its final size, instead of growing it.
-    if (wanted > kScanLimit && (!index_ || (indexMask_ + 1) < wanted * 2 + 2)) buildIndex(wanted);
+    if (wanted > kScanLimit && (!index_ || !indexHolds(indexMask_ + 1, wanted))) buildIndex(wanted);
 }
 
 VariantMap::Position VariantMap::locate(std::string_view name, uint32_t* hashOut) const {
@@ -170,7 +176,7 @@ VariantMap::value_type* VariantMap::nextSlot() {
 VariantMap::iterator VariantMap::commitSlot(uint32_t hash) {
     const uint32_t index = tail_->used++;
     ++size_;
-    if (index_ && size_ * 2 <= indexMask_ + 1) {
+    if (index_ && indexHolds(indexMask_ + 1, size_)) {
         indexAdd(tail_, index, hash);
     } else if (index_ || size_ > kScanLimit) {
         buildIndex(size_);
@@ -180,7 +186,7 @@ VariantMap::iterator VariantMap::commitSlot(uint32_t hash) {
 
 void VariantMap::buildIndex(uint32_t members) {
     uint32_t capacity = 32;
-    while (capacity < members * 2 + 2) capacity *= 2;
+    while (!indexHolds(capacity, members)) capacity *= 2;
     delete[] index_;
     index_ = nullptr;
     index_ = new IndexEntry[capacity]();

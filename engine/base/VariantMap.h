@@ -219,7 +219,9 @@ private:
     value_type* nextSlot();
     // `hash` is the new member's, as locate gave it (unused without an index).
     iterator commitSlot(uint32_t hash);
-    // An index for at least `members` members, at most half full.
+    // Whether an index of `capacity` entries has room for `members` (it always keeps empty entries).
+    static bool indexHolds(uint64_t capacity, uint64_t members);
+    // An index for at least `members` members, at most two thirds full.
     void buildIndex(uint32_t members);
     void indexAdd(Block* block, uint32_t index, uint32_t hash);
     uint32_t indexFind(const Block* block, uint32_t index, uint32_t hash) const;
@@ -229,7 +231,7 @@ private:
 
     Block* head_ = nullptr;
     Block* tail_ = nullptr;
-    IndexEntry* index_ = nullptr;  // capacity indexMask_ + 1, a power of two, at most half full
+    IndexEntry* index_ = nullptr;  // capacity indexMask_ + 1, a power of two, at most two thirds full
     uint32_t size_ = 0;
     uint32_t indexMask_ = 0;
 };

@@ -29,8 +29,8 @@ std::vector<std::string> namesInOrder(const VariantMap& map) {
     return names;
 }
 
-// Sizes on both sides of the scan limit and of the block boundaries.
-const int kSizes[] = {0, 1, 4, 5, 15, 16, 17, 33, 100, 1000};
+// Sizes on both sides of the scan limit, of the block boundaries and of the index's growth steps.
+const int kSizes[] = {0, 1, 4, 5, 15, 16, 17, 21, 22, 33, 42, 43, 100, 1000};
 
 TEST(VariantMapTest, FindsEveryMemberAndNoOtherAtAnySize) {
     for (int size : kSizes) {

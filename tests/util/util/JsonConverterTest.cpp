@@ -75,6 +75,10 @@ TEST(JsonConverterReadTest, NumbersAreCorrectlyRounded) {
         {"4.9e-324", 4.9406564584124654e-324},  // the smallest subnormal
         {"1e-400", 0.0},                        // below every subnormal: zero, as before
         {"-0", 0.0},
+        {"999999999999999", 999999999999999.0},  // the longest integer read digit by digit
+        {"-999999999999999", -999999999999999.0},
+        {"1000000000000000", 1e15},
+        {"-7", -7.0},
         {"9007199254740993", 9007199254740992.0},  // 2^53 + 1: ties to even
         {"123456789012345678901234567890", 1.2345678901234568e+29},
     };
@@ -117,6 +121,28 @@ TEST(JsonConverterReadTest, EscapesAreDecodedInNamesAndTexts) {
     EXPECT_EQ(map[""], Variant(""));
     EXPECT_EQ(map["long"], Variant("ダンジョンで見つかる\"めずらしい\"宝箱"));
     EXPECT_EQ(map.size(), 4u);
+}
+
+// The reader scans texts many bytes at a time: every length, with an escape at every place, and a text
+// that runs to the very end of the input.
+TEST(JsonConverterReadTest, TextsOfEveryLengthWithAnEscapeAnywhere) {
+    for (size_t length = 0; length <= 40; ++length) {
+        for (size_t escape = 0; escape <= length; ++escape) {
+            std::string plain(length, 'x');
+            std::string quoted = plain;
+            if (escape < length) {
+                plain[escape] = '"';
+                quoted.replace(escape, 1, "\\\"");
+            }
+            const std::string text = R"({"k":")" + quoted + R"(","after":1})";
+            VariantMap map = json()->convertToValueMap(text.c_str());
+            ASSERT_EQ(map["k"], Variant(plain)) << text;
+            ASSERT_EQ(map["after"], Variant(1.0)) << text;
+        }
+        LogCapture log;
+        const std::string open = R"({"k":")" + std::string(length, 'y');  // the text never closes
+        EXPECT_TRUE(json()->convertToValueMap(open.c_str()).empty()) << open;
+    }
 }
 
 TEST(JsonConverterReadTest, UnusableTextGivesAnEmptyMapAndALogLine) {
