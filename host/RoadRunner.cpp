@@ -246,7 +246,8 @@ private:
         int taps = 0;
         RoadDigger::Choice last;
         RoadDigger digger;
-        const bool decided = waitFor([&] {
+        // One frame of the run: tap the next choice once it has stood reachable; true once decided.
+        const std::function<bool()> step = [&] {
             engine::Node* guide = find(driver_->getScene(), "FirstActionLayer/Button_01");
             if (guide && !whyUnreachable(guide).empty()) guide = nullptr;
             const RoadDigger::Choice choice = digger.next(guide, toWin);
@@ -271,7 +272,8 @@ private:
             else
                 driver_->tapNode(choice.node);
             return !failure_.empty();
-        });
+        };
+        const bool decided = waitFor(step, &taps);
         const std::string after = " after " + std::to_string(taps) + " taps";
         if (!failure_.empty()) return failure_ + after;
         if (!decided) return "the run was not decided in time" + after + "; the last choice: " + last.what;
@@ -299,12 +301,19 @@ private:
                point.y <= options_.frameSize.height;
     }
 
-    // Runs frames until `condition` holds, within the bounds of a wait.
-    bool waitFor(const std::function<bool()>& condition) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(RoadScript::kMaxWaitSeconds);
+    // Runs frames until `condition` holds, within the bounds of a wait. With `progress`, the real-time
+    // bound runs from its last change instead: a dungeon run that keeps digging is not stuck, however
+    // slow the machine (a sanitizer build beside other work) makes its frames.
+    bool waitFor(const std::function<bool()>& condition, const int* progress = nullptr) {
+        const auto bound = std::chrono::seconds(RoadScript::kMaxWaitSeconds);
+        auto deadline = std::chrono::steady_clock::now() + bound;
+        int seen = progress ? *progress : 0;
         for (int i = 0; i < RoadScript::kMaxWaitFrames; ++i) {
             if (condition()) return true;
+            if (progress && *progress != seen) {
+                seen = *progress;
+                deadline = std::chrono::steady_clock::now() + bound;
+            }
             if (std::chrono::steady_clock::now() > deadline) return false;
             frame();
         }

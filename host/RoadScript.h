@@ -28,8 +28,9 @@
 //                       any guide that comes up, until the run is decided; the step fails when it is
 //                       decided the other way or no route is left
 //
-// Every wait is bounded (kMaxWaitFrames frames and kMaxWaitSeconds of real time); a step that times out
-// ends the road with a message naming its line. Plain data once parsed; main thread only.
+// Every wait is bounded (kMaxWaitFrames frames and kMaxWaitSeconds of real time, for a dig since its last
+// tap); a step that times out ends the road with a message naming its line. Plain data once parsed; main
+// thread only.
 #include <string>
 #include <vector>
 
