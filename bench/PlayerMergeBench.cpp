@@ -78,8 +78,9 @@ const VariantMap& largeResult() {
             return VariantMap{{"id", number(i)},
                               {"plant_id", number(i % 50 + 1)},
                               {"stage", number(i % 14 + 1)},
-                              {"block_no", number(i / 14 % 40)},
-                              {"position", number(i % 5)},
+                              // Each plant on a place of its own: 14 towns x 40 blocks x 5 positions.
+                              {"block_no", number(i / 14 / 5 % 40)},
+                              {"position", number(i / 14 % 5)},
                               {"growth", number(i % 3)},
                               {"fruit", VariantList{number(40 + i % 3), number(41), number(42)}}};
         });

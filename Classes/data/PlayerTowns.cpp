@@ -2,6 +2,8 @@
 // and the harvest replies.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -46,6 +48,58 @@ bool animalKey(const Variant& row, int64_t& key) {
 int64_t plantKey(int blockNo, int position) {
     return static_cast<int64_t>((uint64_t{static_cast<uint32_t>(blockNo)} << 32) |
                                 static_cast<uint32_t>(position));
+}
+
+// Whether two scalars read the same in every way: same kind and, for numbers, the same bits (0.0 and -0.0
+// print differently). Texts and containers never count as the same here.
+bool sameScalar(const Variant& a, const Variant& b) {
+    if (a.getType() != b.getType()) return false;
+    switch (a.getType()) {
+        case Variant::Type::NONE:
+            return true;
+        case Variant::Type::BOOLEAN:
+            return a.asBool() == b.asBool();
+        case Variant::Type::BYTE:
+        case Variant::Type::INTEGER:
+            return a.asInt() == b.asInt();
+        case Variant::Type::FLOAT: {
+            const float x = a.asFloat(), y = b.asFloat();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        case Variant::Type::DOUBLE: {
+            const double x = a.asDouble(), y = b.asDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0;
+        }
+        default:
+            return false;
+    }
+}
+
+// The members of a town's plant row, in the order placeTownPlant writes them.
+constexpr const char* kPlantMembers[] = {"id", "plant_id", "stage", "block_no", "position", "fruit"};
+
+// Whether row is already the plant row placeTownPlant would write (the same members in the same order,
+// the numbers as integers, the fruit list element for element), so writing it again changes nothing a
+// read can see.
+bool holdsPlant(const Variant& row, const int (&numbers)[5], const VariantList& fruit) {
+    if (row.getType() != Variant::Type::MAP) return false;
+    const VariantMap& members = row.asVariantMap();
+    if (members.size() != std::size(kPlantMembers)) return false;
+    size_t i = 0;
+    for (const auto& [name, value] : members) {
+        if (name != kPlantMembers[i]) return false;
+        if (i < 5) {
+            if (value.getType() != Variant::Type::INTEGER || value.asInt() != numbers[i]) return false;
+        } else {
+            if (value.getType() != Variant::Type::VECTOR) return false;
+            const VariantList& held = value.asVariantList();
+            if (held.size() != fruit.size()) return false;
+            for (size_t k = 0; k < held.size(); ++k)
+                if (!sameScalar(held[k], fruit[k])) return false;
+        }
+        ++i;
+    }
+    return true;
 }
 
 }  // namespace
@@ -149,12 +203,19 @@ void Player::placeTownPlant(const VariantMap& row, TownIndexes* indexes) {
 
     const int blockNo = valueOf(row, "block_no").asInt();
     const int position = valueOf(row, "position").asInt();
-    VariantMap stored{{"id", valueOf(row, "id").asInt()},
-                      {"plant_id", valueOf(row, "plant_id").asInt()},
-                      {"stage", town},
-                      {"block_no", blockNo},
-                      {"position", position},
-                      {"fruit", fruit}};
+    const int numbers[5] = {valueOf(row, "id").asInt(), valueOf(row, "plant_id").asInt(), town, blockNo,
+                            position};
+    // A world load places the same rows again and again: a row already as it would be written stays.
+    const auto put = [&](Variant* existing) {
+        if (existing && holdsPlant(*existing, numbers, fruit)) return;
+        VariantMap stored{{kPlantMembers[0], numbers[0]}, {kPlantMembers[1], numbers[1]},
+                          {kPlantMembers[2], numbers[2]}, {kPlantMembers[3], numbers[3]},
+                          {kPlantMembers[4], numbers[4]}, {kPlantMembers[5], fruit}};
+        if (existing)
+            *existing = std::move(stored);
+        else
+            plants->push_back(std::move(stored));
+    };
     if (indexes) {
         RowIndex& index =
             indexes->of(static_cast<size_t>(town), *plants, [town](const Variant& existing, int64_t& key) {
@@ -162,20 +223,17 @@ void Player::placeTownPlant(const VariantMap& row, TownIndexes* indexes) {
                 return intOf(existing, "stage") == town;
             });
         const size_t at = index.findOrAdd(plantKey(blockNo, position), plants->size());
-        if (at < plants->size())
-            (*plants)[at] = std::move(stored);
-        else
-            plants->push_back(std::move(stored));
+        put(at < plants->size() ? &(*plants)[at] : nullptr);
         return;
     }
     for (Variant& existing : *plants) {
         if (intOf(existing, "stage") == town && intOf(existing, "block_no") == blockNo &&
             intOf(existing, "position") == position) {
-            existing = std::move(stored);
+            put(&existing);
             return;
         }
     }
-    plants->push_back(std::move(stored));
+    put(nullptr);
 }
 
 void Player::releaseTownPlant(int town, int blockNo, int position) {

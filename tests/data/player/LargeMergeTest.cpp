@@ -3,6 +3,7 @@
 // the int range; more new ids than the index was sized for), the keys a reply replaces whole, and the
 // world lists placed into the towns against the placing of one row at a time.
 #include <climits>
+#include <cmath>
 #include <random>
 
 #include "data/player/PlayerFixture.h"
@@ -216,6 +217,93 @@ TEST_F(LargeMergeTest, WholeWorldListsGoIntoTheTownsAsOneRowAtATimeDoes) {
     record().setTownPlants(plants);
     const size_t rowsAfter = rowCount();
     EXPECT_EQ(rowsAfter, rowsBefore);
+}
+
+// Member names, kinds and values in iteration order: two rows that print the same here read the same.
+std::string exactly(const Variant& row) {
+    std::string out;
+    for (const auto& [name, value] : row.asVariantMap()) {
+        out += name + ":" + engine::toString(value.getType()) + "=" + value.describe();
+        if (value.getType() == Variant::Type::VECTOR)
+            for (const Variant& element : value.asVariantList())
+                out += std::string(" ") + engine::toString(element.getType()) +
+                       (std::signbit(element.asDouble()) ? "-" : "+");
+        out += ";";
+    }
+    return out;
+}
+
+TEST_F(LargeMergeTest, APlantRowThatDiffersInAnyWayAReadCouldSeeIsWrittenAgain) {
+    const VariantMap world =
+        parse(R"({"id":5,"plant_id":6,"stage":3,"block_no":1,"position":2,"fruit":[0.0,41]})");
+    record().setTownPlant(world);
+    const std::string written = exactly(param().townPlants[2].front());
+
+    // Rows already in the town at that block and position, each one way off what would be written.
+    const std::vector<std::pair<const char*, VariantMap>> rows = {
+        {"a fruit of -0.0",
+         {{"id", 5},
+          {"plant_id", 6},
+          {"stage", 2},
+          {"block_no", 1},
+          {"position", 2},
+          {"fruit", VariantList{-0.0, 41.0}}}},
+        {"a fruit as an integer",
+         {{"id", 5},
+          {"plant_id", 6},
+          {"stage", 2},
+          {"block_no", 1},
+          {"position", 2},
+          {"fruit", VariantList{0, 41.0}}}},
+        {"the id as a double",
+         {{"id", 5.0},
+          {"plant_id", 6},
+          {"stage", 2},
+          {"block_no", 1},
+          {"position", 2},
+          {"fruit", VariantList{0.0, 41.0}}}},
+        {"another member",
+         {{"id", 5},
+          {"plant_id", 6},
+          {"stage", 2},
+          {"block_no", 1},
+          {"position", 2},
+          {"fruit", VariantList{0.0, 41.0}},
+          {"growth", 1}}},
+        {"members in another order",
+         {{"plant_id", 6},
+          {"id", 5},
+          {"stage", 2},
+          {"block_no", 1},
+          {"position", 2},
+          {"fruit", VariantList{0.0, 41.0}}}},
+        {"one fruit more",
+         {{"id", 5},
+          {"plant_id", 6},
+          {"stage", 2},
+          {"block_no", 1},
+          {"position", 2},
+          {"fruit", VariantList{0.0, 41.0, 41.0}}}},
+        {"another plant",
+         {{"id", 5},
+          {"plant_id", 7},
+          {"stage", 2},
+          {"block_no", 1},
+          {"position", 2},
+          {"fruit", VariantList{0.0, 41.0}}}},
+    };
+    for (const auto& [what, existing] : rows) {
+        for (const bool whole : {false, true}) {
+            param().townPlants[2] = VariantList{existing};
+            if (whole)
+                record().setTownPlants(VariantList{world});
+            else
+                record().setTownPlant(world);
+            ASSERT_EQ(param().townPlants[2].size(), 1u) << what;
+            EXPECT_EQ(exactly(param().townPlants[2].front()), written)
+                << what << (whole ? " (whole list)" : "");
+        }
+    }
 }
 
 }  // namespace
