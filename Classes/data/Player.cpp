@@ -32,9 +32,26 @@ int idOf(const Variant& row) {
 }
 
 // Row merge by "id": a reply row whose id is stored replaces the first stored row of that id, a new id
-// is appended. The index keeps the merge linear in the sizes of both lists. The rows are taken over: each
-// replaced row is left in rows, in the place of the one that came, for the caller to free.
+// is appended. The rows are taken over: each replaced row is left in rows, in the place of the one that
+// came, for the caller to free.
+//
+// A status reply mostly repeats the stored rows in their order, ids rising: while reply row i has the id
+// of stored row i and the ids rise, each id is the first of its kind on both sides and the row is put in
+// place without an index. From the first row that breaks this on, an index of the stored ids keeps the
+// rest linear in the sizes of both lists.
 void mergeRowsById(VariantList& rows, const char* key, VariantList& stored) {
+    size_t next = 0;
+    for (int last = 0; next < rows.size() && next < stored.size(); ++next) {
+        prefetchRow(rows, next);
+        prefetchRow(stored, next);
+        if (rows[next].getType() != Variant::Type::MAP) break;
+        const int id = idOf(rows[next]);
+        if (id != idOf(stored[next]) || (next > 0 && id <= last)) break;
+        std::swap(stored[next], rows[next]);
+        last = id;
+    }
+    if (next == rows.size()) return;
+
     // Kept from one merge to the next (main thread only), so a merge allocates nothing for it; sized for
     // the stored rows, as a status reply mostly repeats them (it grows if many ids are new).
     static RowIdIndex firstOfId;
@@ -43,7 +60,7 @@ void mergeRowsById(VariantList& rows, const char* key, VariantList& stored) {
         prefetchRow(stored, i);
         firstOfId.findOrAdd(idOf(stored[i]), i);
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = next; i < rows.size(); ++i) {
         prefetchRow(rows, i);
         Variant& row = rows[i];
         if (row.getType() != Variant::Type::MAP) {

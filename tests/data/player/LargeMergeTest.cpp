@@ -83,6 +83,37 @@ TEST_F(LargeMergeTest, WorldRowsMergeAsTheRowByRowModelDoes) {
     }
 }
 
+TEST_F(LargeMergeTest, RepliesThatRepeatTheStoredRowsInOrderUpToARowThatBreaksItMergeAsTheModelDoes) {
+    VariantList start;
+    for (int i = 0; i < 100; ++i) start.push_back(VariantMap{{"id", 3 * i}, {"n", "stored"}});
+    // What comes after the first 40 rows in order.
+    const std::vector<std::pair<const char*, VariantList>> breakers = {
+        {"nothing (the reply ends)", {}},
+        {"the id just merged again", {VariantMap{{"id", 117}, {"n", "again"}}}},
+        {"an earlier id", {VariantMap{{"id", 3}, {"n", "earlier"}}}},
+        {"an id not stored", {VariantMap{{"id", 121}, {"n", "new"}}}},
+        {"a row that is no map", {Variant(120.0)}},
+        {"a stored id further on", {VariantMap{{"id", 150}, {"n", "later"}}}},
+        // The record holds id 117 twice (at 39 and 40): the reply's second 117 replaces the first again.
+        {"the id just merged again, stored twice", {VariantMap{{"id", 117}, {"n", "again"}}}},
+    };
+    std::mt19937 random(7);
+    for (const auto& [what, breaker] : breakers) {
+        VariantList reply;
+        for (int i = 0; i < 40; ++i) reply.push_back(VariantMap{{"id", 3 * i}, {"n", "changed"}});
+        reply.insert(reply.end(), breaker.begin(), breaker.end());
+        if (!breaker.empty()) {
+            const VariantList rest = randomRows(random, 60, 1);
+            reply.insert(reply.end(), rest.begin(), rest.end());
+        }
+        VariantList stored = start;
+        if (std::string(what).find("stored twice") != std::string::npos) stored[40] = VariantMap{{"id", 117}};
+        param().world_plant_info = stored;
+        manager()->mergeResultData(VariantMap{{"world_plant_info", reply}});
+        EXPECT_EQ(describe(param().world_plant_info), describe(mergedByModel(stored, reply))) << what;
+    }
+}
+
 TEST_F(LargeMergeTest, AStatusReplyMergedAgainLeavesTheSameRecordAndNewIdsBeyondTheIndexAreAppended) {
     VariantList rows;
     for (int id : {INT_MIN, -1, 0, 1, INT_MAX}) rows.push_back(VariantMap{{"id", id}, {"n", "first"}});
