@@ -179,11 +179,14 @@ void ActionManager::purge() {
     purging_ = true;
     // Releasing an action or a target runs destructors that may come back here: the structure is
     // settled before anything is released, and the loop repeats while releases remove more.
+    // The scratch lists keep their capacity from one purge to the next: removing one target's actions
+    // (every node with actions, on a screen's teardown) allocates nothing.
+    std::vector<Element*> batch = std::move(batchScratch_);
+    std::vector<RefPtr<Action>> releasing = std::move(releasingScratch_);
+    std::vector<std::unique_ptr<Element>> emptied = std::move(emptiedScratch_);
     while (!dirty_.empty()) {
-        std::vector<Element*> batch;
+        batch.clear();
         batch.swap(dirty_);
-        std::vector<RefPtr<Action>> releasing;
-        std::vector<std::unique_ptr<Element>> emptied;
         for (Element* element : batch) {
             element->dirty = false;
             for (Entry& entry : element->actions) {
@@ -204,6 +207,10 @@ void ActionManager::purge() {
         releasing.clear();
         emptied.clear();
     }
+    batch.clear();
+    batchScratch_ = std::move(batch);
+    releasingScratch_ = std::move(releasing);
+    emptiedScratch_ = std::move(emptied);
     purging_ = false;
 }
 

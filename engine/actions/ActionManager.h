@@ -71,6 +71,10 @@ private:
     size_t emptySlots_ = 0;
     std::unordered_map<const Node*, Element*> byTarget_;
     std::vector<Element*> dirty_;
+    // purge()'s lists between purges, kept for their capacity (always empty here).
+    std::vector<Element*> batchScratch_;
+    std::vector<RefPtr<Action>> releasingScratch_;
+    std::vector<std::unique_ptr<Element>> emptiedScratch_;
     uint64_t tick_ = 1;
     bool inUpdate_ = false;
     bool purging_ = false;

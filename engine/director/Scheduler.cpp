@@ -12,6 +12,7 @@ struct Scheduler::UpdateEntry {
     SchedulerFunc fn;
     int priority;
     uint64_t addedTick;
+    bool paused;  // the target's paused state (the same in its timer target, when it has one)
     bool removed = false;
     bool released = false;  // removed and its callback let go
 };
@@ -33,6 +34,7 @@ struct Scheduler::TimerTarget {
     const void* target;
     Ref* keepAlive;
     std::vector<std::unique_ptr<Timer>> timers;
+    bool paused = false;   // the target's paused state (the same in its update, when it has one)
     bool touched = false;  // in touchedTargets_
     bool empty = false;    // every timer gone: skipped until the list is compacted
 };
@@ -56,7 +58,7 @@ void Scheduler::runUpdates(float dt) {
     snapshot.reserve(updates_.size());
     for (auto& entry : updates_) snapshot.push_back(entry.get());
     for (UpdateEntry* entry : snapshot) {
-        if (entry->removed || entry->addedTick == tick_ || isTargetPaused(entry->target)) continue;
+        if (entry->removed || entry->addedTick == tick_ || entry->paused) continue;
         RefPtr<Ref> guard(entry->keepAlive);
         SchedulerFunc fn = entry->fn;  // the entry may be dropped by the callback
         fn(dt);
@@ -68,7 +70,7 @@ void Scheduler::runTimers(float dt) {
     targets.reserve(timerTargets_.size());
     for (auto& target : timerTargets_) targets.push_back(target.get());
     for (TimerTarget* target : targets) {
-        if (target->empty || isTargetPaused(target->target)) continue;
+        if (target->empty || target->paused) continue;
         RefPtr<Ref> guard(target->keepAlive);
         std::vector<Timer*> timers;
         timers.reserve(target->timers.size());
@@ -82,7 +84,7 @@ void Scheduler::runTimers(float dt) {
                 bool last = timer->repeat != REPEAT_FOREVER && timer->timesExecuted > timer->repeat;
                 if (last) removeTimer(target, timer);
                 fn(arg);
-                return !last && !timer->removed && !isTargetPaused(target->target);
+                return !last && !timer->removed && !target->paused;
             };
             timer->elapsed += dt;
             if (timer->useDelay) {
@@ -111,15 +113,11 @@ void Scheduler::scheduleTimer(const SchedulerFunc& fn, const void* target, Ref* 
     if (!target || !fn) return;
     TimerTarget* entry = findTimerTarget(target);
     if (!entry) {
-        if (!isUpdateScheduled(target)) {
-            if (paused) {
-                pausedTargets_[target] = true;
-            } else {
-                pausedTargets_.erase(target);
-            }
-        }
+        // A target that already has an update keeps its paused state.
+        const UpdateEntry* update = findUpdate(target);
         timerTargets_.push_back(std::make_unique<TimerTarget>(TimerTarget{target, keepAlive, {}}));
         entry = timerTargets_.back().get();
+        entry->paused = update ? update->paused : paused;
         timerTargetIndex_[target] = entry;
     }
     for (auto& timer : entry->timers) {
@@ -178,8 +176,8 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     if (TimerTarget* entry = findTimerTarget(target)) {
         for (auto& timer : entry->timers) removeTimer(entry, timer.get());
     }
+    setPaused(target, false);
     unscheduleUpdate(target);
-    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
     if (!inTick_) purge();
 }
 
@@ -193,17 +191,12 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::scheduleUpdateFunc(const SchedulerFunc& fn, const void* target, Ref* keepAlive, int priority,
                                    bool paused) {
     if (!target || !fn || isUpdateScheduled(target)) return;
-    if (!findTimerTarget(target)) {
-        if (paused) {
-            pausedTargets_[target] = true;
-        } else {
-            pausedTargets_.erase(target);
-        }
-    }
+    // A target that already has timers keeps its paused state.
+    if (const TimerTarget* timers = findTimerTarget(target)) paused = timers->paused;
     auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
                                [](int p, const auto& entry) { return p < entry->priority; });
-    at = updates_.insert(at,
-                         std::make_unique<UpdateEntry>(UpdateEntry{target, keepAlive, fn, priority, tick_}));
+    at = updates_.insert(
+        at, std::make_unique<UpdateEntry>(UpdateEntry{target, keepAlive, fn, priority, tick_, paused}));
     updateIndex_[target] = at->get();
 }
 
@@ -218,31 +211,40 @@ bool Scheduler::isUpdateScheduled(const void* target) const {
 
 void Scheduler::pauseTarget(const void* target) {
     // A target with nothing scheduled takes its paused state when it first schedules something.
-    if (!findTimerTarget(target) && !findUpdate(target)) return;
-    pausedTargets_[target] = true;
+    setPaused(target, true);
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    if (!pausedTargets_.empty()) pausedTargets_.erase(target);
+    setPaused(target, false);
+}
+
+void Scheduler::setPaused(const void* target, bool paused) {
+    if (UpdateEntry* update = findUpdate(target)) update->paused = paused;
+    if (TimerTarget* timers = findTimerTarget(target)) timers->paused = paused;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return !pausedTargets_.empty() && pausedTargets_.count(target) != 0;
+    if (const UpdateEntry* update = findUpdate(target)) return update->paused;
+    if (const TimerTarget* timers = findTimerTarget(target)) return timers->paused;
+    return false;
 }
 
 void Scheduler::unscheduleAll() {
     for (auto& entry : updates_) removeUpdate(entry.get());
     for (auto& target : timerTargets_) {
+        target->paused = false;
         for (auto& timer : target->timers) removeTimer(target.get(), timer.get());
     }
-    pausedTargets_.clear();
     if (!inTick_) purge();
 }
 
 void Scheduler::purge() {
     if (inTick_ || (removedUpdates_.empty() && touchedTargets_.empty())) return;
     // Callbacks are let go of only after the lists are settled: a callback's captures may unschedule more.
-    std::vector<SchedulerFunc> releasing;
+    // The two lists reuse the capacity of the last purge (a nested purge, from a destructor run while
+    // releasing, finds them taken and starts its own).
+    std::vector<SchedulerFunc> releasing = std::move(releasingScratch_);
+    std::vector<std::unique_ptr<Timer>> removedTimers = std::move(removedTimersScratch_);
     for (UpdateEntry* entry : removedUpdates_) {
         releasing.push_back(std::move(entry->fn));
         entry->released = true;
@@ -253,7 +255,6 @@ void Scheduler::purge() {
         std::erase_if(updates_, [](const auto& entry) { return entry->released; });
         releasedUpdates_ = 0;
     }
-    std::vector<std::unique_ptr<Timer>> removedTimers;
     for (TimerTarget* target : touchedTargets_) {
         target->touched = false;
         for (auto& timer : target->timers) {
@@ -273,6 +274,9 @@ void Scheduler::purge() {
     }
     removedTimers.clear();
     releasing.clear();
+    if (removedTimers.capacity() > removedTimersScratch_.capacity())
+        removedTimersScratch_ = std::move(removedTimers);
+    if (releasing.capacity() > releasingScratch_.capacity()) releasingScratch_ = std::move(releasing);
 }
 
 }  // namespace engine

@@ -61,7 +61,9 @@ public:
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
 
-    // Both the update and the timers of a target.
+    // Both the update and the timers of a target. The state is kept with what the target has
+    // scheduled: a target with nothing scheduled is not paused, and takes its paused state when it
+    // first schedules something.
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
@@ -94,6 +96,8 @@ private:
     TimerTarget* findTimerTarget(const void* target) const;
     UpdateEntry* findUpdate(const void* target) const;
     void removeUpdate(UpdateEntry* entry);
+    // Sets the paused state kept in the target's update and timer target (the ones still indexed).
+    void setPaused(const void* target, bool paused);
     void removeTimer(TimerTarget* target, Timer* timer);
     void runUpdates(float dt);
     void runTimers(float dt);
@@ -109,7 +113,8 @@ private:
     std::vector<TimerTarget*> touchedTargets_;                        // hold removed timers
     size_t releasedUpdates_ = 0;                                      // in updates_, awaiting compaction
     size_t emptyTimerTargets_ = 0;                                    // in timerTargets_, likewise
-    std::unordered_map<const void*, bool> pausedTargets_;
+    std::vector<SchedulerFunc> releasingScratch_;                     // purge()'s lists between purges,
+    std::vector<std::unique_ptr<Timer>> removedTimersScratch_;        // kept (empty) for their capacity
     std::function<void(float)> postTimersStep_;
     uint64_t nextSerial_ = 1;
     uint64_t tick_ = 0;

@@ -160,8 +160,13 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
     if (!node) return;
     auto it = nodeListeners_.find(node);
     if (it != nodeListeners_.end()) {
-        std::vector<EventListener*> removing = it->second;
-        for (EventListener* listener : removing) removeEventListener(listener);
+        if (it->second.size() == 1) {
+            // The common case needs no copy of the list (the removal erases it).
+            removeEventListener(it->second.front());
+        } else {
+            std::vector<EventListener*> removing = it->second;
+            for (EventListener* listener : removing) removeEventListener(listener);
+        }
     }
     if (recursive) {
         for (Node* child : node->getChildren()) removeEventListenersForTarget(child, true);

@@ -207,10 +207,23 @@ void Node::setUserObject(Ref* object) {
 }
 
 void Node::forEachChild(void (Node::*phase)()) {
-    std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
-    for (auto& child : snapshot) {
-        if (child->parent_ == this) ((*child).*phase)();  // skip children a callback took away
+    if (children_.empty()) return;
+    // Every walk's snapshot lives on one shared stack: a nested walk (the phase below, or a callback)
+    // pushes after this one's and pops before it returns, so a walk allocates nothing once the stack
+    // has grown to the tree's size. Indices, not iterators: nested walks may move the storage.
+    static std::vector<RefPtr<Node>> stack;
+    const size_t begin = stack.size();
+    stack.insert(stack.end(), children_.begin(), children_.end());
+    const size_t end = stack.size();
+    for (size_t i = begin; i < end; ++i) {
+        Node* child = stack[i].get();
+        if (child->parent_ == this) (child->*phase)();  // skip children a callback took away
     }
+    // Released after the walk, in order, as a local snapshot's destruction would: a child whose last
+    // reference goes here is destroyed only once its siblings have had their turn. reset() empties the
+    // slot before the release, so a destructor that walks a tree pushes above it.
+    for (size_t i = begin; i < end; ++i) stack[i].reset();
+    stack.resize(begin);
 }
 
 // --- Geometry ------------------------------------------------------------------------------------------
