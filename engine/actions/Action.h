@@ -12,6 +12,7 @@
 namespace engine {
 
 class Node;
+struct ActionElement;
 
 class Action : public Ref {
 public:
@@ -42,6 +43,12 @@ protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
+
+private:
+    // Where the action manager runs this action (the element of its latest start), nullptr when it
+    // runs nowhere.
+    ActionElement* element_ = nullptr;
+    friend class ActionManager;
 };
 
 // An action with a duration in seconds (0 for instant actions).

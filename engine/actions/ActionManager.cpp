@@ -8,11 +8,26 @@
 namespace engine {
 
 ActionManager::ActionManager() = default;
-ActionManager::~ActionManager() = default;
+ActionManager::~ActionManager() {
+    // The targets and actions outliving the manager must not point at its elements.
+    for (auto& element : elements_) {
+        if (!element) continue;
+        element->target->actionElement_ = nullptr;
+        for (Entry& entry : element->actions) {
+            if (entry.action && entry.action->element_ == element.get()) entry.action->element_ = nullptr;
+        }
+    }
+}
 
-ActionManager::Element* ActionManager::find(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+ActionManager::Element* ActionManager::find(const Node* target) {
+    return target ? target->actionElement_ : nullptr;
+}
+
+void ActionManager::retire(Element* element, Entry& entry) {
+    entry.removed = true;
+    // The action no longer runs here; removeAction finds an action through the element it runs in.
+    if (entry.action->element_ == element) entry.action->element_ = nullptr;
+    markDirty(element);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -24,24 +39,26 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         element->slot = elements_.size() - 1;
         element->target = target;
         element->paused = paused;
-        byTarget_[target] = element;
+        target->actionElement_ = element;
     }
     element->paused = paused;
     for (const Entry& entry : element->actions) {
         if (entry.action.get() == action && !entry.removed) return;  // already running here
     }
     element->actions.push_back(Entry{action, inUpdate_ ? tick_ : tick_ - 1, false});
+    action->element_ = element;
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Element* element = find(action->getOriginalTarget());
+    // Through the element the action runs in, never through its target: the target of an action that
+    // no longer runs may be gone.
+    Element* element = action->element_;
     if (!element) return;
     for (Entry& entry : element->actions) {
         if (entry.action.get() == action && !entry.removed) {
-            entry.removed = true;
-            markDirty(element);
+            retire(element, entry);
             action->stop();
             break;
         }
@@ -55,7 +72,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     markDirty(element);
     for (Entry& entry : element->actions) {
         if (!entry.removed) {
-            entry.removed = true;
+            retire(element, entry);
             entry.action->stop();
         }
     }
@@ -67,8 +84,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!element) return;
     for (Entry& entry : element->actions) {
         if (!entry.removed && entry.action->getTag() == tag) {
-            entry.removed = true;
-            markDirty(element);
+            retire(element, entry);
             entry.action->stop();
             break;
         }
@@ -81,8 +97,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!element) return;
     for (Entry& entry : element->actions) {
         if (!entry.removed && entry.action->getTag() == tag) {
-            entry.removed = true;
-            markDirty(element);
+            retire(element, entry);
             entry.action->stop();
         }
     }
@@ -142,8 +157,7 @@ void ActionManager::update(float dt) {
             action->step(dt);
             Entry& after = element->actions[a];  // the vector may have grown
             if (!after.removed && action->isDone()) {
-                after.removed = true;
-                markDirty(element);
+                retire(element, after);
                 action->stop();
             }
         }
@@ -160,7 +174,7 @@ void ActionManager::removeAllActions() {
         markDirty(element);
         for (Entry& entry : element->actions) {
             if (!entry.removed) {
-                entry.removed = true;
+                retire(element, entry);
                 entry.action->stop();
             }
         }
@@ -194,7 +208,7 @@ void ActionManager::purge() {
             }
             std::erase_if(element->actions, [](const Entry& e) { return e.removed; });
             if (element->actions.empty()) {
-                byTarget_.erase(element->target.get());
+                element->target->actionElement_ = nullptr;
                 emptied.push_back(std::move(elements_[element->slot]));
                 ++emptySlots_;
             }

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -18,6 +17,21 @@ namespace engine {
 
 class Action;
 class Node;
+
+// One target's actions as the action manager keeps them; the node points at its own, so finding a
+// node's actions takes no lookup.
+struct ActionEntry {
+    RefPtr<Action> action;
+    uint64_t addedTick = 0;
+    bool removed = false;
+};
+struct ActionElement {
+    RefPtr<Node> target;
+    std::vector<ActionEntry> actions;
+    size_t slot = 0;  // its index in the manager's list
+    bool paused = false;
+    bool dirty = false;  // in the manager's dirty list: holds removed entries
+};
 
 class ActionManager {
 public:
@@ -45,20 +59,13 @@ public:
     void removeAllActions();
 
 private:
-    struct Entry {
-        RefPtr<Action> action;
-        uint64_t addedTick = 0;
-        bool removed = false;
-    };
-    struct Element {
-        RefPtr<Node> target;
-        std::vector<Entry> actions;
-        size_t slot = 0;  // its index in elements_
-        bool paused = false;
-        bool dirty = false;  // in dirty_: holds removed entries
-    };
+    using Entry = ActionEntry;
+    using Element = ActionElement;
 
-    Element* find(const Node* target) const;
+    static Element* find(const Node* target);
+    // Marks a running entry of `element` removed (its action's stop() is the caller's) and notes the
+    // element for the next purge.
+    void retire(Element* element, Entry& entry);
     // Notes that `element` holds removed entries, for the next purge.
     void markDirty(Element* element);
     // Drops the removed entries of the dirty targets only, so removing one target's actions costs that
@@ -69,7 +76,6 @@ private:
     // more than half the slots are empty.
     std::vector<std::unique_ptr<Element>> elements_;
     size_t emptySlots_ = 0;
-    std::unordered_map<const Node*, Element*> byTarget_;
     std::vector<Element*> dirty_;
     // purge()'s lists between purges, kept for their capacity (always empty here).
     std::vector<Element*> batchScratch_;

@@ -19,6 +19,7 @@ namespace engine {
 
 class Action;
 class ActionManager;
+struct ActionElement;
 class EventDispatcher;
 class Scene;
 class Scheduler;
@@ -232,15 +233,44 @@ protected:
     void markTransformDirty() { transformDirty_ = true; }
 
 private:
-    // Calls `phase` on every child, over a retained copy of the list (callbacks may change it).
+    // Calls `phase` on every child, over a retained snapshot of the list (callbacks may change it).
     void forEachChild(void (Node::*phase)());
 
+    static void drawOrderChanged() { ++drawOrderRevision_; }
+    static inline uint64_t drawOrderRevision_ = 1;
+    friend class EventDispatcher;
+
+    // What the tree walks (enter, exit, clean-up, destruction) read of every node comes first, beside
+    // the reference count, so a walk over a large screen touches one cache line of most nodes.
+    bool running_ : 1 = false;
+    bool paused_ : 1 = false;
+    bool visible_ : 1 = true;
+    // Whether this node ever gave the action manager, the scheduler or the event dispatcher anything:
+    // a node that never did (most of a screen) pauses, resumes and goes without asking them.
+    bool ranActions_ : 1 = false;
+    bool scheduled_ : 1 = false;
+    bool listenedTo_ : 1 = false;  // set by the event dispatcher when a listener is bound to this node
+    bool cascadeOpacityEnabled_ = false;
+    bool cascadeColorEnabled_ = false;
+    uint8_t displayedOpacity_ = 255;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
-    int tag_ = INVALID_TAG;
-    std::string name_;
-    void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
+    std::string name_;
+    // This node's running actions, kept by the action manager; nullptr while it has none.
+    ActionElement* actionElement_ = nullptr;
+    friend class ActionManager;
+    int localZOrder_ = 0;
+    float globalZOrder_ = 0.0f;
+    uint64_t orderOfArrival_ = 0;
+
+    int tag_ = INVALID_TAG;
+    uint8_t realOpacity_ = 255;
+    bool ignoreAnchorPointForPosition_ = false;
+    mutable bool transformDirty_ = true;
+    Color3B realColor_ = Color3B::WHITE;
+    Color3B displayedColor_ = Color3B::WHITE;
+    void* userData_ = nullptr;
 
     Vec2 position_;
     Vec2 anchorPoint_;
@@ -250,32 +280,7 @@ private:
     float rotation_ = 0.0f;
     float skewX_ = 0.0f;
     float skewY_ = 0.0f;
-    bool ignoreAnchorPointForPosition_ = false;
-    bool visible_ = true;
-    int localZOrder_ = 0;
-    float globalZOrder_ = 0.0f;
-    uint64_t orderOfArrival_ = 0;
-    static void drawOrderChanged() { ++drawOrderRevision_; }
-    static inline uint64_t drawOrderRevision_ = 1;
-
-    // Whether this node ever gave the action manager, the scheduler or the event dispatcher anything:
-    // a node that never did (most of a screen) pauses, resumes and goes without asking them.
-    bool ranActions_ = false;
-    bool scheduled_ = false;
-    bool listenedTo_ = false;  // set by the event dispatcher when a listener is bound to this node
-    friend class EventDispatcher;
-    mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;
-
-    uint8_t realOpacity_ = 255;
-    uint8_t displayedOpacity_ = 255;
-    bool cascadeOpacityEnabled_ = false;
-    Color3B realColor_ = Color3B::WHITE;
-    Color3B displayedColor_ = Color3B::WHITE;
-    bool cascadeColorEnabled_ = false;
-
-    bool running_ = false;
-    bool paused_ = false;
 
     Scheduler* scheduler_;
     ActionManager* actionManager_;

@@ -412,3 +412,26 @@ TEST_F(ActionTest, StoppingManyTargetsKeepsTheOthersInTheirFirstActionOrder) {
     driver.step();
     EXPECT_EQ(journal, (std::vector<std::string>{"1", "4", "7", "0 again"}));
 }
+
+TEST_F(ActionTest, StoppingAnActionThatRunsNoMoreIsHarmlessAfterItsNodeIsGone) {
+    Action* move = MoveBy::create(10, Vec2(1, 0));
+    move->retain();
+    Node* gone = Node::create();
+    scene->addChild(gone);
+    gone->runAction(move);
+    node->runAction(MoveBy::create(10, Vec2(0, 1)));
+    driver.step();
+    gone->removeFromParent();  // destroyed, and its action stopped with it
+    node->stopAction(move);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    // The same action runs again on another node, and stops there.
+    node->runAction(move);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(move->getTarget(), node);
+    node->stopAction(move);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(move->getTarget(), nullptr);
+    node->stopAction(move);  // a second stop does nothing
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    move->release();
+}

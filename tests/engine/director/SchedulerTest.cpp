@@ -256,3 +256,33 @@ TEST_F(SchedulerTest, UnschedulingManyTargetsKeepsTheOthersInOrderAndLetsGoAtOnc
     driver.step();
     EXPECT_TRUE(journal.empty());
 }
+
+TEST_F(SchedulerTest, APausedStateGoesWithWhatTheTargetHasScheduled) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int owner = 0;
+    scheduler->scheduleUpdateFunc([this](float) { journal.push_back("update"); }, &owner, nullptr, 0, true);
+    // A timer added to a paused target waits with its update, whatever it asked for.
+    scheduler->schedule([this](float) { journal.push_back("timer"); }, &owner, 0.0f, false, "t");
+    driver.step(2);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_TRUE(scheduler->isTargetPaused(&owner));
+    scheduler->resumeTarget(&owner);
+    driver.step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"update", "timer"}));
+
+    // Unscheduling everything forgets the pause, also from inside a frame, where the target's timers
+    // are still being let go of: what it schedules next runs as asked.
+    scheduler->pauseTarget(&owner);
+    int other = 0;
+    scheduler->schedule(
+        [&](float) {
+            scheduler->unscheduleAllForTarget(&owner);
+            scheduler->schedule([this](float) { journal.push_back("again"); }, &owner, 0.0f, false, "t2");
+        },
+        &other, 0.0f, 0, 0.0f, false, "once");
+    journal.clear();
+    driver.step(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"again", "again"}));
+    EXPECT_FALSE(scheduler->isTargetPaused(&owner));
+    scheduler->unscheduleAllForTarget(&owner);
+}

@@ -375,3 +375,43 @@ TEST_F(NodeTest, ASiblingRemovedDuringTheTreesExitExitsOnce) {
     EXPECT_EQ(journal,
               (std::vector<std::string>{"exit second", "cleanup second", "exit first", "cleanup first"}));
 }
+
+TEST_F(NodeTest, ANodeLetGoAtTheEndOfAWalkMayTakeAnotherTreeDownInItsDestructor) {
+    Scene* scene = startScene();
+    // A popup on the scene with children of its own, taken down by the node that opened it.
+    JournalNode* popup = JournalNode::create("popup", &journal);
+    popup->addChild(JournalNode::create("button", &journal));
+    popup->addChild(JournalNode::create("text", &journal));
+    scene->addChild(popup);
+    struct Opener : Node {
+        Node* popup = nullptr;
+        ~Opener() override { popup->removeFromParent(); }
+    };
+    auto* opener = createAutoreleased<Opener>();
+    opener->setName("opener");
+    opener->popup = popup;
+    struct Remover : Node {
+        Node* victim = nullptr;
+        void onExit() override {
+            Node::onExit();
+            victim->removeFromParent();
+        }
+    };
+    auto* remover = createAutoreleased<Remover>();
+    remover->victim = opener;
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    holder->addChild(remover, -1);  // exits before its siblings
+    holder->addChild(opener);
+    holder->addChild(JournalNode::create("last", &journal));
+    driver.step();
+    journal.clear();
+    holder->removeFromParent();
+    // The opener goes once the exit walk has passed every sibling; the popup's tree exits, cleans up
+    // and goes inside that, before the clean-up walk.
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit last", "exit popup", "exit button", "exit text",
+                                                 "cleanup popup", "cleanup button", "cleanup text",
+                                                 "destroyed popup", "destroyed button", "destroyed text",
+                                                 "cleanup last", "destroyed last"}));
+    EXPECT_EQ(scene->getChildrenCount(), 1u);  // the camera
+}
