@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -21,16 +22,18 @@ struct DrawOrder {
 };
 
 // Visit order as the draw phase walks the tree: negative z children, the node, the other children.
+// Notes the nodes that `bound` says have listeners.
+template <typename Bound>
 void collectDrawOrder(const Node* node, std::unordered_map<const Node*, DrawOrder>& order, size_t& counter,
-                      const std::unordered_map<const Node*, std::vector<EventListener*>>& wanted) {
+                      const Bound& bound) {
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        collectDrawOrder(children[i], order, counter, wanted);
+        collectDrawOrder(children[i], order, counter, bound);
     }
-    if (wanted.count(node)) order[node] = DrawOrder{node->getGlobalZOrder(), counter};
+    if (bound(node)) order[node] = DrawOrder{node->getGlobalZOrder(), counter};
     ++counter;
-    for (; i < children.size(); ++i) collectDrawOrder(children[i], order, counter, wanted);
+    for (; i < children.size(); ++i) collectDrawOrder(children[i], order, counter, bound);
 }
 
 // The same walk, noting every node with its global z: two walks that note the same sequence give every
@@ -98,7 +101,11 @@ void EventDispatcher::addListener(EventListener* listener) {
     listenersChanged();
     if (Node* node = listener->getAssociatedNode()) {
         node->listenedTo_ = true;
-        nodeListeners_[node].push_back(listener);
+        // Appended: a node's listeners stay in registration order.
+        EventListener** link = &node->listeners_;
+        while (*link) link = &(*link)->nextOnNode_;
+        *link = listener;
+        listener->nextOnNode_ = nullptr;
     }
     if (dispatchDepth_ > 0) {
         pending_.emplace_back(listener);
@@ -142,11 +149,13 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     listener->setRegistered(false);
     listenersChanged();
     if (Node* node = listener->getAssociatedNode()) {
-        auto it = nodeListeners_.find(node);
-        if (it != nodeListeners_.end()) {
-            std::erase(it->second, listener);
-            if (it->second.empty()) nodeListeners_.erase(it);
+        for (EventListener** link = &node->listeners_; *link; link = &(*link)->nextOnNode_) {
+            if (*link == listener) {
+                *link = listener->nextOnNode_;
+                break;
+            }
         }
+        listener->nextOnNode_ = nullptr;
     }
     if (!pending_.empty()) std::erase_if(pending_, [listener](const auto& p) { return p.get() == listener; });
     if (dispatchDepth_ == 0) {
@@ -158,15 +167,12 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
-    auto it = nodeListeners_.find(node);
-    if (it != nodeListeners_.end()) {
-        if (it->second.size() == 1) {
-            // The common case needs no copy of the list (the removal erases it).
-            removeEventListener(it->second.front());
-        } else {
-            std::vector<EventListener*> removing = it->second;
-            for (EventListener* listener : removing) removeEventListener(listener);
-        }
+    // The node's list is taken whole: listeners bound to it while these go stay bound.
+    EventListener* listener = std::exchange(node->listeners_, nullptr);
+    while (listener) {
+        EventListener* next = std::exchange(listener->nextOnNode_, nullptr);
+        removeEventListener(listener);
+        listener = next;
     }
     if (recursive) {
         for (Node* child : node->getChildren()) removeEventListenersForTarget(child, true);
@@ -200,9 +206,8 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
-    auto it = nodeListeners_.find(node);
-    if (it != nodeListeners_.end()) {
-        for (EventListener* listener : it->second) listener->setPaused(true);
+    for (EventListener* listener = node->listeners_; listener; listener = listener->nextOnNode_) {
+        listener->setPaused(true);
     }
     if (recursive) {
         for (Node* child : node->getChildren()) pauseEventListenersForTarget(child, true);
@@ -211,9 +216,8 @@ void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
-    auto it = nodeListeners_.find(node);
-    if (it != nodeListeners_.end()) {
-        for (EventListener* listener : it->second) listener->setPaused(false);
+    for (EventListener* listener = node->listeners_; listener; listener = listener->nextOnNode_) {
+        listener->setPaused(false);
     }
     if (recursive) {
         for (Node* child : node->getChildren()) resumeEventListenersForTarget(child, true);
@@ -230,7 +234,7 @@ size_t EventDispatcher::getListenerCount() const {
 }
 
 bool EventDispatcher::hasListenersFor(const Node* node) const {
-    return nodeListeners_.count(node) != 0;
+    return node && node->listeners_;
 }
 
 void EventDispatcher::checkTree() {
@@ -294,7 +298,10 @@ std::vector<EventListener*> EventDispatcher::buildOrder(const std::string& liste
     if (!sceneGraph.empty()) {
         std::unordered_map<const Node*, DrawOrder> order;
         size_t counter = 0;
-        forEachDrawnRoot([&](const Node* root) { collectDrawOrder(root, order, counter, nodeListeners_); });
+        forEachDrawnRoot([&](const Node* root) {
+            collectDrawOrder(root, order, counter,
+                             [](const Node* node) { return node->listeners_ != nullptr; });
+        });
         // Nodes outside the running scene do not take part.
         std::erase_if(sceneGraph,
                       [&order](EventListener* l) { return !order.count(l->getAssociatedNode()); });

@@ -86,7 +86,6 @@ private:
 
     std::unordered_map<std::string, std::vector<RefPtr<EventListener>>> listeners_;
     std::vector<RefPtr<EventListener>> pending_;
-    std::unordered_map<const Node*, std::vector<EventListener*>> nodeListeners_;
     struct CachedOrder {
         uint64_t listenerGeneration = 0;
         uint64_t treeGeneration = 0;

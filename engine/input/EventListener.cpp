@@ -14,7 +14,14 @@ EventListener::~EventListener() = default;
 
 bool EventListener::init(Type type, const std::string& listenerID) {
     type_ = type;
-    listenerID_ = listenerID;
+    customID_ = listenerID;
+    listenerID_ = &customID_;
+    return true;
+}
+
+bool EventListener::initWithFixedID(Type type, const std::string& fixedID) {
+    type_ = type;
+    listenerID_ = &fixedID;
     return true;
 }
 
@@ -31,7 +38,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 }
 
 bool EventListenerTouchOneByOne::init() {
-    return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID);
+    return EventListener::initWithFixedID(Type::TOUCH_ONE_BY_ONE, LISTENER_ID);
 }
 
 bool EventListenerTouchOneByOne::checkAvailable() {
@@ -87,7 +94,7 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
 }
 
 bool EventListenerTouchAllAtOnce::init() {
-    return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID);
+    return EventListener::initWithFixedID(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID);
 }
 
 bool EventListenerTouchAllAtOnce::checkAvailable() {

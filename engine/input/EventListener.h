@@ -30,7 +30,7 @@ public:
 
     Type getType() const { return type_; }
     // The key the dispatcher groups listeners by: the custom event name, or a fixed touch key.
-    const std::string& getListenerID() const { return listenerID_; }
+    const std::string& getListenerID() const { return *listenerID_; }
     // A disabled listener receives nothing.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -52,11 +52,16 @@ public:
 
 protected:
     EventListener() = default;
+    // Keeps a copy of the id (a custom event's name).
     bool init(Type type, const std::string& listenerID);
+    // Refers to a fixed id that lives as long as the program (the touch listeners' own), so a listener
+    // of a kind that many nodes have allocates no id of its own.
+    bool initWithFixedID(Type type, const std::string& fixedID);
 
 private:
     Type type_ = Type::CUSTOM;
-    std::string listenerID_;
+    std::string customID_;
+    const std::string* listenerID_ = &customID_;
     bool enabled_ = true;
     bool registered_ = false;
     bool paused_ = false;
@@ -64,6 +69,9 @@ private:
     size_t slot_ = 0;
     int fixedPriority_ = 0;
     uint64_t serial_ = 0;
+    // The next listener bound to the same node (the node holds the first), while registered.
+    EventListener* nextOnNode_ = nullptr;
+    friend class EventDispatcher;
 };
 
 // Touches one at a time: a touch is claimed by returning true from onTouchBegan; only then do its

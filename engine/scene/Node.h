@@ -21,6 +21,7 @@ class Action;
 class ActionManager;
 struct ActionElement;
 class EventDispatcher;
+class EventListener;
 class Scene;
 class Scheduler;
 class Touch;
@@ -260,6 +261,8 @@ private:
     // This node's running actions, kept by the action manager; nullptr while it has none.
     ActionElement* actionElement_ = nullptr;
     friend class ActionManager;
+    // The first of the listeners bound to this node, kept by the event dispatcher (each links the next).
+    EventListener* listeners_ = nullptr;
     int localZOrder_ = 0;
     float globalZOrder_ = 0.0f;
     uint64_t orderOfArrival_ = 0;

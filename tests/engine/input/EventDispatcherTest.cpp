@@ -366,3 +366,39 @@ TEST_F(EventDispatcherTest, RemovingListenersInAnyOrderKeepsTheOthersInPriorityO
     for (int i : {3, 1, 4, 2}) dispatcher->removeEventListener(listeners[i]);
     EXPECT_TRUE(began().empty());
 }
+
+TEST_F(EventDispatcherTest, ANodesListenersPauseAndGoTogetherOrOneByOne) {
+    Node* node = widget(scene, "first", Rect(0, 0, 750, 1334), false);
+    auto* second = EventListenerTouchOneByOne::create();
+    second->onTouchBegan = [this](Touch*, Event*) {
+        journal.push_back("second began");
+        return true;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(second, node);
+    auto* third = EventListenerTouchOneByOne::create();
+    third->onTouchBegan = [this](Touch*, Event*) {
+        journal.push_back("third began");
+        return true;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(third, node);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(tapAndTake(Vec2(10, 10)), (Lines{"first began", "second began", "third began", "first ended"}));
+
+    RefPtr<EventListener> keep(second);
+    dispatcher->removeEventListener(second);  // from the middle of the node's own
+    EXPECT_TRUE(dispatcher->hasListenersFor(node));
+    EXPECT_EQ(tapAndTake(Vec2(10, 10)), (Lines{"first began", "third began", "first ended"}));
+    dispatcher->pauseEventListenersForTarget(node);
+    EXPECT_TRUE(tapAndTake(Vec2(10, 10)).empty());
+    dispatcher->resumeEventListenersForTarget(node);
+    EXPECT_EQ(tapAndTake(Vec2(10, 10)), (Lines{"first began", "third began", "first ended"}));
+    // Bound again, the removed one comes last.
+    dispatcher->addEventListenerWithSceneGraphPriority(second, node);
+    EXPECT_EQ(tapAndTake(Vec2(10, 10)), (Lines{"first began", "third began", "second began", "first ended"}));
+
+    size_t before = dispatcher->getListenerCount();
+    dispatcher->removeEventListenersForTarget(node);
+    EXPECT_FALSE(dispatcher->hasListenersFor(node));
+    EXPECT_EQ(dispatcher->getListenerCount(), before - 3);
+    EXPECT_TRUE(tapAndTake(Vec2(10, 10)).empty());
+}
