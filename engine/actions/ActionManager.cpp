@@ -7,6 +7,15 @@
 
 namespace engine {
 
+void ActionEntries::push_back(ActionEntry entry) {
+    if (hasFirst_) {
+        rest_.push_back(std::move(entry));
+    } else {
+        first_ = std::move(entry);
+        hasFirst_ = true;
+    }
+}
+
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     // The targets and actions outliving the manager must not point at its elements.
@@ -116,8 +125,9 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* element = find(target);
     if (!element) return 0;
-    return static_cast<size_t>(std::count_if(element->actions.begin(), element->actions.end(),
-                                             [](const Entry& e) { return !e.removed; }));
+    size_t count = 0;
+    for (const Entry& entry : element->actions) count += entry.removed ? 0 : 1;
+    return count;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
@@ -155,7 +165,7 @@ void ActionManager::update(float dt) {
             if (entry.removed || entry.addedTick == tick_) continue;
             RefPtr<Action> action = entry.action;
             action->step(dt);
-            Entry& after = element->actions[a];  // the vector may have grown
+            Entry& after = element->actions[a];  // the list may have grown
             if (!after.removed && action->isDone()) {
                 retire(element, after);
                 action->stop();
@@ -206,7 +216,7 @@ void ActionManager::purge() {
             for (Entry& entry : element->actions) {
                 if (entry.removed) releasing.push_back(std::move(entry.action));
             }
-            std::erase_if(element->actions, [](const Entry& e) { return e.removed; });
+            element->actions.removeIf([](const Entry& e) { return e.removed; });
             if (element->actions.empty()) {
                 element->target->actionElement_ = nullptr;
                 emptied.push_back(std::move(elements_[element->slot]));

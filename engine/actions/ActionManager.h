@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
@@ -25,9 +26,63 @@ struct ActionEntry {
     uint64_t addedTick = 0;
     bool removed = false;
 };
+// A target's entries in the order they were added. The first is kept inline: most targets run one
+// action at a time, and then their element is the only allocation the manager makes for them.
+class ActionEntries {
+public:
+    size_t size() const { return hasFirst_ ? 1 + rest_.size() : 0; }
+    bool empty() const { return !hasFirst_; }
+    // Stays valid while entries are added, except for entries past the first (index again instead).
+    ActionEntry& operator[](size_t i) { return i == 0 ? first_ : rest_[i - 1]; }
+    const ActionEntry& operator[](size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+    void push_back(ActionEntry entry);
+    // Drops the entries `drop` picks, keeping the order of the others.
+    template <typename Pick>
+    void removeIf(Pick drop);
+
+    // Walks the entries there were when the walk began, by index.
+    template <typename Entries, typename Entry>
+    class Iterator {
+    public:
+        Iterator(Entries* entries, size_t at) : entries_(entries), at_(at) {}
+        Entry& operator*() const { return (*entries_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        Entries* entries_;
+        size_t at_;
+    };
+    Iterator<ActionEntries, ActionEntry> begin() { return {this, 0}; }
+    Iterator<ActionEntries, ActionEntry> end() { return {this, size()}; }
+    Iterator<const ActionEntries, const ActionEntry> begin() const { return {this, 0}; }
+    Iterator<const ActionEntries, const ActionEntry> end() const { return {this, size()}; }
+
+private:
+    ActionEntry first_;
+    bool hasFirst_ = false;
+    std::vector<ActionEntry> rest_;
+};
+
+template <typename Pick>
+void ActionEntries::removeIf(Pick drop) {
+    std::erase_if(rest_, drop);
+    if (!hasFirst_ || !drop(first_)) return;
+    if (rest_.empty()) {
+        first_ = ActionEntry{};
+        hasFirst_ = false;
+    } else {
+        first_ = std::move(rest_.front());
+        rest_.erase(rest_.begin());
+    }
+}
+
 struct ActionElement {
     RefPtr<Node> target;
-    std::vector<ActionEntry> actions;
+    ActionEntries actions;
     size_t slot = 0;  // its index in the manager's list
     bool paused = false;
     bool dirty = false;  // in the manager's dirty list: holds removed entries

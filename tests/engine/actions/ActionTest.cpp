@@ -435,3 +435,52 @@ TEST_F(ActionTest, StoppingAnActionThatRunsNoMoreIsHarmlessAfterItsNodeIsGone) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
     move->release();
 }
+
+namespace {
+
+// Writes its name into a journal at every step, never done.
+class Journaling : public Action {
+public:
+    static Journaling* create(const std::string& name, std::vector<std::string>* journal) {
+        auto* action = new Journaling();
+        action->name_ = name;
+        action->journal_ = journal;
+        action->autorelease();
+        return action;
+    }
+    Journaling* clone() const override { return create(name_, journal_); }
+    bool isDone() const override { return false; }
+    void step(float) override { journal_->push_back(name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>* journal_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ActionTest, ANodesActionsStepInTheOrderTheyWereAddedWhicheverAreStopped) {
+    std::vector<std::string> journal;
+    auto frame = [&] {
+        journal.clear();
+        driver.step();
+        return journal;
+    };
+    using Names = std::vector<std::string>;
+    Action* first = node->runAction(Journaling::create("a", &journal));
+    node->runAction(Journaling::create("b", &journal));
+    Action* third = node->runAction(Journaling::create("c", &journal));
+    EXPECT_EQ(frame(), (Names{"a", "b", "c"}));
+    node->stopAction(first);
+    EXPECT_EQ(frame(), (Names{"b", "c"}));
+    node->runAction(Journaling::create("d", &journal));
+    EXPECT_EQ(frame(), (Names{"b", "c", "d"}));
+    node->stopAction(third);
+    EXPECT_EQ(frame(), (Names{"b", "d"}));
+    node->stopAllActions();
+    EXPECT_TRUE(frame().empty());
+    node->runAction(Journaling::create("e", &journal));
+    node->runAction(Journaling::create("f", &journal));
+    EXPECT_EQ(frame(), (Names{"e", "f"}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+}
