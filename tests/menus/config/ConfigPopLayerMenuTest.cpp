@@ -10,6 +10,7 @@
 #include "menus/ConfigPopLayer.h"
 #include "menus/MenuScene.h"
 #include "menus/support/MenuTestSupport.h"
+#include "menus/support/SettingsTestSupport.h"
 #include "platform/fake/FakeFacebookPlugin.h"
 #include "startup/platform/PlatformSettings.h"
 #include "startup/platform/ServerSession.h"
@@ -34,14 +35,7 @@ protected:
         settings.accountServiceUrl = server_->accountServiceUrl();
         settings.memberSiteUrl = kMemberSite;
         account([this](loopback::Account& a) { userId_ = a.userId; });
-        for (const char* key : {ConfigPopLayer::kVolumeBgmKey, ConfigPopLayer::kVolumeSoundKey,
-                                ConfigPopLayer::kMuteBgmKey, ConfigPopLayer::kMuteSoundKey})
-            engine::UserDefault::getInstance()->deleteValueForKey(key);
-        SessionQIRO::getInstance()->loginIdLinked = false;
-        ServerSession::getInstance()->stbLinked = false;
-        SessionFacebook::getInstance()->init();
-        SessionTwitter::getInstance()->init();
-        engine::UrlOpener::getInstance()->clear();
+        resetSettingsAndLinks();
         putLayer<MenuScene>(MenuScene::kSceneId);
     }
     void TearDown() override {

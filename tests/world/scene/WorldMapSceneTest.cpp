@@ -73,6 +73,18 @@ protected:
         StageManager::getInstance()->init();
     }
 
+    // One plant on the server bearing fruits 1 and 2 (10 and 20 gold).
+    void givePlantWithFruit() {
+        account([](loopback::Account& a) {
+            loopback::WorldPlant plant;
+            plant.id = 700;
+            plant.stage = 1;
+            plant.plantId = 1;
+            plant.fruit = {1, 2};
+            a.worldPlants = {plant};
+        });
+    }
+
     // The world of the account, as the world loading scene fetches it, then the world map.
     WorldMapScene* enter() {
         ServerApiCalls* api = ServerApiCalls::getInstance();
@@ -261,14 +273,7 @@ TEST_F(WorldMapSceneTest, AnOverflowTradePopupHoldsTheRestOfTheQueue) {
 }
 
 TEST_F(WorldMapSceneTest, OffersAReadyHarvestAndCollectsItsGold) {
-    account([](loopback::Account& a) {
-        loopback::WorldPlant plant;
-        plant.id = 700;
-        plant.stage = 1;
-        plant.plantId = 1;
-        plant.fruit = {1, 2};
-        a.worldPlants = {plant};
-    });
+    givePlantWithFruit();
     WorldMapScene* map = enter();
     ASSERT_TRUE(waitUntil([map] { return map->getIsHarvestReady(); }));
     EXPECT_EQ(count("CheckHarvest"), 1);
@@ -312,14 +317,7 @@ TEST_F(WorldMapSceneTest, OffersAReadyHarvestAndCollectsItsGold) {
 }
 
 TEST_F(WorldMapSceneTest, AHarvestTheLoadingSceneCollectedShowsItsGoldFromTheIcon) {
-    account([](loopback::Account& a) {
-        loopback::WorldPlant plant;
-        plant.id = 700;
-        plant.stage = 1;
-        plant.plantId = 1;
-        plant.fruit = {1, 2};
-        a.worldPlants = {plant};
-    });
+    givePlantWithFruit();
     // As the world loading scene does: the check finds the fruit, the history collects it, and the check
     // record keeps the harvest for the world map.
     ServerApiCalls* api = ServerApiCalls::getInstance();
