@@ -144,6 +144,13 @@ void FriendListScene::settleRowCommands(bool failed) {
     if (!failed) {
         std::erase_if(friendDataList,
                       [this](const FriendData& row) { return pendingRowIds.count(row.id) != 0; });
+        // The list asked for beside the command may have been answered before the server applied it: the
+        // record then still holds the rows the server has just taken away, and its count with them.
+        if (const TabSpec* spec = tabSpec(listTab)) {
+            std::erase_if(player()->playerParam.*(spec->list), [this](const engine::Variant& row) {
+                return pendingRowIds.count(engine::valueOf(row.asVariantMap(), "id").asInt()) != 0;
+            });
+        }
     }
     pendingRowIds.clear();
 }
