@@ -274,24 +274,10 @@ TEST_F(SelectNumPopLayerTest, ARefusedOrFailedTradeChangesNothingAndTheAlertLead
         {SelectNumPopLayer::SELL, "SellItem:body=garbage", false, 5},
         {SelectNumPopLayer::SELL, "SellItem:late", false, 3},
     };
-    // "COMMAND:late" lets the command run and answers after the client's read time-out, "COMMAND:timeout"
-    // holds it unrun past that time-out; any other text is a fault in the server's text form.
-    auto inject = [this](const std::string& text) {
-        const size_t colon = text.find(':');
-        const std::string command = text.substr(0, colon);
-        const std::string kind = text.substr(colon + 1);
-        if (kind == "late") {
-            server_.faultOnce(command, loopback::FaultKind::LateReply);
-        } else if (kind == "timeout") {
-            server_.faultOnce(command, loopback::FaultKind::Timeout);
-        } else {
-            fault(text);
-        }
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         engine::RefPtr<SelectNumPopLayer> chooser = openItem(kShopItem, c.mode, 5);
-        inject(c.fault);
+        fault(c.fault);
         tapPlus(chooser.get());
         tapPlus(chooser.get());
         tapButton(chooser->getBuyButton());

@@ -268,25 +268,11 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         {"SendStaminaResult:timeout", true, false, false},
         {"SendStaminaResult:late", true, false, true},
     };
-    // "COMMAND:late" lets the command run and answers after the client's read time-out, "COMMAND:timeout"
-    // holds it unrun past that time-out; any other text is a fault in the server's text form.
-    auto inject = [this](const std::string& text) {
-        const size_t colon = text.find(':');
-        const std::string command = text.substr(0, colon);
-        const std::string kind = text.substr(colon + 1);
-        if (kind == "late") {
-            server_.faultOnce(command, loopback::FaultKind::LateReply);
-        } else if (kind == "timeout") {
-            server_.faultOnce(command, loopback::FaultKind::Timeout);
-        } else {
-            fault(text);
-        }
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         const int sceneId = currentId();
         server_->clearRequests();
-        inject(c.fault);
+        fault(c.fault);
         const int stonesBefore = info()["free_stone"].asInt() + info()["payment_stone"].asInt();
         ASSERT_FALSE(scene_->getIsHeaderPopUpOpen());
         ASSERT_TRUE(onUi<PopUpLayer>().empty());

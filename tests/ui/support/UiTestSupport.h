@@ -471,7 +471,16 @@ protected:
         });
     }
     std::vector<std::string> commands() const { return server_.commands(); }
+    // A fault in the server's text form, or "COMMAND:late" (the command runs and is answered after the
+    // client's read time-out) or "COMMAND:timeout" (held unrun past that time-out), once.
     void fault(const std::string& text) {
+        const size_t colon = text.find(':');
+        const std::string kind = colon == std::string::npos ? "" : text.substr(colon + 1);
+        if (kind == "late" || kind == "timeout") {
+            server_.faultOnce(text.substr(0, colon),
+                              kind == "late" ? loopback::FaultKind::LateReply : loopback::FaultKind::Timeout);
+            return;
+        }
         std::string error;
         const auto parsed = loopback::parseFault(text, error);
         ASSERT_TRUE(parsed) << error;

@@ -1,0 +1,26 @@
+#pragma once
+// A fresh writable folder for a target that stores settings, made on first use and removed at exit, with
+// the logs quiet; ends in "/".
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/system/FileUtils.h"
+#include "engine/system/UserDefault.h"
+
+inline const std::string& fuzzWritableFolder() {
+    static const std::string path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvessa-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        engine::setLogQuiet(true);
+        engine::FileUtils::getInstance()->setWritablePath(pattern);
+        std::atexit([] {
+            engine::UserDefault::destroyInstance();
+            std::error_code ignored;
+            std::filesystem::remove_all(engine::FileUtils::getInstance()->getWritablePath(), ignored);
+        });
+        return pattern + "/";
+    }();
+    return path;
+}
