@@ -60,6 +60,15 @@ private:
     std::vector<std::string>* journal_ = nullptr;
 };
 
+// Takes another node off its parent as it exits.
+struct Remover : Node {
+    Node* victim = nullptr;
+    void onExit() override {
+        Node::onExit();
+        victim->removeFromParent();
+    }
+};
+
 class NodeTest : public ::testing::Test {
 protected:
     // A running scene to hang nodes on.
@@ -360,13 +369,6 @@ TEST_F(NodeTest, ASiblingRemovedDuringTheTreesExitExitsOnce) {
     JournalNode* second = JournalNode::create("second", &journal);
     holder->addChild(first);
     holder->addChild(second);
-    struct Remover : Node {
-        Node* victim = nullptr;
-        void onExit() override {
-            Node::onExit();
-            victim->removeFromParent();
-        }
-    };
     auto* remover = createAutoreleased<Remover>();
     remover->victim = second;
     holder->addChild(remover, -1);  // exits before its siblings
@@ -390,13 +392,6 @@ TEST_F(NodeTest, ANodeLetGoAtTheEndOfAWalkMayTakeAnotherTreeDownInItsDestructor)
     auto* opener = createAutoreleased<Opener>();
     opener->setName("opener");
     opener->popup = popup;
-    struct Remover : Node {
-        Node* victim = nullptr;
-        void onExit() override {
-            Node::onExit();
-            victim->removeFromParent();
-        }
-    };
     auto* remover = createAutoreleased<Remover>();
     remover->victim = opener;
     Node* holder = Node::create();
