@@ -107,7 +107,7 @@ void GameManager::gameInit() {
     firstActionLayer = nullptr;
     uiLayer->removeAllChildren();
     gameState = StateWaiting;
-    isGameStart = isFollow = isTouchProc = isInitEnd = isPlayStarted = false;
+    isGameStart = isFollow = isTouchProc = isInitEnd = isPlayStarted = goalReached = false;
     report = Report::None;
     pauseRequests.clear();
     firstActionRequests.clear();
@@ -178,6 +178,7 @@ void GameManager::gameUpdate(float dt) {
         return;
     }
     if (characters->getCoolDown()) {
+        goalReached = true;
         gameState = StateRunOver;
         Kob_SoundManager::StopMusic();
         if (headerFooter) headerFooter->setHeaderMode(GameHeaderFooter::HeaderRunOver);
@@ -364,6 +365,9 @@ void GameManager::pushPause() {
 
 void GameManager::httpErrorProc() {
     if (isHttpError) return;
+    // An alert that comes while a guide closes or the count-down runs finds nothing to pause yet: the
+    // pause waits for play to begin under the alert, so the run never plays on behind it.
+    if (gameState != StatePlaying && gameState != StatePaused) return;
     setIsPause(true);
     isHttpError = true;
 }
@@ -584,7 +588,7 @@ void GameManager::resetForTesting() {
     continueLayer = nullptr;
     firstActionLayer = nullptr;
     gameState = StateWaiting;
-    isFollow = isGameStart = isHttpError = isTouchProc = isInitEnd = isPlayStarted = false;
+    isFollow = isGameStart = isHttpError = isTouchProc = isInitEnd = isPlayStarted = goalReached = false;
     report = Report::None;
     reportFailuresBefore = 0;
     prevLayerY = layerY = 0.0f;

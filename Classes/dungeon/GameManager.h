@@ -84,7 +84,8 @@ public:
     void giveUp();
     void setIsPause(bool pause);
     void pushPause();
-    // Each frame while a server-error alert shows; only the first call of a run pauses.
+    // Each frame while a server-error alert shows; only the first call of a run that finds it playing
+    // (or paused) pauses, once.
     void httpErrorProc();
     void showFirstAction(int guide);
     void showFirstAction(int guide, const std::vector<bool>& flags);
@@ -131,6 +132,9 @@ public:
     void endRunReport() { report = Report::None; }
     Report getRunReport() const { return report; }
     bool isRunReportOut() const { return report != Report::None; }
+    // The goal is dug: the run only closes from here (its stage-clear guide, then the result), and what
+    // goes wrong meanwhile is the result screen's to show.
+    bool isGoalReached() const { return goalReached; }
     // Back to the state at construction, unbound (tests).
     void resetForTesting();
 
@@ -174,6 +178,7 @@ private:
     bool isTouchProc = false;
     bool isInitEnd = false;
     bool isPlayStarted = false;
+    bool goalReached = false;
     // The game-start guide's touches: 0 on its first page.
     int gameStartGuideTouches = 0;
     Report report = Report::None;

@@ -52,9 +52,10 @@ bool GameScene::init() {
 
 void GameScene::update(float dt) {
     GameManager* manager = GameManager::getInstance();
-    // Once the run's report is out this scene is fading away: its outcome is shown by the screen that
-    // follows, which stays, and not on this one (nor cleared here before that screen reads it).
-    if (manager->isRunReportOut()) {
+    // Once the goal is dug this scene only closes and fades away: what fails from then on (the run's
+    // report, the stage-clear guide's, the tutorial step) is shown by the screen that follows, which
+    // stays, and not on this one (nor cleared here before that screen reads it).
+    if (manager->isGoalReached() || manager->isRunReportOut()) {
         Kob_SoundManager::ResetSoundEffectsNum();
         return;
     }
