@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/VariantArena.h"
 #include "engine/system/FileUtils.h"
 
 using engine::Variant;
@@ -101,7 +102,7 @@ public:
         return result.ec == std::errc() && result.ptr == end && number(value);
     }
     bool String(const char* s, rapidjson::SizeType length, bool) {
-        return count() && push(textOf(s, length));
+        return count() && push(Variant::readText(textOf(s, length), arena_));
     }
     bool Key(const char* s, rapidjson::SizeType length, bool) {
         names_.push_back(textOf(s, length));
@@ -124,10 +125,7 @@ public:
     bool EndArray(rapidjson::SizeType elements) {
         --depth_;
         const auto first = values_.end() - elements;
-        Variant array(VariantList{});
-        VariantList& list = array.asVariantList();
-        list.reserve(elements);
-        list.insert(list.end(), std::make_move_iterator(first), std::make_move_iterator(values_.end()));
+        Variant array = Variant::readList(values_.data() + (values_.size() - elements), elements, arena_);
         values_.erase(first, values_.end());
         values_.push_back(std::move(array));
         return true;
@@ -141,14 +139,9 @@ public:
 private:
     Variant collectMembers(std::vector<std::string_view>::iterator names,
                            std::vector<Variant>::iterator values, rapidjson::SizeType members) {
-        Variant object(VariantMap{});
-        VariantMap& map = object.asVariantMap();
-        map.reserve(members);
-        for (rapidjson::SizeType i = 0; i < members; ++i) {
-            // try_emplace keeps the member already there: the first of duplicate names wins.
-            map.try_emplace(names[i], std::move(values[i]));
-        }
-        return object;
+        // The first of duplicate names wins.
+        return Variant::readMap(names_.data() + (names - names_.begin()),
+                                values_.data() + (values - values_.begin()), members, arena_);
     }
     Variant lastMemberArray(rapidjson::SizeType members) {
         if (members > 0 && values_.back().getType() == Variant::Type::VECTOR)
@@ -184,6 +177,8 @@ private:
     }
 
     RootShape shape_;
+    // The reading thread's: what the tree holds comes from its chunks (engine/base/VariantArena.h).
+    engine::VariantArena& arena_ = engine::VariantArena::local();
     std::vector<Variant> values_;
     std::vector<std::string_view> names_;  // into the text being read
     int depth_ = 0;

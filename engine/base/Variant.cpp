@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <type_traits>
+
+#include "engine/base/VariantArena.h"
 
 namespace engine {
 
@@ -143,8 +146,50 @@ void Variant::setText(std::string_view v) {
     textSize_ = kHeapText;
 }
 
+Variant Variant::readText(std::string_view v, VariantArena& arena) {
+    Variant out;
+    const size_t bytes = sizeof(HeapText) + v.size() + 1;
+    if (v.size() <= kInlineText || !VariantArena::holds(bytes)) {
+        out.setText(v);
+    } else {
+        auto* heap = new (arena.allocate(bytes)) HeapText{v.size()};
+        std::memcpy(heap->chars(), v.data(), v.size());
+        heap->chars()[v.size()] = '\0';
+        out.store(heap);
+        out.textSize_ = kInArena;
+    }
+    out.type_ = Type::STRING;
+    return out;
+}
+
+Variant Variant::readList(Variant* first, size_t count, VariantArena& arena) {
+    Variant out;
+    out.type_ = Type::VECTOR;
+    if (count == 0) {
+        out.store(static_cast<VariantList*>(nullptr));
+        return out;
+    }
+    auto* list = new (arena.allocate(sizeof(VariantList))) VariantList();
+    out.store(list);
+    out.textSize_ = kInArena;  // owned from here on, should the elements' buffer fail
+    list->reserve(count);
+    list->insert(list->end(), std::make_move_iterator(first), std::make_move_iterator(first + count));
+    return out;
+}
+
+Variant Variant::readMap(const std::string_view* names, Variant* values, uint32_t count,
+                         VariantArena& arena) {
+    Variant out;
+    auto* map = new (arena.allocate(sizeof(VariantMap))) VariantMap();
+    out.store(map);
+    out.textSize_ = kInArena;
+    out.type_ = Type::MAP;
+    map->adoptRead(names, values, count, arena);
+    return out;
+}
+
 std::string_view Variant::text() const {
-    if (textSize_ != kHeapText) return std::string_view(reinterpret_cast<const char*>(bytes_), textSize_);
+    if (textSize_ <= kInlineText) return std::string_view(reinterpret_cast<const char*>(bytes_), textSize_);
     HeapText* heap = load<HeapText*>();
     return std::string_view(heap->chars(), heap->size);
 }
@@ -178,13 +223,29 @@ Variant& Variant::operator=(Variant&& other) noexcept {
 void Variant::destroy() noexcept {
     switch (type_) {
         case Type::STRING:
-            if (textSize_ == kHeapText) ::operator delete(load<HeapText*>());
+            if (textSize_ == kHeapText) {
+                ::operator delete(load<HeapText*>());
+            } else if (textSize_ == kInArena) {
+                VariantArena::release(load<HeapText*>());
+            }
             break;
         case Type::VECTOR:
-            delete listPointer();
+            if (textSize_ == kInArena) {
+                VariantList* list = listPointer();
+                list->~VariantList();
+                VariantArena::release(list);
+            } else {
+                delete listPointer();
+            }
             break;
         case Type::MAP:
-            delete load<VariantMap*>();
+            if (textSize_ == kInArena) {
+                auto* map = load<VariantMap*>();
+                map->~VariantMap();
+                VariantArena::release(map);
+            } else {
+                delete load<VariantMap*>();
+            }
             break;
         case Type::INT_KEY_MAP:
             delete load<VariantIntMap*>();
@@ -200,15 +261,19 @@ void Variant::copyFrom(const Variant& other) {
             setText(other.text());
             break;
         case Type::VECTOR: {
+            // A copy is the heap's, wherever the original lives.
             const VariantList* list = other.listPointer();
             store(list && !list->empty() ? new VariantList(*list) : static_cast<VariantList*>(nullptr));
+            textSize_ = 0;
             break;
         }
         case Type::MAP:
             store(new VariantMap(*other.load<VariantMap*>()));
+            textSize_ = 0;
             break;
         case Type::INT_KEY_MAP:
             store(new VariantIntMap(*other.load<VariantIntMap*>()));
+            textSize_ = 0;
             break;
         default:
             textSize_ = other.textSize_;
@@ -340,6 +405,7 @@ VariantList& Variant::asVariantList() {
     if (!list) {
         list = new VariantList;
         store(list);
+        textSize_ = 0;
     }
     return *list;
 }

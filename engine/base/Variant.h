@@ -15,7 +15,8 @@ namespace engine {
 
 class Variant;
 using VariantList = std::vector<Variant>;
-class VariantMap;  // engine/base/VariantMap.h
+class VariantMap;    // engine/base/VariantMap.h
+class VariantArena;  // engine/base/VariantArena.h
 using VariantIntMap = std::unordered_map<int, Variant>;
 
 class alignas(8) Variant {
@@ -91,10 +92,21 @@ public:
     // A short description for logs and test failures (JSON-like).
     std::string describe() const;
 
+    // For readers of text formats: values whose storage (long texts, the list and map objects and a
+    // map's members) comes from `arena` where it fits. They behave as any other variant; see
+    // VariantArena.h for what their storage costs.
+    static Variant readText(std::string_view v, VariantArena& arena);
+    // A list of the `count` values from `first` on (moved from).
+    static Variant readList(Variant* first, size_t count, VariantArena& arena);
+    // An object of `count` members, names[i] with values[i] (moved from); the first of duplicate names
+    // wins.
+    static Variant readMap(const std::string_view* names, Variant* values, uint32_t count,
+                           VariantArena& arena);
+
 private:
     // What a variant owns: a text too long to stay in place, a list with elements, a map.
     bool ownsStorage() const {
-        return type_ > Type::STRING || (type_ == Type::STRING && textSize_ == kHeapText);
+        return type_ > Type::STRING || (type_ == Type::STRING && textSize_ > kInlineText);
     }
     // Releases what the variant owns; the variant is left without a live member (type_ unchanged).
     void destroy() noexcept;
@@ -118,7 +130,10 @@ private:
     // kInlineText bytes in place or, eight-aligned at bytes_ + 6, the scalar or the one owning pointer
     // (a long text, a list, a map). Containers behind a pointer keep references into them valid while
     // the variant holding them moves (in a list that grows, say). An empty list owns nothing.
+    // textSize_ tells where what the pointer leads to lives: for a text kHeapText or kInArena, for a
+    // list or map 0 (the heap) or kInArena (a VariantArena chunk).
     static constexpr uint8_t kHeapText = 0xff;
+    static constexpr uint8_t kInArena = 0xfe;
     static constexpr size_t kInlineText = 14;
     static constexpr size_t kPayload = 6;
     template <typename T>
@@ -133,7 +148,7 @@ private:
     }
 
     Type type_ = Type::NONE;
-    uint8_t textSize_ = 0;  // a STRING's length in place, or kHeapText
+    uint8_t textSize_ = 0;  // a STRING's length in place, kHeapText or kInArena; for containers 0 or kInArena
     unsigned char bytes_[kInlineText] = {};
 };
 

@@ -6,11 +6,23 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/VariantArena.h"
+
 namespace engine {
 
 VariantMap::Block* VariantMap::newBlock(uint32_t capacity) {
     void* memory = ::operator new(sizeof(Block) + sizeof(value_type) * capacity);
-    return new (memory) Block{nullptr, capacity, 0};
+    return new (memory) Block{nullptr, capacity, false, 0};
+}
+
+void VariantMap::freeBlock(Block* block) noexcept {
+    const bool inArena = block->inArena;
+    block->~Block();
+    if (inArena) {
+        VariantArena::release(block);
+    } else {
+        ::operator delete(block);
+    }
 }
 
 bool VariantMap::indexHolds(uint64_t capacity, uint64_t members) {
@@ -94,8 +106,7 @@ void VariantMap::release() noexcept {
         Block* next = block->next;
         value_type* slots = block->slots();
         for (uint32_t i = 0; i < block->used; ++i) slots[i].~value_type();
-        block->~Block();
-        ::operator delete(block);
+        freeBlock(block);
         block = next;
     }
 }
@@ -163,7 +174,7 @@ const Variant& VariantMap::at(std::string_view name) const {
 }
 
 VariantMap::value_type* VariantMap::nextSlot() {
-    if (size_ == UINT32_MAX) throw std::length_error("VariantMap: too many members");
+    if (size_ == kMaxMembers) throw std::length_error("VariantMap: too many members");
     if (!head_) {
         head_ = tail_ = newBlock(4);
     } else if (tail_->used == tail_->capacity) {
@@ -250,10 +261,7 @@ VariantMap::iterator VariantMap::erase(const_iterator position) {
     if (tail_->used == 0 && tail_ != head_) {
         // The emptied block stays as the one spare after the new last, so erasing and inserting at a
         // block's edge does not allocate each time.
-        if (Block* spare = std::exchange(tail_->next, nullptr)) {
-            spare->~Block();
-            ::operator delete(spare);
-        }
+        if (Block* spare = std::exchange(tail_->next, nullptr)) freeBlock(spare);
         Block* before = head_;
         while (before->next != tail_) before = before->next;
         tail_ = before;
@@ -284,6 +292,53 @@ void VariantMap::merge(VariantMap& source) {
         if (try_emplace(name, std::move(value)).second) moved.push_back(name);
     }
     for (const std::string& name : moved) source.erase(name);
+}
+
+namespace {
+
+// A cheap stand-in for a name while an object is read: its length and its first and last bytes.
+uint32_t quickBit(std::string_view name) {
+    if (name.empty()) return 0;
+    return (static_cast<uint32_t>(name.size()) + static_cast<unsigned char>(name.front()) * 5u +
+            static_cast<unsigned char>(name.back()) * 11u) &
+           63u;
+}
+
+}  // namespace
+
+void VariantMap::adoptRead(const std::string_view* names, Variant* values, uint32_t count,
+                           VariantArena& arena) {
+    if (count == 0) return;
+    if (count > kMaxMembers) throw std::length_error("VariantMap: too many members");
+    if (head_) release();
+    const size_t bytes = sizeof(Block) + sizeof(value_type) * count;
+    head_ = tail_ = VariantArena::holds(bytes) ? new (arena.allocate(bytes)) Block{nullptr, count, true, 0}
+                                               : newBlock(count);
+    if (count > kScanLimit) {
+        // The index at its final size; each name is looked up there once.
+        buildIndex(count);
+        for (uint32_t i = 0; i < count; ++i) try_emplace(names[i], std::move(values[i]));
+        return;
+    }
+    // A small object: a 64-bit filter of the names so far. Only a name whose bit is already set is
+    // compared with the names before it (rows seldom repeat a name, so nearly none are).
+    uint64_t seen = 0;
+    Block* block = head_;
+    value_type* slots = block->slots();
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view name = names[i];
+        const uint64_t bit = uint64_t{1} << quickBit(name);
+        if (seen & bit) {
+            bool repeated = false;
+            for (uint32_t j = 0; j < i && !repeated; ++j) repeated = names[j] == name;
+            if (repeated) continue;  // the first of duplicate names wins
+        }
+        seen |= bit;
+        new (&slots[block->used]) value_type(std::piecewise_construct, std::forward_as_tuple(name),
+                                             std::forward_as_tuple(std::move(values[i])));
+        ++block->used;
+        ++size_;
+    }
 }
 
 bool operator==(const VariantMap& a, const VariantMap& b) {

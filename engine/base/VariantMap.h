@@ -47,6 +47,7 @@ public:
 
     // Objects up to this size are searched by scanning their names; larger ones keep a hash index.
     static constexpr uint32_t kScanLimit = 16;
+    static constexpr uint32_t kMaxMembers = INT32_MAX;
 
     template <bool Const>
     class Iterator {
@@ -113,7 +114,7 @@ public:
 
     bool empty() const noexcept { return size_ == 0; }
     size_t size() const noexcept { return size_; }
-    size_t max_size() const noexcept { return UINT32_MAX; }
+    size_t max_size() const noexcept { return kMaxMembers; }
     void clear() noexcept { release(); }
     // Room for `count` members in all, so reading an object of known size allocates once.
     void reserve(size_t count);
@@ -190,12 +191,18 @@ public:
     // The same names with equal values, in any order.
     friend bool operator==(const VariantMap& a, const VariantMap& b);
 
+    // For readers of text formats, on a map without members: takes in names[i] with values[i] (moved
+    // from) for i below `count`, the first of duplicate names winning. Their block comes from `arena`
+    // where it fits; members added later go to blocks of their own, as always.
+    void adoptRead(const std::string_view* names, Variant* values, uint32_t count, VariantArena& arena);
+
 private:
     // A run of members. Blocks before the last one in use (tail_) are full; tail_ holds at least one
     // member unless it is the first; blocks after tail_ are empty spares.
     struct Block {
         Block* next;
-        uint32_t capacity;
+        uint32_t capacity : 31;
+        uint32_t inArena : 1;  // a VariantArena chunk's, not the heap's
         uint32_t used;
         value_type* slots() { return reinterpret_cast<value_type*>(this + 1); }
     };
@@ -211,6 +218,7 @@ private:
     };
 
     static Block* newBlock(uint32_t capacity);
+    static void freeBlock(Block* block) noexcept;
     static uint32_t hashOf(std::string_view name);
     iterator iteratorAt(Position p) { return iterator(p.block, p.index); }
     // Where `name` is; with an index, its hash goes to *hash as well.
