@@ -1,10 +1,13 @@
 #include "Util/JsonConverter.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/system/FileUtils.h"
@@ -110,6 +113,48 @@ TEST(JsonConverterReadTest, DuplicateNamesKeepTheFirstValueOfAnyKind) {
     EXPECT_EQ(map["list"], Variant(VariantList{Variant(VariantMap{{"a", Variant(1.0)}})}));
     EXPECT_EQ(map["k"], Variant("first"));  // names end at a NUL as texts do
     EXPECT_EQ(map["deep"], Variant(VariantMap{{"d", Variant(VariantList{Variant(1.0)})}}));
+}
+
+TEST(JsonConverterReadTest, PartsOfAReplyOutliveTheReplyAndTheThreadThatReadIt) {
+    // Rows enough for many of the reader's storage chunks, objects on both sides of the size where names
+    // are indexed (with a repeated name in each), long texts and lists.
+    std::string text = R"({"result_code":0,"result":{"user_item":[)";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string id = std::to_string(i);
+        text += (i ? "," : "") + std::string(R"({"id":)") + id + R"(,"name":"a long name for item )" + id +
+                R"(","rate":0.25,"tags":[)" + id + R"(,"t",{"k":"v"}],"id":-1})";
+    }
+    text += R"(],"big":{)";
+    for (int i = 0; i < 40; ++i)
+        text += "\"m" + std::to_string(i) + "\":\"text of member " + std::to_string(i) + "\",";
+    text += R"("m0":"repeated"},"note":"a note long enough to be kept apart"}})";
+    // The same text read the library's way into values of the heap's own: what every part must equal.
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    const VariantMap expected = json()->AssigneDataFromObject(doc);
+
+    VariantMap reply;
+    std::thread([&] { reply = json()->convertToValueMap(text.c_str()); }).join();
+    ASSERT_EQ(reply, expected);
+    VariantMap record;
+    VariantMap& result = reply["result"].asVariantMap();
+    record["user_item"] = std::move(result["user_item"]);
+    Variant big = result["big"];  // a copy
+    Variant note = std::move(result["note"]);
+    // The rest of the reply goes on another thread again.
+    std::thread([taken = std::move(reply)]() mutable { taken.clear(); }).join();
+    const VariantMap& expectedResult = expected.at("result").asVariantMap();
+    EXPECT_EQ(record.at("user_item"), expectedResult.at("user_item"));
+    EXPECT_EQ(big, expectedResult.at("big"));
+    EXPECT_EQ(big.asVariantMap().at("m0"), Variant("text of member 0"));
+    EXPECT_EQ(note, expectedResult.at("note"));
+    // They change as any value does.
+    VariantList& items = record["user_item"].asVariantList();
+    items.erase(items.begin());
+    items.front().asVariantMap()["extra"] = Variant(1);
+    EXPECT_EQ(items.size(), 2999u);
+    EXPECT_EQ(items.front().asVariantMap().size(), 5u);
 }
 
 TEST(JsonConverterReadTest, EscapesAreDecodedInNamesAndTexts) {

@@ -1,0 +1,396 @@
+// Trees whose nodes live in VariantArena chunks: every node still owns its storage on its own. Under the
+// sanitizers a chunk freed too early, a node given back to the wrong place or twice shows as a fault;
+// chunksAlive() shows a chunk kept too long.
+#include "engine/base/VariantArena.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Variant.h"
+
+namespace {
+
+using engine::Variant;
+using engine::VariantArena;
+using engine::VariantList;
+using engine::VariantMap;
+
+std::string longText(int i) {
+    return "a text of row " + std::to_string(i) + " too long to be held in place";
+}
+
+// {"id":i,"name":<long text>,"tags":[i,"t"],"box":{"n":i}} read into `arena`.
+Variant readRow(VariantArena& arena, int i) {
+    std::string_view boxNames[] = {"n"};
+    Variant boxValues[] = {Variant(static_cast<double>(i))};
+    Variant tags[] = {Variant(static_cast<double>(i)), Variant::readText("t", arena)};
+    std::string_view names[] = {"id", "name", "tags", "box"};
+    Variant values[] = {Variant(static_cast<double>(i)), Variant::readText(longText(i), arena),
+                        Variant::readList(tags, 2, arena), Variant::readMap(boxNames, boxValues, 1, arena)};
+    return Variant::readMap(names, values, 4, arena);
+}
+
+// The row readRow(i) made, built on the heap.
+Variant heapRow(int i) {
+    return Variant(VariantMap{{"id", Variant(static_cast<double>(i))},
+                              {"name", Variant(longText(i))},
+                              {"tags", Variant(VariantList{Variant(static_cast<double>(i)), Variant("t")})},
+                              {"box", Variant(VariantMap{{"n", Variant(static_cast<double>(i))}})}});
+}
+
+// {"result":{"user_item":[rows first..first+count), "note":<long text>}, "code":0}
+Variant readReply(VariantArena& arena, int first, int count) {
+    std::vector<Variant> rows;
+    for (int i = first; i < first + count; ++i) rows.push_back(readRow(arena, i));
+    std::string_view resultNames[] = {"user_item", "note"};
+    Variant resultValues[] = {Variant::readList(rows.data(), rows.size(), arena),
+                              Variant::readText(longText(-first), arena)};
+    std::string_view names[] = {"result", "code"};
+    Variant values[] = {Variant::readMap(resultNames, resultValues, 2, arena), Variant(0.0)};
+    return Variant::readMap(names, values, 2, arena);
+}
+
+void expectRows(const VariantList& rows, int first, int count) {
+    ASSERT_EQ(rows.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)], heapRow(first + i)) << first + i;
+}
+
+// Enough rows to fill several chunks.
+constexpr int kManyRows = 2000;
+
+TEST(VariantArenaTest, ReadValuesEqualTheirHeapTwinsAndFreeTheirChunks) {
+    const size_t before = VariantArena::chunksAlive();
+    {
+        auto arena = std::make_unique<VariantArena>();
+        Variant reply = readReply(*arena, 0, kManyRows);
+        EXPECT_GT(VariantArena::chunksAlive(), before + 2);
+        arena.reset();  // the builder lets go of its chunk: the tree keeps them all
+        expectRows(valueOf(reply.asVariantMap(), "result").asVariantMap().at("user_item").asVariantList(), 0,
+                   kManyRows);
+        EXPECT_EQ(valueOf(valueOf(reply.asVariantMap(), "result").asVariantMap(), "note"),
+                  Variant(longText(0)));
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, SubtreeMovedOutOutlivesTheTree) {
+    const size_t before = VariantArena::chunksAlive();
+    Variant items;
+    VariantMap result;
+    {
+        VariantArena arena;
+        Variant reply = readReply(arena, 0, kManyRows);
+        Variant unrelated = readReply(arena, 5000, 50);
+        items = std::move(reply.asVariantMap()["result"].asVariantMap()["user_item"]);
+        result = std::move(unrelated.asVariantMap()["result"].asVariantMap());
+    }  // the arena and both trees are gone
+    expectRows(items.asVariantList(), 0, kManyRows);
+    expectRows(result.at("user_item").asVariantList(), 5000, 50);
+    EXPECT_EQ(result.at("note"), Variant(longText(-5000)));
+    // The moved-out parts still change as any other.
+    items.asVariantList().push_back(heapRow(-1));
+    items.asVariantList().front().asVariantMap()["id"] = Variant("changed");
+    EXPECT_EQ(items.asVariantList().back(), heapRow(-1));
+    result.erase("note");
+    EXPECT_EQ(result.size(), 1u);
+    items = Variant();
+    EXPECT_GT(VariantArena::chunksAlive(), before);  // `result` still holds its chunk
+    result.clear();
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, CopiesOfReadValuesAreTheirOwnAndChangeAlone) {
+    const size_t before = VariantArena::chunksAlive();
+    Variant copy;
+    VariantMap mapCopy;
+    VariantList listCopy;
+    Variant textCopy;
+    {
+        VariantArena arena;
+        Variant row = readRow(arena, 7);
+        Variant text = Variant::readText(longText(7), arena);
+        copy = row;
+        mapCopy = row.asVariantMap();
+        listCopy = row.asVariantMap().at("tags").asVariantList();
+        textCopy = text;
+        // Changing a copy leaves the read value as it was, and the other way round.
+        copy.asVariantMap()["name"] = Variant("copy");
+        copy.asVariantMap().erase("id");
+        copy.asVariantMap()["box"].asVariantMap()["n"] = Variant(-1);
+        mapCopy["extra"] = Variant(1);
+        listCopy.push_back(Variant(2));
+        EXPECT_EQ(row, heapRow(7));
+        row.asVariantMap()["tags"].asVariantList().clear();
+        EXPECT_EQ(mapCopy.at("tags"), heapRow(7).asVariantMap().at("tags"));
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), before);  // the copies hold none of the arena
+    EXPECT_EQ(copy.asVariantMap().at("name"), Variant("copy"));
+    EXPECT_FALSE(copy.asVariantMap().contains("id"));
+    EXPECT_EQ(copy.asVariantMap().at("box").asVariantMap().at("n"), Variant(-1));
+    EXPECT_EQ(mapCopy.size(), 5u);
+    EXPECT_EQ(listCopy.size(), 3u);
+    EXPECT_EQ(textCopy, Variant(longText(7)));
+}
+
+TEST(VariantArenaTest, ReadMapsGrowShrinkAndClearPastTheirFirstBlock) {
+    const size_t before = VariantArena::chunksAlive();
+    {
+        Variant row;
+        {
+            VariantArena arena;
+            row = readRow(arena, 3);
+        }
+        VariantMap& map = row.asVariantMap();
+        // Past the read block (four members) and past the index limit.
+        for (int i = 0; i < 100; ++i) map["added_" + std::to_string(i)] = Variant(i);
+        EXPECT_EQ(map.size(), 104u);
+        for (int i = 0; i < 100; i += 2) EXPECT_EQ(map.erase("added_" + std::to_string(i)), 1u);
+        EXPECT_EQ(map.erase("id"), 1u);  // a read member: the last added takes its place in the read block
+        EXPECT_EQ(map.size(), 53u);
+        for (int i = 1; i < 100; i += 2) EXPECT_EQ(map.at("added_" + std::to_string(i)), Variant(i));
+        EXPECT_EQ(map.at("name"), Variant(longText(3)));
+        size_t seen = 0;
+        for (auto it = map.begin(); it != map.end(); ++it) ++seen;
+        EXPECT_EQ(seen, 53u);
+        map.reserve(500);
+        // Erasing down to nothing, then refilling, goes through the read block and the grown ones.
+        while (!map.empty()) map.erase(map.begin());
+        for (int i = 0; i < 20; ++i) map[std::to_string(i)] = Variant(i);
+        EXPECT_EQ(map.size(), 20u);
+        map.clear();
+        EXPECT_TRUE(map.empty());
+        map["again"] = Variant(1);
+        EXPECT_EQ(map.at("again"), Variant(1));
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, SwapMergeEraseAndAssignBetweenReadAndHeapMaps) {
+    const size_t before = VariantArena::chunksAlive();
+    {
+        Variant readA, readB;
+        {
+            VariantArena arena;
+            readA = readRow(arena, 1);
+            readB = readReply(arena, 10, 30);
+        }
+        Variant heap = heapRow(2);
+        VariantMap& a = readA.asVariantMap();
+        VariantMap& h = heap.asVariantMap();
+        a.swap(h);  // the read members now belong to the heap map's object and the other way round
+        EXPECT_EQ(heap, heapRow(1));
+        EXPECT_EQ(readA, heapRow(2));
+        swap(a, h);
+        EXPECT_EQ(readA, heapRow(1));
+
+        // Merge both ways: members move between read and heap blocks.
+        VariantMap incoming{{"id", Variant(99)}, {"fresh", Variant(longText(99))}};
+        a.merge(incoming);
+        EXPECT_EQ(a.at("id"), Variant(1.0));  // kept: the name was there
+        EXPECT_EQ(a.at("fresh"), Variant(longText(99)));
+        EXPECT_EQ(incoming.size(), 1u);
+        VariantMap target;
+        target.merge(readB.asVariantMap());
+        EXPECT_TRUE(readB.asVariantMap().empty());
+        expectRows(target.at("result").asVariantMap().at("user_item").asVariantList(), 10, 30);
+
+        // Erase from either kind after the exchange, then assign across.
+        a.erase("tags");
+        h.erase("box");
+        VariantMap moved = std::move(a);
+        EXPECT_TRUE(a.empty());
+        a = h;
+        EXPECT_EQ(a, h);
+        h = std::move(moved);
+        EXPECT_EQ(h.at("fresh"), Variant(longText(99)));
+        EXPECT_FALSE(h.contains("tags"));
+        // A variant that holds a read map takes one of its own members.
+        heap = heap.asVariantMap()["box"];
+        EXPECT_EQ(heap, Variant(VariantMap{{"n", Variant(1.0)}}));
+        heap = std::move(target["result"].asVariantMap()["user_item"]);
+        target.clear();
+        expectRows(heap.asVariantList(), 10, 30);
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, TreesFreedOnAnotherThreadWhileTheirReaderGoesOn) {
+    const size_t before = VariantArena::chunksAlive();
+    constexpr int kTrees = 60;
+    std::vector<Variant> trees(kTrees);
+    std::vector<std::thread> freers;
+    {
+        std::thread reader([&] {
+            for (int t = 0; t < kTrees; ++t) {
+                trees[static_cast<size_t>(t)] = readReply(VariantArena::local(), t * 100, 40);
+            }
+        });
+        reader.join();
+    }
+    // The reader's thread has ended: its arena let go of its chunk.
+    for (int f = 0; f < 4; ++f) {
+        freers.emplace_back([&, f] {
+            for (int t = f; t < kTrees; t += 4) {
+                Variant tree = std::move(trees[static_cast<size_t>(t)]);
+                expectRows(tree.asVariantMap().at("result").asVariantMap().at("user_item").asVariantList(),
+                           t * 100, 40);
+            }
+        });
+    }
+    for (auto& f : freers) f.join();
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+
+    // Reading and freeing at the same time: each tree is freed while its reader goes on filling the same
+    // chunk, so both threads change its count at once.
+    std::vector<Variant> handed(400);
+    std::atomic<int> ready{0};
+    std::thread reader([&] {
+        for (int t = 0; t < 400; ++t) {
+            handed[static_cast<size_t>(t)] = readReply(VariantArena::local(), t, 8);
+            ready.store(t + 1, std::memory_order_release);
+        }
+    });
+    std::thread freer([&] {
+        for (int t = 0; t < 400; ++t) {
+            while (ready.load(std::memory_order_acquire) <= t) std::this_thread::yield();
+            Variant tree = std::move(handed[static_cast<size_t>(t)]);
+            EXPECT_EQ(tree.asVariantMap().at("result").asVariantMap().at("user_item").asVariantList().size(),
+                      8u);
+        }
+    });
+    reader.join();
+    freer.join();
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, ManyTreesAliveAtOnceFreedInAnyOrder) {
+    const size_t before = VariantArena::chunksAlive();
+    constexpr int kTrees = 150;
+    std::vector<Variant> trees;
+    {
+        VariantArena arena;
+        for (int t = 0; t < kTrees; ++t) trees.push_back(readReply(arena, t * 10, 10));
+    }
+    std::vector<int> order(kTrees);
+    for (int t = 0; t < kTrees; ++t) order[static_cast<size_t>(t)] = t;
+    std::shuffle(order.begin(), order.end(), std::mt19937(47));
+    for (size_t k = 0; k < order.size(); ++k) {
+        trees[static_cast<size_t>(order[k])] = Variant();
+        // Every tree not yet freed is whole, whichever of its neighbours in the chunks went.
+        if (k % 25 == 0) {
+            for (size_t rest = k + 1; rest < order.size(); ++rest) {
+                const int t = order[rest];
+                expectRows(trees[static_cast<size_t>(t)]
+                               .asVariantMap()
+                               .at("result")
+                               .asVariantMap()
+                               .at("user_item")
+                               .asVariantList(),
+                           t * 10, 10);
+            }
+        }
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, AChunkGoesExactlyWhenItsLastNodeGoes) {
+    const size_t before = VariantArena::chunksAlive();
+    std::vector<Variant> texts;
+    auto arena = std::make_unique<VariantArena>();
+    for (int i = 0; i < 10; ++i) texts.push_back(Variant::readText(longText(i), *arena));
+    EXPECT_EQ(VariantArena::chunksAlive(), before + 1);
+    // Every node gone while the arena still fills the chunk: the chunk stays for what comes next.
+    texts.clear();
+    EXPECT_EQ(VariantArena::chunksAlive(), before + 1);
+    for (int i = 0; i < 10; ++i) texts.push_back(Variant::readText(longText(i), *arena));
+    arena.reset();
+    EXPECT_EQ(VariantArena::chunksAlive(), before + 1);
+    while (texts.size() > 1) {
+        texts.erase(texts.begin());
+        EXPECT_EQ(VariantArena::chunksAlive(), before + 1);
+    }
+    EXPECT_EQ(texts.back(), Variant(longText(9)));
+    texts.clear();
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+
+    // A chunk whose nodes all went before its arena moved on goes when it moves on.
+    arena = std::make_unique<VariantArena>();
+    Variant first = Variant::readText(longText(0), *arena);
+    first = Variant();
+    EXPECT_EQ(VariantArena::chunksAlive(), before + 1);
+    arena.reset();
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, NodesTooLargeForAChunkComeFromTheHeap) {
+    const size_t before = VariantArena::chunksAlive();
+    const std::string huge(VariantArena::kLargest + 1, 'x');
+    constexpr uint32_t kMembers = 1000;  // a member block larger than kLargest
+    std::vector<std::string> names;
+    std::vector<std::string_view> views;
+    std::vector<Variant> values;
+    for (uint32_t i = 0; i < kMembers; ++i) names.push_back("m" + std::to_string(i));
+    names.push_back("m0");  // a duplicate in the indexed path: the first wins
+    for (const auto& n : names) views.push_back(n);
+    Variant object, text;
+    {
+        VariantArena arena;
+        for (uint32_t i = 0; i <= kMembers; ++i) values.push_back(Variant(static_cast<double>(i)));
+        object = Variant::readMap(views.data(), values.data(), kMembers + 1, arena);
+        text = Variant::readText(huge, arena);
+    }
+    EXPECT_EQ(object.asVariantMap().size(), kMembers);
+    EXPECT_EQ(object.asVariantMap().at("m0"), Variant(0.0));
+    EXPECT_EQ(object.asVariantMap().at("m999"), Variant(999.0));
+    EXPECT_EQ(text.asString(), huge);
+    object.asVariantMap()["m1000"] = Variant(1);
+    EXPECT_EQ(object.asVariantMap().size(), kMembers + 1);
+    object = Variant();
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
+TEST(VariantArenaTest, SmallObjectsKeepTheFirstOfDuplicateNames) {
+    // Names that share the filter's bit without being equal, and real repeats, at every position.
+    struct Case {
+        std::vector<std::string_view> names;
+        std::vector<std::string_view> expected;  // kept, in order
+    };
+    const Case cases[] = {
+        {{"a", "a"}, {"a"}},
+        {{"", "x", ""}, {"", "x"}},
+        {{"ab", "ba", "ab", "ba"}, {"ab", "ba"}},
+        {{"id", "name", "rate", "name", "id"}, {"id", "name", "rate"}},
+        {{"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9", "ka", "kb", "kc", "kd", "ke", "kf"},
+         {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8", "k9", "ka", "kb", "kc", "kd", "ke", "kf"}},
+        {{"x", "y", "z", "w", "v", "u", "t", "s", "r", "q", "p", "o", "n", "m", "l", "x"},
+         {"x", "y", "z", "w", "v", "u", "t", "s", "r", "q", "p", "o", "n", "m", "l"}},
+    };
+    VariantArena arena;
+    for (const auto& c : cases) {
+        std::vector<Variant> values;
+        for (size_t i = 0; i < c.names.size(); ++i) values.push_back(Variant(static_cast<int>(i)));
+        Variant object =
+            Variant::readMap(c.names.data(), values.data(), static_cast<uint32_t>(c.names.size()), arena);
+        const VariantMap& map = object.asVariantMap();
+        std::vector<std::string_view> kept;
+        for (const auto& [name, value] : map) {
+            kept.push_back(name);
+            // The value is the one that came with the name's first appearance.
+            const auto first = std::find(c.names.begin(), c.names.end(), name) - c.names.begin();
+            EXPECT_EQ(value, Variant(static_cast<int>(first))) << name;
+        }
+        EXPECT_EQ(kept, c.expected);
+        for (std::string_view name : c.expected) EXPECT_TRUE(map.contains(name)) << name;
+    }
+}
+
+}  // namespace
