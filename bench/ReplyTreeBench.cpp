@@ -1,8 +1,8 @@
 // The reply road and the JSON tree, each against its library counterpart in the same process and paired
 // round by round (Paired.h): the client's decrypt + gunzip + parse into variants + free against OpenSSL's
 // AES-128-ECB, zlib's inflate and RapidJSON's document parse + free on the same bytes; the parse alone on
-// the game's reply and on three common corpus shapes; the parse at sizes from 100 KB to 17 MB (per-byte
-// cost); and the memory the tree holds over the text's size.
+// the game's reply and on three common corpus shapes; the reader alone (no tree) on the same; the parse at
+// sizes from 100 KB to 17 MB (per-byte cost); and the memory the tree holds over the text's size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <openssl/evp.h>
@@ -16,6 +16,7 @@
 
 #include "Corpora.h"
 #include "Paired.h"
+#include "ReaderFloor.h"
 #include "Util/JsonConverter.h"
 #include "engine/base/Log.h"
 #include "net/BodyCipher.h"
@@ -137,6 +138,22 @@ void BM_JsonTree(benchmark::State& state) {
     state.SetLabel(std::string(kCorpusNames[state.range(0)]) + ", " + std::to_string(text.size()) + " B");
 }
 BENCHMARK(BM_JsonTree)->DenseRange(0, 3)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
+
+// The floor the tree's interface leaves: the reader the converter runs, with a handler that only counts
+// (no tree at all), against the library's whole parse into its document. BM_JsonTree over this row's
+// ratio is what building and freeing the tree costs.
+void BM_JsonReaderFloor(benchmark::State& state) {
+    const std::string& text = corpus(static_cast<int>(state.range(0)));
+    bench::runPaired(
+        state, [&] { benchmark::DoNotOptimize(bench::readerOnlyEvents(text)); },
+        [&] {
+            rapidjson::Document doc;
+            doc.Parse(text.c_str());
+            benchmark::DoNotOptimize(doc.IsObject());
+        });
+    state.SetLabel(std::string(kCorpusNames[state.range(0)]) + ", " + std::to_string(text.size()) + " B");
+}
+BENCHMARK(BM_JsonReaderFloor)->DenseRange(0, 3)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
 // The same reply shape from 100 KB to 17 MB: ours_ns_per_byte should stay flat.
 void BM_JsonTreeBySize(benchmark::State& state) {
