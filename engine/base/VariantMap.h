@@ -1,8 +1,8 @@
 #pragma once
 // Names to variants: the members of a server reply's object, a master-data row, a local table. Built for
 // the reply road, where objects are made once and read a few times: the members of an object sit side by
-// side in one block in arrival order (an object read from JSON costs one allocation, not one per member
-// plus buckets), a name is found by a scan while an object is small and through a hash index, kept from
+// side in one block in arrival order (an object read from JSON takes one, from the reader's chunks:
+// VariantArena.h), a name is found by a scan while an object is small and through a hash index, kept from
 // the moment it grows past kScanLimit members, when it is large.
 //
 // The interface is the standard unordered map's (names as std::string keys, value_type a pair with a
