@@ -66,7 +66,9 @@ enum class RootShape { AsIs, LastMemberArray };
 // container is made at its final size and they move into it.
 class VariantBuilder {
 public:
-    explicit VariantBuilder(RootShape shape) : shape_(shape) { values_.reserve(64); }
+    VariantBuilder(RootShape shape, engine::VariantArena& arena) : shape_(shape), arena_(arena) {
+        values_.reserve(64);
+    }
 
     bool Null() { return count() && push(); }
     bool Bool(bool b) { return count() && push(b); }
@@ -177,8 +179,7 @@ private:
     }
 
     RootShape shape_;
-    // The reading thread's: what the tree holds comes from its chunks (engine/base/VariantArena.h).
-    engine::VariantArena& arena_ = engine::VariantArena::local();
+    engine::VariantArena& arena_;  // where the tree's nodes come from
     std::vector<Variant> values_;
     std::vector<std::string_view> names_;  // into the text being read
     int depth_ = 0;
@@ -186,6 +187,9 @@ private:
     bool tooDeep_ = false;
     bool tooMany_ = false;
 };
+
+// From this length on, a text's tree is read into the reading thread's VariantArena: about a chunk's worth.
+constexpr size_t kArenaTextBytes = size_t{16} << 10;
 
 // Reads `json` into `root`; false (with the reason logged) when it cannot be used.
 bool parseBounded(const char* json, RootShape shape, Variant& root) {
@@ -202,7 +206,11 @@ bool parseBounded(const char* json, RootShape shape, Variant& root) {
     std::unique_ptr<char[]> buffer(new char[length + 17]);
     std::memcpy(buffer.get(), json, length);
     std::memset(buffer.get() + length, 0, 17);
-    VariantBuilder builder(shape);
+    // A large text's tree is read into the thread's chunks (engine/base/VariantArena.h): no heap block per
+    // node, and its free gives back whole chunks. A small one's stays on the heap, so the rows a record
+    // keeps from many short replies do not each keep a chunk.
+    VariantBuilder builder(
+        shape, length >= kArenaTextBytes ? engine::VariantArena::local() : engine::VariantArena::heapOnly());
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(buffer.get());
     const rapidjson::ParseResult result =

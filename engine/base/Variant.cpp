@@ -149,7 +149,7 @@ void Variant::setText(std::string_view v) {
 Variant Variant::readText(std::string_view v, VariantArena& arena) {
     Variant out;
     const size_t bytes = sizeof(HeapText) + v.size() + 1;
-    if (v.size() <= kInlineText || !VariantArena::holds(bytes)) {
+    if (v.size() <= kInlineText || !arena.holds(bytes)) {
         out.setText(v);
     } else {
         auto* heap = new (arena.allocate(bytes)) HeapText{v.size()};
@@ -169,9 +169,14 @@ Variant Variant::readList(Variant* first, size_t count, VariantArena& arena) {
         out.store(static_cast<VariantList*>(nullptr));
         return out;
     }
-    auto* list = new (arena.allocate(sizeof(VariantList))) VariantList();
-    out.store(list);
-    out.textSize_ = kInArena;  // owned from here on, should the elements' buffer fail
+    VariantList* list = nullptr;
+    if (arena.holds(sizeof(VariantList))) {
+        list = new (arena.allocate(sizeof(VariantList))) VariantList();
+        out.textSize_ = kInArena;
+    } else {
+        list = new VariantList();
+    }
+    out.store(list);  // owned from here on, should the elements' buffer fail
     list->reserve(count);
     list->insert(list->end(), std::make_move_iterator(first), std::make_move_iterator(first + count));
     return out;
@@ -180,9 +185,14 @@ Variant Variant::readList(Variant* first, size_t count, VariantArena& arena) {
 Variant Variant::readMap(const std::string_view* names, Variant* values, uint32_t count,
                          VariantArena& arena) {
     Variant out;
-    auto* map = new (arena.allocate(sizeof(VariantMap))) VariantMap();
+    VariantMap* map = nullptr;
+    if (arena.holds(sizeof(VariantMap))) {
+        map = new (arena.allocate(sizeof(VariantMap))) VariantMap();
+        out.textSize_ = kInArena;
+    } else {
+        map = new VariantMap();
+    }
     out.store(map);
-    out.textSize_ = kInArena;
     out.type_ = Type::MAP;
     map->adoptRead(names, values, count, arena);
     return out;

@@ -19,11 +19,16 @@ VariantArena& VariantArena::local() {
     return arena;
 }
 
+VariantArena& VariantArena::heapOnly() {
+    static VariantArena none(true);
+    return none;
+}
+
 void VariantArena::openChunk() {
     retire();
-    // Aligned to its size, so a node's chunk is its address with the low bits cleared.
-    void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (!memory) throw std::bad_alloc();
+    // Aligned to kChunkBytes, so a node's chunk is its address with the low bits cleared.
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kChunkBytes, kChunkUsed) != 0) throw std::bad_alloc();
     gChunks.fetch_add(1, std::memory_order_relaxed);
     chunk_ = static_cast<char*>(memory);
     new (chunk_) Header{kFilling};
@@ -37,7 +42,7 @@ void VariantArena::retire() noexcept {
     const uint64_t drop = kFilling - given_;
     if (header->live.fetch_sub(drop, std::memory_order_acq_rel) == drop) freeChunk(chunk_);
     chunk_ = nullptr;
-    used_ = kChunkBytes;
+    used_ = kChunkUsed;
     given_ = 0;
 }
 

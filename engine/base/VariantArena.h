@@ -7,7 +7,9 @@
 // Every node still owns its storage on its own: a subtree moved out of a tree outlives the rest of it.
 // A chunk counts the nodes it holds and goes back to the heap when the last of them is released and the
 // thread that filled it has moved on to another chunk (or ended). Nodes may be released on any thread.
-// The cost: one long-lived node keeps its whole chunk.
+// The cost: one long-lived node keeps its whole chunk. Parts kept from many small trees (the rows a
+// record takes over from each short reply) would keep a chunk each for a few hundred bytes, so small
+// texts are read with heapOnly(), whose values take their storage from the heap as any other value.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,19 +18,24 @@ namespace engine {
 
 class VariantArena {
 public:
-    static constexpr size_t kChunkBytes = size_t{64} << 10;
+    static constexpr size_t kChunkBytes = size_t{64} << 10;  // a chunk's alignment and most its size
+    // What a chunk takes: a little under kChunkBytes, so the heap gives it out of its own pool (and takes
+    // it back) without a mapping of its own or a consolidation of its small free blocks each time.
+    static constexpr size_t kChunkUsed = kChunkBytes - 64;
     // Larger nodes come from the heap: they would leave too much of a chunk unused.
     static constexpr size_t kLargest = size_t{16} << 10;
 
     // The calling thread's arena.
     static VariantArena& local();
+    // An arena that holds nothing: what is read with it lives on the heap.
+    static VariantArena& heapOnly();
 
     // Whether a node of `bytes` is taken from a chunk.
-    static constexpr bool holds(size_t bytes) { return bytes <= kLargest; }
+    bool holds(size_t bytes) const { return !heapOnly_ && bytes <= kLargest; }
     // Eight-aligned storage for a node of `bytes` (holds(bytes) must be true); throws std::bad_alloc.
     void* allocate(size_t bytes) {
         bytes = (bytes + 7) & ~size_t{7};
-        if (kChunkBytes - used_ < bytes) openChunk();
+        if (kChunkUsed - used_ < bytes) openChunk();
         void* p = chunk_ + used_;
         used_ += bytes;
         ++given_;
@@ -41,6 +48,7 @@ public:
     static size_t chunksAlive() noexcept;
 
     VariantArena() = default;
+    explicit VariantArena(bool heapOnly) : heapOnly_(heapOnly) {}
     VariantArena(const VariantArena&) = delete;
     VariantArena& operator=(const VariantArena&) = delete;
     ~VariantArena() { retire(); }
@@ -57,8 +65,9 @@ private:
     void retire() noexcept;
 
     char* chunk_ = nullptr;
-    size_t used_ = kChunkBytes;  // no chunk: the first allocation opens one
-    uint64_t given_ = 0;         // nodes given out of the current chunk
+    size_t used_ = kChunkUsed;  // no chunk: the first allocation opens one
+    uint64_t given_ = 0;        // nodes given out of the current chunk
+    bool heapOnly_ = false;
 };
 
 }  // namespace engine

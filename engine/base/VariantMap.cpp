@@ -312,8 +312,8 @@ void VariantMap::adoptRead(const std::string_view* names, Variant* values, uint3
     if (count > kMaxMembers) throw std::length_error("VariantMap: too many members");
     if (head_) release();
     const size_t bytes = sizeof(Block) + sizeof(value_type) * count;
-    head_ = tail_ = VariantArena::holds(bytes) ? new (arena.allocate(bytes)) Block{nullptr, count, true, 0}
-                                               : newBlock(count);
+    head_ = tail_ =
+        arena.holds(bytes) ? new (arena.allocate(bytes)) Block{nullptr, count, true, 0} : newBlock(count);
     if (count > kScanLimit) {
         // The index at its final size; each name is looked up there once.
         buildIndex(count);

@@ -358,6 +358,19 @@ TEST(VariantArenaTest, NodesTooLargeForAChunkComeFromTheHeap) {
     EXPECT_EQ(VariantArena::chunksAlive(), before);
 }
 
+TEST(VariantArenaTest, ValuesReadWithTheHeapOnlyArenaHoldNoChunk) {
+    const size_t before = VariantArena::chunksAlive();
+    Variant reply = readReply(VariantArena::heapOnly(), 0, 300);
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+    expectRows(reply.asVariantMap().at("result").asVariantMap().at("user_item").asVariantList(), 0, 300);
+    Variant items = std::move(reply.asVariantMap()["result"].asVariantMap()["user_item"]);
+    reply = Variant();
+    items.asVariantList().front().asVariantMap()["added"] = Variant(longText(1));
+    items.asVariantList().front().asVariantMap().erase("id");
+    EXPECT_EQ(items.asVariantList().back(), heapRow(299));
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
 TEST(VariantArenaTest, SmallObjectsKeepTheFirstOfDuplicateNames) {
     // Names that share the filter's bit without being equal, and real repeats, at every position.
     struct Case {

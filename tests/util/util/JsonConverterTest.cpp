@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/VariantArena.h"
 #include "engine/system/FileUtils.h"
 #include "support/LogCapture.h"
 
@@ -155,6 +156,41 @@ TEST(JsonConverterReadTest, PartsOfAReplyOutliveTheReplyAndTheThreadThatReadIt) 
     items.front().asVariantMap()["extra"] = Variant(1);
     EXPECT_EQ(items.size(), 2999u);
     EXPECT_EQ(items.front().asVariantMap().size(), 5u);
+}
+
+TEST(JsonConverterReadTest, RowsKeptFromShortRepliesKeepNoStorageChunk) {
+    // A record takes a row from each of many short replies: were they read into chunks, each row would
+    // keep one. Long texts are read into chunks, which go with the last of their parts.
+    auto rowsText = [](int rows) {
+        std::string text = R"({"result":{"user_item":[)";
+        for (int i = 0; i < rows; ++i)
+            text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) +
+                    R"(,"name":"a long name for the item of this row"})";
+        return text + "]}}";
+    };
+    const std::string shortText = rowsText(20);
+    const std::string longText = rowsText(5000);
+    ASSERT_LT(shortText.size(), 4096u);
+    const size_t before = engine::VariantArena::chunksAlive();
+    VariantList record;
+    std::thread([&] {
+        for (int i = 0; i < 50; ++i) {
+            VariantMap reply = json()->convertToValueMap(shortText.c_str());
+            record.push_back(std::move(reply["result"].asVariantMap()["user_item"].asVariantList()[5]));
+        }
+    }).join();
+    EXPECT_EQ(engine::VariantArena::chunksAlive(), before);
+    ASSERT_EQ(record.size(), 50u);
+    EXPECT_EQ(record.back().asVariantMap().at("name"), Variant("a long name for the item of this row"));
+
+    std::thread([&] {
+        VariantMap reply = json()->convertToValueMap(longText.c_str());
+        record.push_back(std::move(reply["result"].asVariantMap()["user_item"].asVariantList()[4999]));
+    }).join();
+    EXPECT_GT(engine::VariantArena::chunksAlive(), before);  // the kept row's chunk
+    EXPECT_EQ(record.back().asVariantMap().at("id"), Variant(4999.0));
+    record.pop_back();
+    EXPECT_EQ(engine::VariantArena::chunksAlive(), before);
 }
 
 TEST(JsonConverterReadTest, EscapesAreDecodedInNamesAndTexts) {
