@@ -501,7 +501,7 @@ void GameManager::beginRunReport() {
     reportFailuresBefore = ServerApiCalls::getInstance()->failedCount;
 }
 
-void GameManager::pollRunReport() {
+void GameManager::pollRunReport(bool alertShown) {
     ServerApiCalls* api = ServerApiCalls::getInstance();
     if (api->isWorking()) return;
     switch (report) {
@@ -530,8 +530,10 @@ void GameManager::pollRunReport() {
             [[fallthrough]];
         }
         case Report::ReadBackDue:
-            // Not before the error watch has seen a failed exchange: a new command clears its status.
-            if (!api->checkHttpStatuCode()) return;
+            // Not before the error watch has seen a failed exchange: a new command clears its status. The
+            // watch's own reset only takes while the transport holds nothing, so a failure met while a
+            // later command was still out stays recorded under the watch's alert until it is closed.
+            if (!api->checkHttpStatuCode() && !alertShown) return;
             report = Report::ReadingBack;
             api->serverApi_GetPlayerStatus();
             return;

@@ -127,8 +127,10 @@ public:
     // Marks the report sent, with the failure count before it.
     void beginRunReport();
     // Each frame, by the screens after the run, before their error watch (whose stay branch clears the
-    // pending result): moves the report on once its commands have answered.
-    void pollRunReport();
+    // pending result): moves the report on once its commands have answered. alertShown: the screen's watch
+    // stands an alert, so it has seen a failed exchange even where its reset of the status did not take
+    // (a request queued behind the failed one was still out then).
+    void pollRunReport(bool alertShown);
     void endRunReport() { report = Report::None; }
     Report getRunReport() const { return report; }
     bool isRunReportOut() const { return report != Report::None; }

@@ -88,7 +88,7 @@ void GameOverScene::initAnime(float) {
 void GameOverScene::update(float dt) {
     // The give-up's outcome before the error watch, whose alert stands here and whose stay branch clears
     // a pending result; the result screen after this one shows the rest.
-    GameManager::getInstance()->pollRunReport();
+    GameManager::getInstance()->pollRunReport(getIsAlertShown());
     ScreenEffectLayer::update(dt);
     if (guardianSprite) guardianSprite->update();
 }

@@ -122,7 +122,7 @@ void GameResultScene::pollServer() {
     switch (wait) {
         case Wait::RESULT:
             setIsLoading(false, 0);
-            run->pollRunReport();
+            run->pollRunReport(getIsAlertShown());
             switch (run->getRunReport()) {
                 case GameManager::Report::ReadBackDue:
                 case GameManager::Report::ReadingBack:

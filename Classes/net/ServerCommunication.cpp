@@ -57,9 +57,13 @@ ServerCommunication::~ServerCommunication() {
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         downLoadQue.push_back(nullptr);
-        stopping = true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(hold_->mutex);
+        hold_->stopping = true;
     }
     queueCondition.notify_one();
+    hold_->released.notify_all();
     workerThread.join();
 }
 
@@ -89,13 +93,16 @@ void ServerCommunication::downloadThread() {
             downLoadQue.pop_front();
         }
         if (!record) return;
-        const bool waits = oneAtATime;
-        if (waits) {
-            std::lock_guard<std::mutex> lock(queueMutex);
-            exchangeOpen = true;
+        // A changing command may alter what any later request reads or does, so nothing queued after it
+        // leaves before its exchange has completed; reads hold nothing back unless one at a time is on.
+        const bool holds = oneAtATime || !record->repeatable;
+        const uint64_t exchange = holds ? ++exchangesHeld_ : 0;
+        if (holds) {
+            std::lock_guard<std::mutex> lock(hold_->mutex);
+            hold_->open = exchange;
         }
-        getDataFromNetWork(std::move(*record));
-        if (waits) waitForCompletion();
+        getDataFromNetWork(std::move(*record), exchange);
+        if (holds) waitForCompletion(exchange);
     }
 }
 
@@ -103,21 +110,23 @@ void ServerCommunication::setOneAtATime(bool on) {
     oneAtATime = on;
 }
 
-void ServerCommunication::waitForCompletion() {
-    std::unique_lock<std::mutex> lock(queueMutex);
-    queueCondition.wait(lock, [this] { return !exchangeOpen || stopping; });
+void ServerCommunication::waitForCompletion(uint64_t exchange) {
+    std::unique_lock<std::mutex> lock(hold_->mutex);
+    hold_->released.wait(lock, [this, exchange] { return hold_->open != exchange || hold_->stopping; });
 }
 
-void ServerCommunication::completeExchange() {
+void ServerCommunication::completeExchange(Hold& hold, uint64_t exchange) {
+    if (exchange == 0) return;
     {
-        std::lock_guard<std::mutex> lock(queueMutex);
-        if (!exchangeOpen) return;
-        exchangeOpen = false;
+        std::lock_guard<std::mutex> lock(hold.mutex);
+        // A completion of an earlier request, or one that comes twice, leaves a later hold alone.
+        if (hold.open != exchange) return;
+        hold.open = 0;
     }
-    queueCondition.notify_all();
+    hold.released.notify_all();
 }
 
-void ServerCommunication::getDataFromNetWork(DownloadApiCallUtil record) {
+void ServerCommunication::getDataFromNetWork(DownloadApiCallUtil record, uint64_t exchange) {
     const std::string& url = record.url;
     engine::log("Start send requestData__url : %s", url.c_str());
     const std::vector<std::string> headers = {"Content-Type: application/octet-stream",
@@ -129,11 +138,20 @@ void ServerCommunication::getDataFromNetWork(DownloadApiCallUtil record) {
     auto* request = new engine::HttpRequest();
     request->setRequestType(engine::HttpRequest::Type::POST);
     request->setUrl(url);
-    request->setResponseCallback([sequence = record.sequence, repeatable = record.repeatable](
-                                     engine::HttpClient* client, engine::HttpResponse* response) {
-        // A transport dropped by a test leaves its late completions unheard.
-        if (_serverCommunication) _serverCommunication->callback(client, response, sequence, repeatable);
-    });
+    // The hold goes with the request at the latest: a completion that never runs (its task dropped unrun,
+    // the transport gone) must not keep the queue waiting for ever.
+    std::shared_ptr<void> release;
+    if (exchange != 0) {
+        release = std::shared_ptr<void>(
+            nullptr, [hold = hold_, exchange](void*) { completeExchange(*hold, exchange); });
+    }
+    request->setResponseCallback(
+        [sequence = record.sequence, repeatable = record.repeatable, exchange, release = std::move(release)](
+            engine::HttpClient* client, engine::HttpResponse* response) {
+            // A transport dropped by a test leaves its late completions unheard.
+            if (_serverCommunication)
+                _serverCommunication->callback(client, response, sequence, repeatable, exchange);
+        });
     request->setRequestData(body.data(), body.size());
     request->setHeaders(headers);
     engine::HttpClient::getInstance()->send(request);
@@ -149,31 +167,31 @@ void ServerCommunication::getDataFromNetWorkRetry(engine::HttpRequest* request) 
 }
 
 void ServerCommunication::callback(engine::HttpClient*, engine::HttpResponse* response, uint64_t sequence,
-                                   bool repeatable) {
+                                   bool repeatable, uint64_t exchange) {
     engine::log("serves callback");
     --downLoadQueNum;
     engine::HttpRequest* request = response->getHttpRequest();
     const long status = response->getResponseCode();
     if (status != 200) {
         engine::log("Http error HTTPresponseCode = %d", static_cast<int>(status));
-        finishRequest(request);
+        finishRequest(request, exchange);
         ServerApiCalls::getInstance()->inputExchangeFailure(static_cast<int>(status));
         return;
     }
     if (!response->isSucceed()) {
-        finishRequest(request);
+        finishRequest(request, exchange);
         ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
         return;
     }
-    const std::optional<std::string> text = extractResultData(response, repeatable);
+    const std::optional<std::string> text = extractResultData(response, repeatable, exchange);
     if (!text) return;
-    finishRequest(request);
+    finishRequest(request, exchange);
     ServerApiCalls::getInstance()->inputResponseDatas(
         JsonConverter::getInstance()->convertToValueMap(text->c_str()), sequence);
 }
 
 std::optional<std::string> ServerCommunication::extractResultData(engine::HttpResponse* response,
-                                                                  bool repeatable) {
+                                                                  bool repeatable, uint64_t exchange) {
     engine::log("~~~~~~~~~~~~~~~~~~~~~jsonData~~~~~~~~~~~~~~~~~~~~~~~~~~~");
     const std::vector<char>& body = response->getResponseData();
     std::string text =
@@ -184,14 +202,14 @@ std::optional<std::string> ServerCommunication::extractResultData(engine::HttpRe
     if (!repeatable) {
         // The server may have applied it: sending it again could charge or grant twice.
         engine::log("UnZipError on a changing command: not sent again.");
-        finishRequest(request);
+        finishRequest(request, exchange);
         ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
         return std::nullopt;
     }
     int& resends = resends_[request];
     if (resends >= kMaxResends) {
         engine::log("UnZipError after %d resends: given up.", resends);
-        finishRequest(request);
+        finishRequest(request, exchange);
         ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
         return std::nullopt;
     }
@@ -202,9 +220,9 @@ std::optional<std::string> ServerCommunication::extractResultData(engine::HttpRe
     return std::nullopt;
 }
 
-void ServerCommunication::finishRequest(engine::HttpRequest* request) {
+void ServerCommunication::finishRequest(engine::HttpRequest* request, uint64_t exchange) {
     resends_.erase(request);
-    completeExchange();
+    completeExchange(*hold_, exchange);
 }
 
 std::string ServerCommunication::decodeReplyBody(const std::string& key, const char* data, size_t length) {

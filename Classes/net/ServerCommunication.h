@@ -5,6 +5,14 @@
 // number the request was sent under, so replies completing out of order are merged in sending order.
 // A reply that decodes to nothing is requested again only for a command that reads (ServerCommands); a
 // command that may change the account ends as a failed exchange, since the server may have applied it.
+//
+// Order on the wire: a command that may change the account holds back every request queued after it
+// until its exchange has completed (its completion has run: answered, refused, failed, timed out or given
+// up after resends, or dropped unrun), so no later request can be handled by the server before it and
+// read the account as it was. Reads go out without waiting for replies: reads queued one after another,
+// and a changing command behind reads still out, travel together. One at a time (setOneAtATime) holds
+// back behind every request.
+//
 // A singleton created on first use and never destroyed while the game runs (destroyInstance is for tests).
 // download, the completion and the counters belong to the main thread; the codec helpers are stateless.
 #include <atomic>
@@ -43,6 +51,15 @@ public:
         bool repeatable = false;  // the command only reads: safe to send again
     };
 
+    // What the worker waits on while a sent request holds back the queue: the exchange it waits for. Shared
+    // with every request's completion, which may outlive the transport.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable released;
+        uint64_t open = 0;  // the exchange whose completion the worker waits for; 0 for none
+        bool stopping = false;
+    };
+
     static ServerCommunication* getInstance();
     // Tests only, with nothing queued or in flight: ends the worker and drops the transport; completions
     // still on their way are ignored. The next getInstance() starts afresh.
@@ -58,8 +75,9 @@ public:
 
     // On: the worker sends a request only once the one before it has completed (its completion has run),
     // so requests queued together reach the server, and their replies the game, in the order they were
-    // queued. For the host's roads, which must play the same way every time; off by default, when
-    // requests go out without waiting for replies. Main thread.
+    // queued. For the host's roads, which must play the same way every time; off by default, when reads
+    // go out without waiting for replies and only a changing command holds back what follows it.
+    // Main thread.
     static void setOneAtATime(bool on);
     static bool getOneAtATime() { return oneAtATime; }
 
@@ -87,17 +105,20 @@ private:
     ServerCommunication();
 
     void downloadThread();
-    void getDataFromNetWork(DownloadApiCallUtil record);
+    // exchange: the hold the request's completion releases; 0 when it holds nothing back.
+    void getDataFromNetWork(DownloadApiCallUtil record, uint64_t exchange);
     void getDataFromNetWorkRetry(engine::HttpRequest* request);
     void callback(engine::HttpClient* client, engine::HttpResponse* response, uint64_t sequence,
-                  bool repeatable);
+                  bool repeatable, uint64_t exchange);
     // The reply text, or nothing when the reply was sent for again or given up as a failed exchange.
-    std::optional<std::string> extractResultData(engine::HttpResponse* response, bool repeatable);
-    void finishRequest(engine::HttpRequest* request);
+    std::optional<std::string> extractResultData(engine::HttpResponse* response, bool repeatable,
+                                                 uint64_t exchange);
+    void finishRequest(engine::HttpRequest* request, uint64_t exchange);
 
-    // One at a time: the worker waits for the completion of the request it sent last.
-    void waitForCompletion();
-    void completeExchange();
+    // The worker waits until the exchange it holds for has completed (or the transport stops).
+    void waitForCompletion(uint64_t exchange);
+    // Releases the worker when it waits for this exchange; nothing for another one (or for 0).
+    static void completeExchange(Hold& hold, uint64_t exchange);
 
     static ServerCommunication* _serverCommunication;
     static inline std::atomic<bool> oneAtATime{false};
@@ -105,8 +126,8 @@ private:
     std::deque<std::unique_ptr<DownloadApiCallUtil>> downLoadQue;  // a null entry ends the worker
     std::mutex queueMutex;
     std::condition_variable queueCondition;
-    bool exchangeOpen = false;  // under queueMutex: a request sent one at a time awaits its completion
-    bool stopping = false;      // under queueMutex
+    const std::shared_ptr<Hold> hold_ = std::make_shared<Hold>();
+    uint64_t exchangesHeld_ = 0;  // worker thread: the last exchange number given to a holding request
     std::thread workerThread;
     int32_t downLoadQueNum = 0;  // main thread
     // Resends made so far for each request in flight that has been sent again (main thread).

@@ -1,9 +1,11 @@
 // The commands that close a run against a loopback server that spoils exactly one of them (refused,
-// refused as a quest already ended, HTTP 500, an undecodable reply, a time-out), one row per road,
-// command and fault: a run won (the quest result and the tutorial step) and a run given up on the
-// continue offer (the declined continue and the give-up). After each row the device holds the diamonds,
-// coins, stamina and experience the server holds, no result the server did not take is shown, the alert
-// stands on the screen that stays, and a finger gets on.
+// refused as a quest already ended, HTTP 500, an undecodable reply, a time-out with the command run and
+// its answer lost, or not run at all), one row per road, command and fault: a run won (the quest result
+// and the tutorial step) and a run given up on the continue offer (the declined continue and the give-up).
+// After each row the device holds the diamonds, coins, stamina and experience the server holds, no result
+// the server did not take is shown, the alert stands on the screen that stays, and a finger gets on. The
+// tutorial step waits behind the quest result on the wire, so a settlement that times out fails while the
+// step is still out, and the record is read back under the alert all the same.
 #include "dungeon/play/RunContinueFixture.h"
 #include "dungeon/support/CommandFaults.h"
 #include "engine/scene/TransitionScene.h"
@@ -18,7 +20,7 @@ struct ReportRow {
     bool won;  // the goal reached, else the run given up on the continue offer
     const char* command;
     const char* fault;  // the fault switch's text after "COMMAND:"; empty for one of the four kinds
-    CommandFault kind;
+    CommandFault kind;  // with a fault text: how the client meets it (TimeOut: it gives up after a second)
     const char* name;
 };
 
@@ -70,8 +72,8 @@ protected:
 
 TEST_P(RunReportFaultTest, NoResultTheServerDidNotTakeAndAFingerGetsOn) {
     const ReportRow& r = GetParam();
-    const bool exchangeFails = *r.fault == '\0' && r.kind != CommandFault::Refused;
-    dungeontest::ReadWaitGuard wait(*r.fault == '\0' ? r.kind : CommandFault::Refused);
+    const bool exchangeFails = r.kind != CommandFault::Refused;
+    dungeontest::ReadWaitGuard wait(r.kind);
     if (r.won) {
         enter(goalFloor(), 3, 0, 20);
         startPlay();
@@ -140,6 +142,7 @@ const ReportRow kRows[] = {
     {true, "GetQuestResult", "", CommandFault::Http500, "WonResultHttp500"},
     {true, "GetQuestResult", "", CommandFault::Garbage, "WonResultGarbage"},
     {true, "GetQuestResult", "", CommandFault::TimeOut, "WonResultTimeOut"},
+    {true, "GetQuestResult", "http=500,delay=2500,times=1", CommandFault::TimeOut, "WonResultTimeOutNotRun"},
     {true, "SendTutorial", "", CommandFault::Refused, "WonTutorialRefused"},
     {true, "SendTutorial", "", CommandFault::Http500, "WonTutorialHttp500"},
     {true, "SendTutorial", "", CommandFault::Garbage, "WonTutorialGarbage"},
@@ -149,6 +152,7 @@ const ReportRow kRows[] = {
     {false, "GiveUpQuest", "", CommandFault::Http500, "LostGiveUpHttp500"},
     {false, "GiveUpQuest", "", CommandFault::Garbage, "LostGiveUpGarbage"},
     {false, "GiveUpQuest", "", CommandFault::TimeOut, "LostGiveUpTimeOut"},
+    {false, "GiveUpQuest", "http=500,delay=2500,times=1", CommandFault::TimeOut, "LostGiveUpTimeOutNotRun"},
     {false, "SendContinueResult", "", CommandFault::Refused, "LostContinueReportRefused"},
     {false, "SendContinueResult", "", CommandFault::Http500, "LostContinueReportHttp500"},
     {false, "SendContinueResult", "", CommandFault::Garbage, "LostContinueReportGarbage"},

@@ -193,35 +193,37 @@ TEST_F(LoopbackServerTest, AOneShotFaultSpoilsOnlyTheNthExchangeOfItsCommand) {
     }
 }
 
-// The first-run profile entry sends the birthday and then the name; the birthday's reply is held back, so
-// it completes last although the server applied it first and its record still holds the old name.
+// A read of the record whose reply is held back, then a name change: a change does not wait for the reads
+// queued before it, so the name's reply completes first although the server read the record before it
+// applied the new name.
 TEST_F(LoopbackServerTest, WholeRecordRepliesCompletingOutOfOrderAreMergedInSendingOrder) {
     createAccount("tok-order");
     api()->resetResultData();
-    auto serverYear = [&] {
-        return server().withAccounts([](loopback::AccountStore& store) { return store.accounts()[0]->year; });
+    auto statusRead = [&] {
+        for (const loopback::RequestRecord& r : server().requests())
+            if (r.command == "GetPlayerStatus" && r.answered) return true;
+        return false;
     };
     auto userInfo = [&] { return valueOf(api()->getResultData(), "user_info").asVariantMap(); };
 
     loopback::Fault held;
     held.delayMs = 400;
     held.times = 1;
-    server().setFault("SetBirthday", held);
-    api()->serverApi_SetBirthday(2001, 4);
-    ASSERT_TRUE(waitUntil([&] { return serverYear() == 2001; })) << "the birthday is applied first";
+    server().setFault("GetPlayerStatus", held);
+    api()->serverApi_GetPlayerStatus();
+    ASSERT_TRUE(waitUntil(statusRead)) << "the record is read first";
     api()->serverApi_ChangeUserName("あたらしい");
     ASSERT_TRUE(waitUntil([&] { return api()->getWorkingCount() == 1; }));
     EXPECT_EQ(valueOf(userInfo(), "name").asString(), "あたらしい") << "the name's reply came first";
     ASSERT_TRUE(waitIdle());
-    const VariantMap merged = userInfo();
-    EXPECT_EQ(valueOf(merged, "name").asString(), "あたらしい") << "the earlier-sent record must not win";
-    EXPECT_EQ(valueOf(merged, "year").asInt(), 2001);
+    EXPECT_EQ(valueOf(userInfo(), "name").asString(), "あたらしい") << "the earlier-sent record must not win";
 
     // Merged and cleared before the older reply lands: the older record stays out of the next merge.
     api()->resetResultData();
-    server().setFault("SetBirthday", held);
-    api()->serverApi_SetBirthday(2002, 5);
-    ASSERT_TRUE(waitUntil([&] { return serverYear() == 2002; }));
+    server().clearRequests();
+    server().setFault("GetPlayerStatus", held);
+    api()->serverApi_GetPlayerStatus();
+    ASSERT_TRUE(waitUntil(statusRead));
     api()->serverApi_ChangeUserName("つぎ");
     ASSERT_TRUE(waitUntil([&] { return api()->getWorkingCount() == 1; }));
     EXPECT_EQ(valueOf(userInfo(), "name").asString(), "つぎ");

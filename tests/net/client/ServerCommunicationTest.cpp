@@ -1,5 +1,5 @@
 // The transport on the wire, over real loopback HTTP: body padding and encryption, headers, reply decoding
-// with the padding kept, resends of replies that decode to nothing (bounded), failed exchanges, requests
+// with the padding kept, resends of replies that decode to nothing (bounded), failed exchanges, reads
 // that go out without waiting for replies, and what never reaches the log.
 #include <gtest/gtest.h>
 
@@ -258,22 +258,22 @@ TEST_F(ServerCommunicationTest, ARefusedConnectionEndsTheCommandAsAFailedExchang
 // --- Several requests at once -------------------------------------------------------------------------
 
 TEST_F(ServerCommunicationTest,
-       ThreeCommandsQueuedInOneFrameAllGoOutAndTheirRepliesAreReadInCompletionOrderButMergedInSendingOrder) {
+       ThreeReadsQueuedInOneFrameAllGoOutAndTheirRepliesAreReadInCompletionOrderButMergedInSendingOrder) {
     ScriptedServer* self = nullptr;
     ScriptedServer server([&self](const Received& request, size_t) {
         // No reply leaves before all three requests have arrived: the worker does not wait for replies.
         const bool allArrived = self->awaitCount(3);
-        const int stage =
-            engine::valueOf(parse(decodeRequest(request.body))["data"].asVariantMap(), "stage").asInt();
-        // Stage 1 answers last, stage 3 first.
-        const std::string text = R"({"result_code":0,"server_time":)" + std::to_string(stage) +
-                                 R"(,"result":{"last":)" + std::to_string(stage) + R"(,"all":)" +
+        const int type =
+            engine::valueOf(parse(decodeRequest(request.body))["data"].asVariantMap(), "type").asInt();
+        // Type 1 answers last, type 3 first.
+        const std::string text = R"({"result_code":0,"server_time":)" + std::to_string(type) +
+                                 R"(,"result":{"last":)" + std::to_string(type) + R"(,"all":)" +
                                  (allArrived ? "1" : "0") + "}}";
-        return Reply{200, encodeReply(text), (3 - stage) * 250};
+        return Reply{200, encodeReply(text), (3 - type) * 250};
     });
     self = &server;
     pointAt(server.host());
-    for (int stage = 1; stage <= 3; ++stage) api()->serverApi_SetTownClear(stage);
+    for (int type = 1; type <= 3; ++type) api()->serverApi_GetLibraryList(type);
     EXPECT_EQ(api()->getWorkingCount(), 3);
     EXPECT_EQ(transport()->getDownLoadQueNum(), 3);
     std::vector<int> order;
