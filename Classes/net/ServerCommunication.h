@@ -9,9 +9,10 @@
 // Order on the wire: a command that may change the account holds back every request queued after it
 // until its exchange has completed (its completion has run: answered, refused, failed, timed out or given
 // up after resends, or dropped unrun), so no later request can be handled by the server before it and
-// read the account as it was. Reads go out without waiting for replies: reads queued one after another,
-// and a changing command behind reads still out, travel together. One at a time (setOneAtATime) holds
-// back behind every request.
+// read the account as it was. Reads go out without waiting for replies: reads queued one after another
+// travel together, and so does a changing command with the reads before it that are still out (their
+// replies never overwrite its record: merged in sending order). One at a time (setOneAtATime) holds back
+// behind every request.
 //
 // A singleton created on first use and never destroyed while the game runs (destroyInstance is for tests).
 // download, the completion and the counters belong to the main thread; the codec helpers are stateless.
@@ -49,15 +50,6 @@ public:
         std::string userAgent;
         uint64_t sequence = 0;    // the client's sending number, handed back with the reply
         bool repeatable = false;  // the command only reads: safe to send again
-    };
-
-    // What the worker waits on while a sent request holds back the queue: the exchange it waits for. Shared
-    // with every request's completion, which may outlive the transport.
-    struct Hold {
-        std::mutex mutex;
-        std::condition_variable released;
-        uint64_t open = 0;  // the exchange whose completion the worker waits for; 0 for none
-        bool stopping = false;
     };
 
     static ServerCommunication* getInstance();
@@ -102,6 +94,15 @@ public:
     ServerCommunication& operator=(const ServerCommunication&) = delete;
 
 private:
+    // What the worker waits on while a sent request holds back the queue: the exchange it waits for. Shared
+    // with every request's completion, which may outlive the transport.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable released;
+        uint64_t open = 0;  // the exchange whose completion the worker waits for; 0 for none
+        bool stopping = false;
+    };
+
     ServerCommunication();
 
     void downloadThread();
