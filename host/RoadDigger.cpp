@@ -11,6 +11,10 @@
 #include "dungeon/avatar/CharacterManager.h"
 #include "dungeon/map/MapChip.h"
 #include "dungeon/map/MapMaker.h"
+#include "engine/testing/Driver.h"
+#include "ui/BaseUI.h"
+#include "ui/DialogLayer.h"
+#include "ui/UI_Part.h"
 
 namespace {
 
@@ -41,9 +45,15 @@ std::string cell(int index) {
 
 }  // namespace
 
-RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin) const {
+RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin, const DialogLayer* alert) const {
     GameManager* game = GameManager::getInstance();
     if (!game->getIsInitEnd()) return {};
+    if (alert) {
+        const BaseUI* frame = alert->getFrame();
+        const std::string title =
+            frame ? engine::testing::Driver::textOf(frame->getWidget(PartText, 0)) : std::string();
+        return {Turn::ALERT, nullptr, "an alert came up over the run: \"" + title + "\""};
+    }
     const int state = game->getGameState();
     if (state == GameManager::StateDead) return {Turn::LOST, nullptr, "the pickaxe broke"};
     if (state == GameManager::StateRunOver || state == GameManager::StateResult)

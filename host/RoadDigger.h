@@ -5,11 +5,13 @@
 // that is no piece of the goal, until the run is decided. It only
 // chooses: the road taps the cell like a finger, so a block hidden or covered is waited for. A guide that
 // comes up over the run is chosen first, to be tapped away. A cell tapped three times over with nothing
-// changing (its chip, its life, the avatar's cell) is left out of the routes from then on. One per run;
-// main thread only.
+// changing (its chip, its life, the avatar's cell) is left out of the routes from then on. An alert over
+// the run stops it: the board under an alert is nothing a finger taps, and the alert is the road's to
+// answer. One per run; main thread only.
 #include <set>
 #include <string>
 
+class DialogLayer;
 namespace engine {
 class Node;
 }
@@ -17,11 +19,12 @@ class Node;
 class RoadDigger {
 public:
     enum class Turn {
-        WAIT,  // the run is busy (loading, counting down, the avatar moving or digging)
-        TAP,   // tap `node`
-        WON,   // the goal was dug: the run is over
-        LOST,  // the pickaxe broke: the continue offer comes
-        STUCK  // no route to the goal is left
+        WAIT,   // the run is busy (loading, counting down, the avatar moving or digging)
+        TAP,    // tap `node`
+        WON,    // the goal was dug: the run is over
+        LOST,   // the pickaxe broke: the continue offer comes
+        STUCK,  // no route to the goal is left
+        ALERT   // an alert stands over the run
     };
     struct Choice {
         Turn turn = Turn::WAIT;
@@ -34,8 +37,9 @@ public:
     };
 
     // `guide`: the guide's button on screen, nullptr when none is up. `toWin`: dig to the goal; else dig
-    // the nearest block each time, never the goal, until the pickaxe breaks.
-    Choice next(engine::Node* guide, bool toWin) const;
+    // the nearest block each time, never the goal, until the pickaxe breaks. `alert`: an alert shown over
+    // the run, nullptr when none is.
+    Choice next(engine::Node* guide, bool toWin, const DialogLayer* alert = nullptr) const;
     // The choice was tapped.
     void tapped(const Choice& choice);
 

@@ -25,6 +25,7 @@
 #include "engine/ui/EditBox.h"
 #include "net/ServerCommunication.h"
 #include "platform/fake/FakePlatform.h"
+#include "ui/DialogLayer.h"
 
 namespace {
 
@@ -250,7 +251,9 @@ private:
         const std::function<bool()> step = [&] {
             engine::Node* guide = find(driver_->getScene(), "FirstActionLayer/Button_01");
             if (guide && !whyUnreachable(guide).empty()) guide = nullptr;
-            const RoadDigger::Choice choice = digger.next(guide, toWin);
+            const auto* alert = dynamic_cast<const DialogLayer*>(find(driver_->getScene(), "DialogLayer"));
+            if (alert && !alert->isVisible()) alert = nullptr;
+            const RoadDigger::Choice choice = digger.next(guide, toWin, alert);
             if (choice.turn != RoadDigger::Turn::TAP) {
                 steadyFor = 0;
                 last = choice;

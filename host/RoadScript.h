@@ -26,7 +26,7 @@
 //   dig win|lose        play the dungeon run on screen: tap the floor to start, then the next cell on the
 //                       cheapest route to the goal (RoadDigger) each time the avatar stands still, and
 //                       any guide that comes up, until the run is decided; the step fails when it is
-//                       decided the other way or no route is left
+//                       decided the other way, no route is left or an alert comes up over the run
 //
 // Every wait is bounded (kMaxWaitFrames frames and kMaxWaitSeconds of real time, for a dig since its last
 // tap); a step that times out ends the road with a message naming its line. Plain data once parsed; main

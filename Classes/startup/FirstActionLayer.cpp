@@ -48,9 +48,14 @@ bool FirstActionLayer::init() {
     layout->setAnime(kPositionRow, 2, 1);
     layout->setAnime(kNaviRow, 1, 0);
     layout->setAnime(kFrameRow, 1, 1);
-    // The frame holds on its open pose at trigger 0, or 8 frames in at the latest.
-    layout->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) { layout->setAnimeStep(kFrameRow, 0); });
-    layout->setAnimeFrameChecker(kFrameRow, kHoldFrame, 0);
+    // The frame holds on its open pose at trigger 0, or 8 frames in at the latest; a guide closed while
+    // it was still opening plays on into its closing instead, or a tap that early would leave it up.
+    layout->setTriggerCallback(kFrameRow, 0, [this](engine::Ref*) {
+        if (!isClosing) layout->setAnimeStep(kFrameRow, 0);
+    });
+    layout->setAnimeFrameChecker(kFrameRow, kHoldFrame, 0, [this](engine::Ref*) {
+        if (isClosing) layout->setAnimeStep(kFrameRow, 1);
+    });
     layout->setPlayEndCallback(kFrameRow, [this](engine::Ref*) { onFrameEnd(); });
     playRepeat(1);
     layout->setPlayEndCallback(kRepeatRow, [this](engine::Ref*) {
@@ -154,6 +159,7 @@ void FirstActionLayer::setTouchCallback(const Callback& began, const Callback& c
 }
 
 void FirstActionLayer::closeLayer() {
+    isClosing = true;
     layout->setAnimeStep(kFrameRow, 1);
 }
 

@@ -73,7 +73,8 @@ public:
     // Runs once the frame has closed, after the arrows are released and before the guide leaves its
     // parent; a later call replaces it.
     void setCloseCallback(const Callback& callback) { closeCallback = callback; }
-    // Lets the held frame play its closing part; again while closing changes nothing more.
+    // Lets the held frame play its closing part (a frame still opening plays on into it rather than
+    // hold); again while closing changes nothing more.
     void closeLayer();
 
     void setNaviAnime(int anime);
@@ -92,5 +93,6 @@ private:
     // Children of this layer, registered with the animation manager until the frame has closed.
     std::vector<AnimeSprite*> arrows;
     Callback closeCallback;
+    bool isClosing = false;
     bool isClosed = false;
 };

@@ -280,6 +280,23 @@ TEST_P(RunGuideFaultTest, AStageClearGuidesFailedReportKeepsTheWinAndLeadsOn) {
     });
 }
 
+// A finger that taps the guide while it is still opening (a player digging fast): the guide closes, play
+// goes on and the guide is reported once, with no second tap needed.
+TEST_F(RunGuideFaultTest, AGuideTappedWhileItOpensClosesAtThatTapAndIsReportedOnce) {
+    digToTheGuide();
+    if (HasFatalFailure()) return;
+    FirstActionLayer* guide = game()->getFirstActionLayer();
+    ASSERT_NE(guide, nullptr);
+    server_->clearRequests();
+    driver().step(2);
+    tapButton(guide->getLayout(), 0);
+    EXPECT_TRUE(runUntilState(GameManager::StatePlaying, 300)) << "state " << game()->getGameState();
+    EXPECT_EQ(game()->getFirstActionLayer(), nullptr);
+    EXPECT_TRUE(driver().findAllByType("FirstActionLayer").empty());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(countOf("SetWordTutorial"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, RunGuideFaultTest, ::testing::ValuesIn(dungeontest::kCommandFaults),
                          [](const ::testing::TestParamInfo<CommandFault>& info) {
                              return std::string(dungeontest::faultName(info.param));

@@ -1,12 +1,16 @@
 // The road's dungeon player: on small floors entered against the loopback server, its choices, tapped as a
 // finger taps, dig to the goal around rocks, run out of pickaxe before a goal too deep for it, wear the
-// pickaxe down without ever touching the goal when it is to lose, and give up when nothing is left to dig.
+// pickaxe down without ever touching the goal when it is to lose, give up when nothing is left to dig, and
+// stop at an alert over the run.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Util/StringManager.h"
 #include "dungeon/play/RunFixture.h"
 #include "host/RoadDigger.h"
+#include "net/ServerApiCalls.h"
+#include "ui/DialogLayer.h"
 
 namespace runtest {
 namespace {
@@ -67,8 +71,7 @@ const Case kCases[] = {
     {"a goal no pickaxe reaches", walledGoalFloor(), 10, true, Turn::STUCK, false},
 };
 
-// One run per case: each on a fresh server, device and dungeon.
-class RoadDiggerTest : public RunTest, public ::testing::WithParamInterface<Case> {
+class DiggerTest : public RunTest {
 protected:
     // Taps each choice once it has stood reachable for ten frames, as the road does, until the run is
     // decided or the digger is stuck; WAIT when neither came within the frames.
@@ -76,7 +79,7 @@ protected:
         int steady = 0;
         RoadDigger digger;
         for (int frame = 0; frame < frames; ++frame) {
-            const RoadDigger::Choice choice = digger.next(nullptr, toWin);
+            const RoadDigger::Choice choice = digger.next(nullptr, toWin, alertUp());
             if (choice.turn != Turn::WAIT && choice.turn != Turn::TAP) return choice;
             const bool reachable =
                 choice.turn == Turn::TAP && (choice.open || driver().whyUnreachable(choice.node).empty());
@@ -109,9 +112,17 @@ protected:
         enterFloor(tmx, life);
     }
     static int lifeAt(int column, int row) { return MapMaker::getInstance()->chipAt(7 * row + column)->life; }
+    // An alert on the screen, as the road finds it.
+    const DialogLayer* alertUp() {
+        const std::vector<engine::Node*> alerts = driver().findAllByType("DialogLayer");
+        return alerts.empty() ? nullptr : static_cast<const DialogLayer*>(alerts.front());
+    }
 
     int taps = 0;
 };
+
+// One run per case: each on a fresh server, device and dungeon.
+class RoadDiggerTest : public DiggerTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(RoadDiggerTest, ItsChoicesDecideTheRunTheWayAskedOrSayWhyNot) {
     const Case& c = GetParam();
@@ -130,6 +141,27 @@ TEST_P(RoadDiggerTest, ItsChoicesDecideTheRunTheWayAskedOrSayWhyNot) {
             last.what,
             std::string(c.toWin ? "no route to the goal from " : "no block left to dig from ") + "cell 3,0");
     }
+}
+
+// A refused command's alert comes up over the run as it plays: the digger stops there, naming it, and
+// taps nothing under it.
+TEST_F(DiggerTest, AnAlertOverTheRunStopsItThereNamingTheAlert) {
+    // The alert rows of the package the run added.
+    StringManager::getInstance()->init();
+    enterSolid(detourFloor(), 10);
+    ASSERT_FALSE(HasFatalFailure());
+    RoadDigger digger;
+    ASSERT_EQ(digger.next(nullptr, true, alertUp()).turn, Turn::TAP) << "the floor, to start";
+    startPlay();
+    fault("GetPlayerStatus:result=35,times=1");
+    ServerApiCalls::getInstance()->serverApi_GetPlayerStatus();
+    ASSERT_TRUE(waitUntil([this] { return alertUp() != nullptr; }));
+    const int before = lifeAt(3, 1) + lifeAt(2, 1) + lifeAt(4, 1);
+    const RoadDigger::Choice last = play(true, 300);
+    EXPECT_EQ(last.turn, Turn::ALERT) << last.what;
+    EXPECT_EQ(last.what, "an alert came up over the run: \"お知らせ\"");
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(lifeAt(3, 1) + lifeAt(2, 1) + lifeAt(4, 1), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Floors, RoadDiggerTest, ::testing::ValuesIn(kCases),

@@ -169,6 +169,25 @@ TEST_F(FirstActionLayerTest, AScreensGuideEndsAtTheFirstTapAndTellsTheServerOnce
     EXPECT_EQ(commands(), (Strings{"SetWordTutorial"}));
 }
 
+// A finger quick enough to tap the guide while its frame is still opening, before it holds on its open
+// pose: the guide still closes and goes, and a screen behind it is not left covered.
+TEST_F(FirstActionLayerTest, AGuideTappedWhileItsFrameOpensStillClosesAndGoes) {
+    createAccount();
+    for (const int frames : {1, 3, 5, 7, 9}) {
+        SCOPED_TRACE(frames);
+        int dismissed = 0;
+        FirstActionLayer* layer = FirstActionLayer::showGuide(current(), 12, [&dismissed] { ++dismissed; });
+        ASSERT_NE(layer, nullptr);
+        engine::RefPtr<FirstActionLayer> keep(layer);
+        driver().step(frames);
+        tapButton(layer->getLayout());
+        EXPECT_TRUE(driver().runUntil([layer] { return layer->getParent() == nullptr; }, 300))
+            << "the guide stays up after its tap";
+        EXPECT_EQ(dismissed, 1);
+        TutorialManager::getInstance()->setIsFirstAction(12, false);
+    }
+}
+
 TEST_F(FirstActionLayerTest, AGuideTornDownWithItsScreenGivesItsArrowsBack) {
     AnimeSprite* arrow = nullptr;
     {
