@@ -236,14 +236,15 @@ void Variant::destroy() noexcept {
             if (textSize_ == kHeapText) {
                 ::operator delete(load<HeapText*>());
             } else if (textSize_ == kInArena) {
-                VariantArena::release(load<HeapText*>());
+                HeapText* heap = load<HeapText*>();
+                VariantArena::release(heap, sizeof(HeapText) + heap->size + 1);
             }
             break;
         case Type::VECTOR:
             if (textSize_ == kInArena) {
                 VariantList* list = listPointer();
                 list->~VariantList();
-                VariantArena::release(list);
+                VariantArena::release(list, sizeof(VariantList));
             } else {
                 delete listPointer();
             }
@@ -252,7 +253,7 @@ void Variant::destroy() noexcept {
             if (textSize_ == kInArena) {
                 auto* map = load<VariantMap*>();
                 map->~VariantMap();
-                VariantArena::release(map);
+                VariantArena::release(map, sizeof(VariantMap));
             } else {
                 delete load<VariantMap*>();
             }

@@ -7,12 +7,13 @@ namespace engine {
 
 namespace {
 std::atomic<size_t> gChunks{0};
+}  // namespace
 
-void freeChunk(void* chunk) noexcept {
+void VariantArena::freeChunk(void* chunk) noexcept {
+    unpoison(chunk, kChunkUsed);
     std::free(chunk);
     gChunks.fetch_sub(1, std::memory_order_relaxed);
 }
-}  // namespace
 
 VariantArena& VariantArena::local() {
     thread_local VariantArena arena;
@@ -33,6 +34,7 @@ void VariantArena::openChunk() {
     chunk_ = static_cast<char*>(memory);
     new (chunk_) Header{kFilling};
     used_ = sizeof(Header);
+    poison(chunk_ + used_, kChunkUsed - used_);
     given_ = 0;
 }
 
@@ -46,7 +48,8 @@ void VariantArena::retire() noexcept {
     given_ = 0;
 }
 
-void VariantArena::release(void* node) noexcept {
+void VariantArena::release(void* node, size_t bytes) noexcept {
+    poison(node, (bytes + 7) & ~size_t{7});
     auto* chunk = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(node) & ~(uintptr_t{kChunkBytes} - 1));
     auto* header = reinterpret_cast<Header*>(chunk);
     if (header->live.fetch_sub(1, std::memory_order_acq_rel) == 1) freeChunk(chunk);

@@ -14,6 +14,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVESSA_ARENA_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVESSA_ARENA_POISON 1
+#endif
+#endif
+#if defined(TARVESSA_ARENA_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace engine {
 
 class VariantArena {
@@ -37,12 +48,14 @@ public:
         bytes = (bytes + 7) & ~size_t{7};
         if (kChunkUsed - used_ < bytes) openChunk();
         void* p = chunk_ + used_;
+        unpoison(p, bytes);
         used_ += bytes;
         ++given_;
         return p;
     }
-    // Gives back a node's storage, from any thread. The chunk is found from the address.
-    static void release(void* node) noexcept;
+    // Gives back a node's storage (`bytes` as allocated), from any thread. The chunk is found from the
+    // address.
+    static void release(void* node, size_t bytes) noexcept;
 
     // Chunks currently allocated by every thread (for tests).
     static size_t chunksAlive() noexcept;
@@ -63,6 +76,20 @@ private:
 
     void openChunk();
     void retire() noexcept;
+    static void freeChunk(void* chunk) noexcept;
+    // Under the address sanitizer a chunk's storage is poisoned until it is given out and again once it is
+    // released, so a node read after its release is caught although its chunk lives on; elsewhere these
+    // do nothing.
+    static void poison([[maybe_unused]] const void* p, [[maybe_unused]] size_t bytes) noexcept {
+#if defined(TARVESSA_ARENA_POISON)
+        ASAN_POISON_MEMORY_REGION(p, bytes);
+#endif
+    }
+    static void unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t bytes) noexcept {
+#if defined(TARVESSA_ARENA_POISON)
+        ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+    }
 
     char* chunk_ = nullptr;
     size_t used_ = kChunkUsed;  // no chunk: the first allocation opens one

@@ -17,9 +17,10 @@ VariantMap::Block* VariantMap::newBlock(uint32_t capacity) {
 
 void VariantMap::freeBlock(Block* block) noexcept {
     const bool inArena = block->inArena;
+    const size_t bytes = sizeof(Block) + sizeof(value_type) * block->capacity;
     block->~Block();
     if (inArena) {
-        VariantArena::release(block);
+        VariantArena::release(block, bytes);
     } else {
         ::operator delete(block);
     }

@@ -407,3 +407,22 @@ TEST(VariantArenaTest, SmallObjectsKeepTheFirstOfDuplicateNames) {
 }
 
 }  // namespace
+
+#if defined(TARVESSA_ARENA_POISON)
+// A node read after its release, while the rest of its chunk lives on, is caught like a freed heap block.
+TEST(VariantArenaDeathTest, ANodeReadAfterItsReleaseIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    VariantArena arena;
+    Variant keep = readRow(arena, 1);  // holds the chunk
+    Variant row = readRow(arena, 2);
+    const VariantMap* released = &row.asVariantMap();
+    row = Variant();
+    EXPECT_DEATH(
+        {
+            volatile size_t size = released->size();
+            (void)size;
+        },
+        "use-after-poison");
+    EXPECT_EQ(keep.asVariantMap().size(), 4u);
+}
+#endif
