@@ -3,6 +3,7 @@
 // logged-in account, a small floor written to a throw-away package (chips, stage tables, the floor's
 // start), the avatar's move tables, the fixture animations and layouts, and scene 7 as the real dungeon
 // scene. Taps go to chips and buttons as a finger would.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,13 +67,7 @@ protected:
                                 floortest::rowsOf({{{"file_name", engine::Variant("b0.png")}},
                                                    {{"file_name", engine::Variant("b1.png")}},
                                                    {{"file_name", engine::Variant("b2.png")}}}));
-        engine::VariantMap stage{
-            {"stage_name", engine::Variant("しれんの洞窟 ")},
-            {"floor", engine::Variant(1)},
-            {"map_file_name", engine::VariantList{engine::Variant(kFloorName)}},
-            {"dungeon_back_ground_id", engine::VariantList{engine::Variant(kBackGroundId)}}};
-        FloorPackage::setMaster(StageManager::kStageTable, floortest::rowsOf({stage, stage}));
-        StageManager::getInstance()->init();
+        installStages({1, 1});
         GuardianManager::getInstance()->init();
         CharacterManager::getInstance()->init();
         TutorialManager::getInstance()->init();
@@ -89,6 +84,24 @@ protected:
         GameManager::getInstance()->resetForTesting();
         BackGroundManager::getInstance()->resetForTesting();
         TutorialManager::getInstance()->init();
+        StageManager::getInstance()->init();
+    }
+
+    // One stage a count, stage i with floors[i] floors, every floor the test floor.
+    static void installStages(std::initializer_list<int> floors) {
+        engine::VariantList stages;
+        for (int count : floors) {
+            engine::VariantList files, backGrounds;
+            for (int f = 0; f < count; ++f) {
+                files.emplace_back(kFloorName);
+                backGrounds.emplace_back(kBackGroundId);
+            }
+            stages.emplace_back(engine::VariantMap{{"stage_name", engine::Variant("しれんの洞窟 ")},
+                                                   {"floor", engine::Variant(count)},
+                                                   {"map_file_name", files},
+                                                   {"dungeon_back_ground_id", backGrounds}});
+        }
+        FloorPackage::setMaster(StageManager::kStageTable, stages);
         StageManager::getInstance()->init();
     }
 

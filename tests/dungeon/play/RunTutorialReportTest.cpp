@@ -20,20 +20,8 @@ class RunTutorialReportTest : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        // Stage 0 with one floor, stage 1 with four, all on the test floor.
-        auto stage = [](int floors) {
-            engine::VariantList files, backGrounds;
-            for (int f = 0; f < floors; ++f) {
-                files.emplace_back(kFloorName);
-                backGrounds.emplace_back(kBackGroundId);
-            }
-            return engine::VariantMap{{"stage_name", engine::Variant("しれんの洞窟 ")},
-                                      {"floor", engine::Variant(floors)},
-                                      {"map_file_name", files},
-                                      {"dungeon_back_ground_id", backGrounds}};
-        };
-        FloorPackage::setMaster(StageManager::kStageTable, floortest::rowsOf({stage(1), stage(4)}));
-        StageManager::getInstance()->init();
+        // Stage 0 with one floor, stage 1 with four.
+        installStages({1, 4});
     }
 
     // Enters stage/floor, plays to the goal and waits for the run to ask for its result, dismissing the
