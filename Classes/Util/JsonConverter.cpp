@@ -35,6 +35,14 @@ using engine::VariantMap;
 
 namespace {
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// Whether any of the eight bytes in `word` is zero.
+constexpr bool hasZeroByte(uint64_t word) {
+    return ((word - kOnes) & ~word & kHighs) != 0;
+}
+
 // JSON strings may hold "\u0000"; the game's texts (and member names) end at the first NUL.
 std::string_view textOf(const char* s, size_t length) {
     size_t end = 0;
@@ -42,12 +50,10 @@ std::string_view textOf(const char* s, size_t length) {
     // The vector scan leaves a text without escapes where it is, storing only its terminating NUL, so
     // eight bytes at a time can be read without waiting on the reader's stores (the words stop short of
     // that NUL).
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
     for (; end + 8 <= length; end += 8) {
         uint64_t word;
         std::memcpy(&word, s + end, sizeof word);
-        if ((word - kOnes) & ~word & kHighs) break;
+        if (hasZeroByte(word)) break;
     }
 #endif
     // Byte by byte otherwise: the plain reader has just stored these bytes one at a time, and a wide load
@@ -243,11 +249,8 @@ constexpr std::array<bool, 256> kMustEscape = [] {
 
 // Whether any of the eight bytes in `word` must be escaped (a byte below 0x20, '"' or '\\').
 bool wordMustEscape(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    auto hasZeroByte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    const uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighs;
-    return (below20 | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'))) != 0;
+    const bool below20 = ((word - kOnes * 0x20) & ~word & kHighs) != 0;
+    return below20 | hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
 }
 
 void appendEscaped(std::string& out, std::string_view text) {

@@ -146,6 +146,23 @@ void Variant::setText(std::string_view v) {
     textSize_ = kHeapText;
 }
 
+template <typename Container>
+Container* Variant::newContainer(VariantArena& arena) {
+    if (!arena.holds(sizeof(Container))) return new Container();
+    textSize_ = kInArena;
+    return new (arena.allocate(sizeof(Container))) Container();
+}
+
+template <typename Container>
+void Variant::deleteContainer(Container* container) noexcept {
+    if (textSize_ != kInArena) {
+        delete container;
+        return;
+    }
+    container->~Container();
+    VariantArena::release(container, sizeof(Container));
+}
+
 Variant Variant::readText(std::string_view v, VariantArena& arena) {
     Variant out;
     const size_t bytes = sizeof(HeapText) + v.size() + 1;
@@ -169,13 +186,7 @@ Variant Variant::readList(Variant* first, size_t count, VariantArena& arena) {
         out.store(static_cast<VariantList*>(nullptr));
         return out;
     }
-    VariantList* list = nullptr;
-    if (arena.holds(sizeof(VariantList))) {
-        list = new (arena.allocate(sizeof(VariantList))) VariantList();
-        out.textSize_ = kInArena;
-    } else {
-        list = new VariantList();
-    }
+    VariantList* list = out.newContainer<VariantList>(arena);
     out.store(list);  // owned from here on, should the elements' buffer fail
     list->reserve(count);
     list->insert(list->end(), std::make_move_iterator(first), std::make_move_iterator(first + count));
@@ -185,13 +196,7 @@ Variant Variant::readList(Variant* first, size_t count, VariantArena& arena) {
 Variant Variant::readMap(const std::string_view* names, Variant* values, uint32_t count,
                          VariantArena& arena) {
     Variant out;
-    VariantMap* map = nullptr;
-    if (arena.holds(sizeof(VariantMap))) {
-        map = new (arena.allocate(sizeof(VariantMap))) VariantMap();
-        out.textSize_ = kInArena;
-    } else {
-        map = new VariantMap();
-    }
+    VariantMap* map = out.newContainer<VariantMap>(arena);
     out.store(map);
     out.type_ = Type::MAP;
     map->adoptRead(names, values, count, arena);
@@ -241,22 +246,10 @@ void Variant::destroy() noexcept {
             }
             break;
         case Type::VECTOR:
-            if (textSize_ == kInArena) {
-                VariantList* list = listPointer();
-                list->~VariantList();
-                VariantArena::release(list, sizeof(VariantList));
-            } else {
-                delete listPointer();
-            }
+            deleteContainer(listPointer());
             break;
         case Type::MAP:
-            if (textSize_ == kInArena) {
-                auto* map = load<VariantMap*>();
-                map->~VariantMap();
-                VariantArena::release(map, sizeof(VariantMap));
-            } else {
-                delete load<VariantMap*>();
-            }
+            deleteContainer(load<VariantMap*>());
             break;
         case Type::INT_KEY_MAP:
             delete load<VariantIntMap*>();

@@ -110,6 +110,13 @@ private:
     }
     // Releases what the variant owns; the variant is left without a live member (type_ unchanged).
     void destroy() noexcept;
+    // A container for a value read with `arena`: in one of its chunks when it holds one (textSize_ then
+    // says so), else on the heap.
+    template <typename Container>
+    Container* newContainer(VariantArena& arena);
+    // Frees a list or map this variant points to, wherever newContainer (or the heap) put it.
+    template <typename Container>
+    void deleteContainer(Container* container) noexcept;
     // For a variant without a live member: takes other's content and leaves other as none. Every kind is
     // held in place or behind one pointer, so a move copies the sixteen bytes.
     void moveFrom(Variant& other) noexcept {
