@@ -104,7 +104,9 @@ TEST_P(LifeUpgradeFaultTest, TheLifeLimitCountsWhatTheServerWasPaidAndAFingerGet
     EXPECT_EQ(paidFor, f == CommandFault::TimeOut ? 1 : 0) << "the late reply's payment went through";
     EXPECT_EQ(record()->lifeUpCount, paidFor);
     EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey(LifeUpgrade::kStoredCountKey), paidFor);
-    if (paidFor > 0) EXPECT_EQ(lifeText(setting), lifeWith(paidFor));
+    if (paidFor > 0) {
+        EXPECT_EQ(lifeText(setting), lifeWith(paidFor));
+    }
     expectDeviceHoldsTheServersRecord();
     const std::vector<DialogLayer*> shown = alerts();
     ASSERT_EQ(shown.size(), 1u) << "the error watch's alert";

@@ -243,8 +243,9 @@ TEST_P(RunGuideFaultTest, AStageClearGuidesFailedReportKeepsTheWinAndLeadsOn) {
         std::vector<DialogLayer*> up = alerts();
         ASSERT_EQ(up.size(), 1u);
         EXPECT_EQ(driver().whyUnreachable(button(up[0]->getButtons().at(0))), "") << "the alert is on top";
-        if (kind == CommandFault::Refused)
+        if (kind == CommandFault::Refused) {
             EXPECT_TRUE(waitUntil([result] { return result->getSetupCount() > 0; })) << "the win is shown";
+        }
         tapButton(up[0]->getButtons().at(0));
         if (kind == CommandFault::TimeOut) {
             ASSERT_TRUE(waitUntil([] { return currentId() == MultiResolutionLayer::kTitleSceneReturn; }));

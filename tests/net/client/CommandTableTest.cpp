@@ -77,7 +77,9 @@ TEST_F(CommandTableTest, NoOperationTheServerCountsAsChangingIsSentAgainAfterAnU
         ASSERT_TRUE(row.call(*api()));
         ASSERT_TRUE(waitIdle());
         const size_t sent = server.count() - before;
-        if (entry->changes) EXPECT_EQ(sent, 1u) << row.command << " changes accounts";
+        if (entry->changes) {
+            EXPECT_EQ(sent, 1u) << row.command << " changes accounts";
+        }
         EXPECT_EQ(sent > 1, ServerCommands::isRead(row.command));
         EXPECT_FALSE(api()->checkHttpStatuCode()) << "every one ends as a failed exchange";
     }

@@ -206,7 +206,9 @@ TEST_F(ServerCommunicationTest, AnUndecodableReplyIsRequestedAgainOnlyForAComman
         EXPECT_EQ(server.count(), c.reads ? 2u : 1u);
         EXPECT_EQ(api()->isResultReady, c.reads);
         EXPECT_EQ(api()->checkHttpStatuCode(), c.reads) << "a changing command ends in the error state";
-        if (!c.reads) EXPECT_EQ(api()->getHttpStatusCode(), ServerCommunication::kFailedExchangeStatus);
+        if (!c.reads) {
+            EXPECT_EQ(api()->getHttpStatusCode(), ServerCommunication::kFailedExchangeStatus);
+        }
         EXPECT_EQ(countLogLines("UnZipError and retry."), c.reads ? 1u : 0u);
         EXPECT_EQ(transport()->getDownLoadQueNum(), 0);
     }
