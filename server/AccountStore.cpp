@@ -318,6 +318,10 @@ bool AccountStore::takeReceipt(std::string_view receipt) {
     return added;
 }
 
+bool AccountStore::hasReceipt(std::string_view receipt) const {
+    return receipts_.count(Secrets::digest(receipt)) != 0;
+}
+
 bool AccountStore::load(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -69,6 +69,8 @@ public:
 
     // False when the same receipt was taken before (a purchase counted once) or kMaxReceipts are kept.
     bool takeReceipt(std::string_view receipt);
+    // Whether the receipt was taken before.
+    bool hasReceipt(std::string_view receipt) const;
 
     // The file: load replaces everything; a file that does not exist is an empty store. Anything else that
     // cannot be read is refused (false with a reason) and the file is left as it is; so is a file holding

@@ -1,6 +1,7 @@
 #pragma once
 // The result codes the loopback server puts into "result_code". 0 is success; the game's error watch maps
-// 11, 29, 31, 35, 37 to 40 and 92 to their alerts, and the town detail screen treats 50 and 80 itself.
+// 11, 29, 31, 35, 37 to 40 and 92 to their alerts, the town detail screen treats 50 and 80 itself, and the
+// diamond purchases 36.
 namespace loopback {
 
 enum ResultCode : int {
@@ -10,7 +11,8 @@ enum ResultCode : int {
     kBadField = 3,        // a field the command needs is missing or of the wrong kind
     kSessionError = 11,   // no session, or one the server does not know
     kStaminaShort = 29,
-    kNotPossible = 35,  // the request names something that does not exist or cannot be done
+    kNotPossible = 35,      // the request names something that does not exist or cannot be done
+    kReceiptCredited = 36,  // BuyStone: the receipt was credited before (its reply may have been missed)
     kDiamondShort = 37,
     kQuestEnded = 38,  // a quest result or give-up without a started quest
     kItemFull = 39,

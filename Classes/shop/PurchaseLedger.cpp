@@ -1,5 +1,7 @@
 #include "shop/PurchaseLedger.h"
 
+#include <algorithm>
+
 #include "Util/JsonConverter.h"
 #include "Util/Kob_SoundManager.h"
 #include "data/MasterDataManager.h"
@@ -211,21 +213,20 @@ void PurchaseLedger::poll() {
             // The reply carries the player's diamond counts with the pack in them.
             PlayerManager::getInstance()->serverDataUpdate();
             Kob_SoundManager::PlaySound(kCreditSound);
-        } else if (alone && api->apiResultCode == kUsedReceiptCode) {
+        } else if (takeCreditedAnswer(api)) {
             // Credited by an earlier BuyStone whose reply was lost: kept no longer, and the status
-            // brings the diamonds the record missed.
-            engine::log("purchase: the server had already taken the receipt; it is dropped");
+            // brings the diamonds the record missed. Nothing went wrong for the player, so its answer
+            // was taken off the error list before a scene's watch shows it.
+            engine::log("purchase: the server had credited the receipt already; it is dropped");
             forget(answered);
-            // Nothing went wrong for the player: the refusal is this command's alone (the only outcome
-            // since it was sent), so it is taken off the error list before a scene's watch shows it.
-            if (!api->connectResultData.empty() &&
-                api->connectResultData.back().resultCode == kUsedReceiptCode)
-                api->connectResultData.pop_back();
+            if (alone) api->resetApiResultCode();
             refreshing_ = true;
             api->serverApi_GetPlayerStatus();
             return;
         } else if (alone && api->apiResultCode != 0) {
-            engine::log("purchase: BuyStone was refused; the receipt is kept for the next start");
+            // The scene's error watch tells the player; the receipt waits for the next start.
+            engine::log("purchase: BuyStone was refused (%d); the receipt is kept for the next start",
+                        static_cast<int>(api->apiResultCode));
         } else {
             // No answer came through: sent again at the next screen or shop opening of this run. The
             // scene's error watch tells the player the exchange failed.
@@ -243,6 +244,17 @@ void PurchaseLedger::poll() {
         sending_ = false;
         stopPolling();
     }
+}
+
+bool PurchaseLedger::takeCreditedAnswer(ServerApiCalls* api) {
+    // Only BuyStone answers this code, and one BuyStone is out at a time: the entry is this one's.
+    auto& errors = api->connectResultData;
+    const auto found = std::find_if(
+        errors.begin(), errors.end(),
+        [](const ServerApiCalls::ConnectResultData& e) { return e.resultCode == kUsedReceiptCode; });
+    if (found == errors.end()) return false;
+    errors.erase(found);
+    return true;
 }
 
 void PurchaseLedger::onInitialized(bool) {}

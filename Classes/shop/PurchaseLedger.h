@@ -2,8 +2,9 @@
 // Diamond purchases from the store to the game server's credit. It is the purchase kit's listener for the
 // whole run, so a purchase that completes after the diamond shop closed is not lost: every completed
 // receipt goes into the stored settings first and leaves them only when "BuyStone" has answered without
-// an error or has been refused as taken already (no error to the player: no alert, and its credit comes
-// with a status request). Receipts still there are sent again once a session exists (resumePending, at
+// an error or with the server's answer that it credited the receipt before (no error to the player: no
+// alert, and its credit comes with a status request); any other refusal keeps it and the scene's error
+// watch shows it. Receipts still there are sent again once a session exists (resumePending, at
 // every screen made and at the shop's opening). A kept receipt the server refuses is sent once per run,
 // so it does not hold back those kept after it; one whose exchange failed is sent again at the next
 // resume. A purchase the store delivers with none under way (again, at a start after the app went) is
@@ -18,14 +19,17 @@
 
 #include "platform/PurchaseListener.h"
 
+class ServerApiCalls;
+
 class PurchaseLedger : public platform::PurchaseListener {
 public:
     static constexpr const char* kStoreKey = "pending_diamond_receipts";
     static constexpr const char* kUnreadableKey = "pending_diamond_receipts_unreadable";
     static constexpr const char* kProductPrefix = "item_dia_";
     static constexpr int kCreditSound = 24;
-    // The refusal of a receipt the server has taken already.
-    static constexpr int kUsedReceiptCode = 35;
+    // The server's answer for a receipt it credited before: the one refusal after which it is dropped.
+    // Any other (35 for an unknown pack, a receipt it cannot take now, ...) keeps it.
+    static constexpr int kUsedReceiptCode = 36;
     static constexpr int kPollPriority = -1000;
 
     // A completed store purchase the server has not confirmed yet.
@@ -84,6 +88,9 @@ private:
     void sendNext();
     bool nextUnsent(Receipt& out) const;
     void poll();
+    // Takes the answer that the receipt was credited before off the client's error list; false when
+    // there is none.
+    static bool takeCreditedAnswer(ServerApiCalls* api);
     void startPolling();
     void stopPolling();
 

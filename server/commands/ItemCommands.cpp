@@ -148,6 +148,9 @@ int buyStone(CommandContext& c) {
     const rapidjson::Value* pack =
         position >= 0 ? c.master.row(GameRules::kDiamondTable, static_cast<size_t>(position)) : nullptr;
     if (pack == nullptr || receipt.empty() || (android && signature.empty())) return kNotPossible;
+    // A receipt credited before has its own answer, so the client may drop it; a full table is only
+    // not possible now, and the client keeps the receipt.
+    if (c.store.hasReceipt(receipt)) return kReceiptCredited;
     if (!c.store.takeReceipt(receipt)) return kNotPossible;
     Account& a = *c.account;
     GameRules::settleMonth(a, c.now);

@@ -267,7 +267,8 @@ TEST_F(MainRoadTest, DiamondsSpentAndBought) {
     EXPECT_EQ(bought.intAt("user_info", "now_money"), 120);
     ASSERT_EQ(bought.member("purchase_info")->Size(), 1u);
     EXPECT_EQ((*bought.member("purchase_info"))[0]["add_num"].GetInt(), 10);
-    EXPECT_EQ(client().call("BuyStone", android).resultCode, kNotPossible) << "a receipt counts once";
+    EXPECT_EQ(client().call("BuyStone", android).resultCode, kReceiptCredited) << "a receipt counts once";
+    EXPECT_EQ(user("payment_stone"), 10);
     EXPECT_EQ(client()
                   .call("BuyStone", R"({"shop_id":1003,"purchase_info":"p","signature":"s","debug_flag":0})")
                   .resultCode,

@@ -218,7 +218,10 @@ TEST_F(ShopDiamondLayerTest, AFailedOrCancelledStorePurchaseChangesNothingAndThe
 }
 
 TEST_F(ShopDiamondLayerTest, ARefusedBuyStoneCreditsNothingAndItsReceiptIsSentAgainAtTheNextStart) {
-    for (const char* refusal : {"BuyStone:result=900,times=1", "BuyStone:http=500,times=1"}) {
+    // 35 is the server's answer for an unknown pack or a receipt it cannot take now as well: no sign
+    // that it was credited.
+    for (const char* refusal :
+         {"BuyStone:result=900,times=1", "BuyStone:http=500,times=1", "BuyStone:result=35,times=1"}) {
         SCOPED_TRACE(refusal);
         WorldProbe* scene = start(30);
         fault(refusal);
@@ -233,6 +236,8 @@ TEST_F(ShopDiamondLayerTest, ARefusedBuyStoneCreditsNothingAndItsReceiptIsSentAg
         EXPECT_EQ(playCount(PurchaseLedger::kCreditSound), 0);
         ASSERT_EQ(PurchaseLedger::getInstance()->pending().size(), 1u);
         EXPECT_EQ(PurchaseLedger::getInstance()->pending()[0].row, 1);
+        driver().step(2);
+        EXPECT_EQ(alerts().size(), 1u) << "the player is told";
 
         restart();
         ASSERT_TRUE(settled());
