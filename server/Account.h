@@ -144,8 +144,8 @@ struct Account {
         const auto found = animals.find(animalId);
         return found == animals.end() ? 0 : found->second;
     }
-    // Diamonds held: free ones first when paying.
-    int stones() const { return freeStone + paymentStone; }
+    // Diamonds held: free ones first when paying. Each count may reach 2·10⁹, so the sum is 64-bit.
+    int64_t stones() const { return int64_t{freeStone} + paymentStone; }
 };
 
 }  // namespace loopback

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/DiamondTotal.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "engine/base/Log.h"
@@ -10,11 +11,10 @@
 
 namespace {
 
-int heldStones() {
+int64_t heldStones() {
     const Player* player = PlayerManager::getInstance()->player;
     if (player == nullptr) return 0;
-    const engine::VariantMap& info = player->playerParam.user_info;
-    return engine::valueOf(info, "free_stone").asInt() + engine::valueOf(info, "payment_stone").asInt();
+    return diamondTotal(player->playerParam.user_info);
 }
 
 }  // namespace

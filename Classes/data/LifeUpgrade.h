@@ -31,5 +31,5 @@ private:
     enum class State { None, Waiting, Sent, Checking };
     State state = State::None;
     uint32_t failuresBefore = 0;
-    int stonesBefore = 0;
+    int64_t stonesBefore = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Util/JsonConverter.h"
+#include "dungeon/support/CommandFaults.h"
 #include "shop/PurchaseLedger.h"
 #include "shop/ShopDiamondLayer.h"
 #include "shop/ShopScene.h"
@@ -157,6 +158,35 @@ TEST_F(ShopSceneTest, TheLifeUpPopupOfTwoLargeDiamondCountsShowsThemSaturated) {
     EXPECT_EQ(textOf(popup->getFrame(), PartBMFont, 3), "2147483647") << "left after five";
     tapButton(popup->getButton(0));
     driver().step(kCloseFrames);
+}
+
+// Two counts whose sum is beyond an int: the price is taken of the 64-bit total, also when the payment's
+// reply comes too late and the record read back settles it.
+TEST_F(ShopSceneTest, TheLifeUpOfTwoLargeDiamondCountsIsCountedOnceThePaymentIsTaken) {
+    for (const bool lateReply : {false, true}) {
+        SCOPED_TRACE(lateReply ? "late reply" : "answered");
+        ShopScene* hub = openHub(2'000'000'000, 2'000'000'000);
+        ASSERT_NE(hub, nullptr);
+        const int before = lifeUps();
+        PopUpLayer* popup = openLifeUp(hub);
+        ASSERT_NE(popup, nullptr);
+        {
+            dungeontest::ReadWaitGuard wait(lateReply ? dungeontest::CommandFault::TimeOut
+                                                      : dungeontest::CommandFault::Refused);
+            if (lateReply) fault(dungeontest::faultText("UseStone", dungeontest::CommandFault::TimeOut));
+            tapButton(popup->getButton(1));
+            ASSERT_TRUE(waitUntil([hub] { return !hub->isLifeUpUnderWay(); }));
+            ASSERT_TRUE(waitIdle());
+        }
+        driver().step(2);
+        EXPECT_EQ(lifeUps() - before, 1);
+        int64_t server = 0;
+        account([&server](loopback::Account& a) { server = a.stones(); });
+        EXPECT_EQ(server, 4'000'000'000 - 5);
+        EXPECT_EQ(int64_t{info()["free_stone"].asInt()} + info()["payment_stone"].asInt(), server);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ShopSceneTest, WithTooFewDiamondsTheLifeUpLeadsToTheDiamondShop) {
