@@ -1,5 +1,6 @@
 #include "net/GameServerSettings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,18 @@ bool GameServerSettings::loadFile(const std::string& path) {
     std::string value;
     if (textOf("gameServerHost", value)) setGameServerHost(value);
     if (textOf("appVersion", value)) setAppVersion(value);
+    const engine::Variant& deadline = engine::valueOf(values, "exchangeTimeoutSeconds");
+    if (deadline.getType() != engine::Variant::Type::NONE) {
+        // JSON numbers are read as doubles: only a whole number of seconds in range is taken.
+        const bool number = deadline.getType() == engine::Variant::Type::DOUBLE ||
+                            deadline.getType() == engine::Variant::Type::INTEGER;
+        const double seconds = number ? deadline.asDouble() : 0.0;
+        if (!number || seconds != std::floor(seconds) || seconds < 1.0 ||
+            seconds > kMaxExchangeTimeoutSeconds || !setExchangeTimeoutSeconds(static_cast<int>(seconds))) {
+            engine::log("game server settings: %s holds an exchangeTimeoutSeconds that is not 1 to %d",
+                        path.c_str(), kMaxExchangeTimeoutSeconds);
+        }
+    }
     if (textOf("gameServerKey", value) && !setGameServerKey(value)) {
         engine::log("game server settings: %s holds a gameServerKey that is not 16 characters", path.c_str());
     }
@@ -84,4 +97,16 @@ std::string GameServerSettings::getAppVersion() const {
 void GameServerSettings::setAppVersion(const std::string& version) {
     std::lock_guard<std::mutex> lock(mutex_);
     appVersion_ = version;
+}
+
+int GameServerSettings::getExchangeTimeoutSeconds() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return exchangeTimeoutSeconds_;
+}
+
+bool GameServerSettings::setExchangeTimeoutSeconds(int seconds) {
+    if (seconds < 1 || seconds > kMaxExchangeTimeoutSeconds) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    exchangeTimeoutSeconds_ = seconds;
+    return true;
 }

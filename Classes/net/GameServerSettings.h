@@ -10,11 +10,14 @@
 class GameServerSettings {
 public:
     static constexpr const char* kDefaultPath = "config/tarvessa.json";
+    static constexpr int kDefaultExchangeTimeoutSeconds = 60;
+    static constexpr int kMaxExchangeTimeoutSeconds = 600;
 
     static GameServerSettings& getInstance();
 
-    // Takes the keys the file has ("gameServerHost", "gameServerKey", "appVersion"); a missing or malformed
-    // file, or a key that is not 16 characters, changes nothing of that value. True when the file was read.
+    // Takes the keys the file has ("gameServerHost", "gameServerKey", "appVersion",
+    // "exchangeTimeoutSeconds"); a missing or malformed file, a key that is not 16 characters or a time out
+    // of range changes nothing of that value. True when the file was read.
     bool loadFile(const std::string& path);
 
     // Host name or address with an optional ":port", e.g. "127.0.0.1:8080"; the base URL is built on it.
@@ -26,6 +29,10 @@ public:
     bool setGameServerKey(const std::string& key);
     std::string getAppVersion() const;
     void setAppVersion(const std::string& version);
+    // The whole time one exchange with the game server may take, from its start ("exchangeTimeoutSeconds",
+    // 1 to 600); false (nothing changed) for a value out of that range.
+    int getExchangeTimeoutSeconds() const;
+    bool setExchangeTimeoutSeconds(int seconds);
 
 private:
     GameServerSettings() = default;
@@ -34,4 +41,5 @@ private:
     std::string host_;
     std::string key_;
     std::string appVersion_;
+    int exchangeTimeoutSeconds_ = kDefaultExchangeTimeoutSeconds;
 };

@@ -138,6 +138,8 @@ void ServerCommunication::getDataFromNetWork(DownloadApiCallUtil record, uint64_
     auto* request = new engine::HttpRequest();
     request->setRequestType(engine::HttpRequest::Type::POST);
     request->setUrl(url);
+    // Counted from the exchange's start, so a reply that trickles in holds what waits behind it no longer.
+    request->setTimeoutForExchange(GameServerSettings::getInstance().getExchangeTimeoutSeconds());
     // The hold goes with the request at the latest: a completion that never runs (its task dropped unrun,
     // the transport gone) must not keep the queue waiting for ever.
     std::shared_ptr<void> release;

@@ -9,10 +9,14 @@
 // Order on the wire: a command that may change the account holds back every request queued after it
 // until its exchange has completed (its completion has run: answered, refused, failed, timed out or given
 // up after resends, or dropped unrun), so no later request can be handled by the server before it and
-// read the account as it was. Reads go out without waiting for replies: reads queued one after another
-// travel together, and so does a changing command with the reads before it that are still out (their
-// replies never overwrite its record: merged in sending order). One at a time (setOneAtATime) holds back
-// behind every request.
+// read the account as it was. Each exchange ends at the latest at its deadline (the settings'
+// exchangeTimeoutSeconds, counted from its start, however slowly the reply comes), so a hold lasts no
+// longer. After a client time-out the hold is released although the server may still be applying the
+// change: what follows may read the account before it, so a screen that paid settles the outcome from the
+// record read afterwards, not from the timed-out reply. Reads go out without waiting for replies: reads
+// queued one after another travel together, and so does a changing command with the reads before it that are
+// still out (their replies never overwrite its record: merged in sending order). One at a time
+// (setOneAtATime) holds back behind every request.
 //
 // A singleton created on first use and never destroyed while the game runs (destroyInstance is for tests).
 // download, the completion and the counters belong to the main thread; the codec helpers are stateless.

@@ -34,6 +34,7 @@ struct HttpClient::Exchange {
     std::vector<char> body;
     long connectTimeout = 0;
     long readTimeout = 0;
+    long exchangeTimeout = 0;  // seconds
     size_t maxResponseBytes = 0;
 
     CURL* easy = nullptr;
@@ -53,6 +54,12 @@ struct HttpClient::Exchange {
 };
 
 namespace {
+
+// Whether the exchange got past its connect: a time-out after it is the exchange's deadline.
+bool connected(CURL* easy) {
+    curl_off_t connectTime = 0;
+    return curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0;
+}
 
 const char* methodName(HttpRequest::Type type) {
     return type == HttpRequest::Type::POST ? "POST" : "GET";
@@ -138,6 +145,8 @@ void HttpClient::send(HttpRequest* request) {
     exchange->body = request->getRequestData();
     exchange->connectTimeout = connectTimeout_;
     exchange->readTimeout = readTimeout_;
+    exchange->exchangeTimeout =
+        request->getTimeoutForExchange() > 0 ? request->getTimeoutForExchange() : exchangeTimeout_.load();
     exchange->maxResponseBytes = maxResponseBytes_;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -195,6 +204,9 @@ void HttpClient::startQueued() {
         curl_easy_setopt(e.easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e.easy, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e.easy, CURLOPT_CONNECTTIMEOUT, e.connectTimeout);
+        // The read time-out starts again with every byte; this one does not, so a reply that trickles in
+        // holds nothing behind it for longer than the deadline.
+        curl_easy_setopt(e.easy, CURLOPT_TIMEOUT_MS, e.exchangeTimeout * 1000L);
         e.lastActivity = std::chrono::steady_clock::now();
         curl_easy_setopt(e.easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(e.easy, CURLOPT_XFERINFOFUNCTION, watchProgress);
@@ -239,6 +251,8 @@ bool HttpClient::collectFinished() {
             error = "the reply is larger than " + std::to_string(exchange->maxResponseBytes) + " bytes";
         } else if (exchange->stalled) {
             error = "nothing received for " + std::to_string(exchange->readTimeout) + " seconds";
+        } else if (result == CURLE_OPERATION_TIMEDOUT && connected(easy)) {
+            error = "the exchange took longer than " + std::to_string(exchange->exchangeTimeout) + " seconds";
         } else if (result != CURLE_OK) {
             error = exchange->errorText[0] ? exchange->errorText : curl_easy_strerror(result);
         }

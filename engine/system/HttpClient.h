@@ -22,6 +22,7 @@ class HttpClient {
 public:
     static constexpr int kDefaultConnectTimeoutSeconds = 10;
     static constexpr int kDefaultReadTimeoutSeconds = 30;
+    static constexpr int kDefaultExchangeTimeoutSeconds = 60;
     // Exchanges beyond this many wait in the client's queue, in sending order.
     static constexpr size_t kMaxExchangesInFlight = 8;
     // A reply body above this size ends the exchange as failed (the default of setMaxResponseBytes).
@@ -45,6 +46,12 @@ public:
     int getTimeoutForConnect() const { return connectTimeout_; }
     void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
     int getTimeoutForRead() const { return readTimeout_; }
+    // The deadline of a whole exchange, counted from its start however the bytes come (a request's own,
+    // HttpRequest::setTimeoutForExchange, goes first); values below 1 keep the one set.
+    void setTimeoutForExchange(int seconds) {
+        if (seconds > 0) exchangeTimeout_ = seconds;
+    }
+    int getTimeoutForExchange() const { return exchangeTimeout_; }
     // Applied to exchanges sent afterwards: a reply body above this many bytes fails the exchange.
     void setMaxResponseBytes(size_t bytes) { maxResponseBytes_ = bytes; }
     size_t getMaxResponseBytes() const { return maxResponseBytes_; }
@@ -64,6 +71,7 @@ private:
 
     std::atomic<int> connectTimeout_{kDefaultConnectTimeoutSeconds};
     std::atomic<int> readTimeout_{kDefaultReadTimeoutSeconds};
+    std::atomic<int> exchangeTimeout_{kDefaultExchangeTimeoutSeconds};
     std::atomic<size_t> maxResponseBytes_{kMaxResponseBytes};
 
     void* multi_ = nullptr;  // the network thread's CURLM

@@ -43,6 +43,11 @@ public:
     void setUserData(void* userData) { userData_ = userData; }
     void* getUserData() const { return userData_; }
 
+    // The exchange's whole time, from its start to its last reply byte, in seconds; 0 (the default) takes
+    // the client's. A reply that trickles in does not stretch it, as it does the read time-out.
+    void setTimeoutForExchange(int seconds) { exchangeTimeout_ = seconds > 0 ? seconds : 0; }
+    int getTimeoutForExchange() const { return exchangeTimeout_; }
+
     // Runs on the main thread when the exchange has ended, however it ended.
     void setResponseCallback(Callback callback) { callback_ = std::move(callback); }
     const Callback& getCallback() const { return callback_; }
@@ -54,6 +59,7 @@ private:
     std::vector<char> data_;
     std::string tag_;
     void* userData_ = nullptr;
+    int exchangeTimeout_ = 0;
     Callback callback_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -315,6 +316,54 @@ TEST_F(HttpClientTest, EveryTransportFailureCompletesAsFailed) {
     EXPECT_EQ(log.count("exchange failed"), std::size(cases));
 }
 
+// A peer that answers one body byte every 100 ms never lets the read time-out pass; the exchange's
+// deadline, counted from its start, ends it all the same, long before the trickle would. The peer stops by
+// itself once the client has gone (or after 60 bytes).
+TEST_F(HttpClientTest, AReplyThatTricklesInEndsAtTheExchangesDeadline) {
+    constexpr int kTrickle = 60;
+    std::atomic<int> trickled{0};
+    std::atomic<int> atCompletion{-1};
+    RawServer trickles([&trickled](int fd, const RawServer& self) {
+        self.readRequest(fd, true);
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kTrickle) + "\r\n\r\n";
+        if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) < 0) return;
+        for (int i = 0; i < kTrickle && !self.stopping(); ++i) {
+            std::this_thread::sleep_for(100ms);
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+            ++trickled;
+        }
+    });
+    struct Case {
+        const char* name;
+        int requestDeadline;  // 0: the client's
+    };
+    for (const Case& c : {Case{"the client's deadline", 0}, Case{"the request's own", 1}}) {
+        SCOPED_TRACE(c.name);
+        HttpClient* client = HttpClient::getInstance();
+        client->setTimeoutForRead(2);
+        client->setTimeoutForExchange(c.requestDeadline == 0 ? 1 : 300);
+        trickled = 0;
+        Outcome outcome;
+        HttpRequest* request = makeRequest(trickles.url(), outcome);
+        request->setTimeoutForExchange(c.requestDeadline);
+        request->setResponseCallback(
+            [&outcome, &atCompletion, &trickled](HttpClient*, HttpResponse* response) {
+                atCompletion = trickled.load();
+                ++outcome.calls;
+                outcome.succeeded = response->isSucceed();
+                outcome.error = response->getErrorBuffer();
+            });
+        sendAndRelease(request);
+        ASSERT_TRUE(drainUntil([&] { return outcome.calls > 0; }));
+        EXPECT_FALSE(outcome.succeeded);
+        EXPECT_NE(outcome.error.find("longer than 1 seconds"), std::string::npos) << outcome.error;
+        EXPECT_LT(atCompletion.load(), kTrickle) << "ended before the trickle";
+        EXPECT_GT(atCompletion.load(), 0) << "bytes were moving: the read time-out did not end it";
+        HttpClient::destroyInstance();
+    }
+}
+
 TEST_F(HttpClientTest, ASelfSignedCertificateIsRefusedAsACertificateProblem) {
     testsupport::SelfSignedTlsServer selfSigned;
     ASSERT_TRUE(selfSigned.valid());
@@ -389,10 +438,13 @@ TEST_F(HttpClientTest, TheClientReleasesItsReferenceWhetherTheCompletionRunsOrIs
     EXPECT_EQ(HttpClient::exchangesOut(), before);
 }
 
-TEST_F(HttpClientTest, TimeoutsDefaultToTenAndThirtySeconds) {
+TEST_F(HttpClientTest, TimeoutsDefaultToTenThirtyAndSixtySeconds) {
     HttpClient* client = HttpClient::getInstance();
     EXPECT_EQ(client->getTimeoutForConnect(), 10);
     EXPECT_EQ(client->getTimeoutForRead(), 30);
+    EXPECT_EQ(client->getTimeoutForExchange(), 60);
+    client->setTimeoutForExchange(0);
+    EXPECT_EQ(client->getTimeoutForExchange(), 60) << "an exchange always has a deadline";
     client->setTimeoutForConnect(3);
     client->setTimeoutForRead(7);
     EXPECT_EQ(client->getTimeoutForConnect(), 3);

@@ -72,12 +72,34 @@ TEST_F(GameServerSettingsTest, AMissingOrMalformedFileChangesNothing) {
     EXPECT_EQ(s.getAppVersion(), "0.0.0");
 }
 
+TEST_F(GameServerSettingsTest, TheExchangeDeadlineIsTakenInItsRangeAndOtherwiseKept) {
+    GameServerSettings& s = GameServerSettings::getInstance();
+    const int saved = s.getExchangeTimeoutSeconds();
+    ASSERT_TRUE(s.setExchangeTimeoutSeconds(45));
+    struct Case {
+        const char* value;
+        int taken;
+    };
+    for (const Case& c : {Case{"12", 12}, Case{"600", 600}, Case{"0", 600}, Case{"601", 600}, Case{"-5", 600},
+                          Case{"\"30\"", 600}, Case{"1", 1}}) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(s.loadFile(writeFile(std::string(R"({"exchangeTimeoutSeconds":)") + c.value + "}")));
+        EXPECT_EQ(s.getExchangeTimeoutSeconds(), c.taken);
+    }
+    EXPECT_TRUE(driver_.hasLogLine("game server settings: " + folder_.file("tarvessa.json") +
+                                   " holds an exchangeTimeoutSeconds that is not 1 to 600"));
+    ASSERT_TRUE(s.loadFile(writeFile(R"({"appVersion":"1"})")));
+    EXPECT_EQ(s.getExchangeTimeoutSeconds(), 1) << "a file without it keeps the one set";
+    s.setExchangeTimeoutSeconds(saved);
+}
+
 TEST_F(GameServerSettingsTest, TheProgramsSettingsFileHoldsAUsableServerSetting) {
     GameServerSettings& s = GameServerSettings::getInstance();
     ASSERT_TRUE(s.loadFile(std::string(TARVESSA_SOURCE_DIR) + "/" + GameServerSettings::kDefaultPath));
     EXPECT_EQ(s.getGameServerKey().size(), 16u);
     EXPECT_FALSE(s.getGameServerHost().empty());
     EXPECT_FALSE(s.getAppVersion().empty());
+    EXPECT_EQ(s.getExchangeTimeoutSeconds(), 60);
 }
 
 }  // namespace
