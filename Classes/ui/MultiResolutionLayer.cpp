@@ -44,6 +44,9 @@ constexpr ErrorRow kErrorRows[] = {
 };
 constexpr ErrorRow kUnlistedRow = {0, 0, Outcome::Unlisted};
 
+// Main thread only, like the scenes that read it.
+int errorWatchHolds = 0;
+
 const ErrorRow& errorRow(int resultCode) {
     for (const ErrorRow& row : kErrorRows) {
         if (row.resultCode == resultCode) return row;
@@ -286,7 +289,20 @@ void MultiResolutionLayer::update(float) {
     checkServerError();
 }
 
+void MultiResolutionLayer::holdErrorWatch() {
+    ++errorWatchHolds;
+}
+
+void MultiResolutionLayer::releaseErrorWatch() {
+    if (errorWatchHolds > 0) --errorWatchHolds;
+}
+
+bool MultiResolutionLayer::isErrorWatchHeld() {
+    return errorWatchHolds > 0;
+}
+
 void MultiResolutionLayer::checkServerError() {
+    if (isErrorWatchHeld()) return;
     ServerApiCalls* api = ServerApiCalls::getInstance();
     if (!api->checkHttpStatuCode()) {
         api->resetHttpError();

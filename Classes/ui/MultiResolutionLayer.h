@@ -95,6 +95,14 @@ public:
     void update(float dt) override;
 
     bool getIsAlertShown() const { return isAlertShown; }
+
+    // A screen that settles its own commands' failures (a paid command whose outcome it reads back from
+    // the server's record) holds the watch while they are out, so no alert ends the screen over an outcome
+    // it then settles; whatever failure it leaves in the client's error state is shown once the last hold
+    // goes. Counted: each hold is released once.
+    static void holdErrorWatch();
+    static void releaseErrorWatch();
+    static bool isErrorWatchHeld();
     float getLayerScale() const { return layerScale; }
 
 protected:

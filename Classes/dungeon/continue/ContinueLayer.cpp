@@ -9,6 +9,7 @@
 #include "Util/StringManager.h"
 #include "anime/AnimeManager.h"
 #include "anime/AnimeSprite.h"
+#include "data/DiamondTotal.h"
 #include "data/ItemManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
@@ -26,6 +27,7 @@
 #include "startup/TutorialManager.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
+#include "ui/MultiResolutionLayer.h"
 #include "ui/PopUpLayer.h"
 #include "ui/UI_Part.h"
 
@@ -47,6 +49,7 @@ std::string lineOf(const std::vector<std::string>& texts, size_t first, int a, s
 ContinueLayer::ContinueLayer() = default;
 
 ContinueLayer::~ContinueLayer() {
+    holdWatch(false);
     for (AnimeSprite* sprite : capsuleIconSprites) AnimeManager::getInstance()->removeSprite(sprite);
 }
 
@@ -340,11 +343,10 @@ int ContinueLayer::paymentSize() const {
     return isDiamondRoad ? needStone : 1;
 }
 
-int ContinueLayer::heldStones() {
+int64_t ContinueLayer::heldStones() {
     const Player* p = PlayerManager::getInstance()->player;
     if (p == nullptr) return 0;
-    return engine::valueOf(p->playerParam.user_info, "free_stone").asInt() +
-           engine::valueOf(p->playerParam.user_info, "payment_stone").asInt();
+    return diamondTotal(p->playerParam.user_info);
 }
 
 void ContinueLayer::readRecovery() {
@@ -378,7 +380,8 @@ void ContinueLayer::showUseDiamond() {
     nowStone = heldStones();
     needStone = recoveries->getUseDiamondNum(recoveryId);
     nextStone = nowStone - needStone;
-    engine::log("nowStone:%d needStone:%d nextStone:%d", nowStone, needStone, nextStone);
+    engine::log("nowStone:%lld needStone:%d nextStone:%lld", static_cast<long long>(nowStone), needStone,
+                static_cast<long long>(nextStone));
     readRecovery();
 
     StringManager* strings = StringManager::getInstance();
@@ -403,8 +406,8 @@ void ContinueLayer::showUseDiamond() {
         });
     }
     popup->setData(enough ? 0 : 1, {at(strings->getTitle(row), 0), first, second, "", ""}, {0, 0, 0, 0, 0},
-                   {0, 0, nowStone, nextStone}, strings->getButtonCell(row), strings->getButtonName(row),
-                   callbacks);
+                   {0, 0, saturateToInt32(nowStone), saturateToInt32(nextStone)}, strings->getButtonCell(row),
+                   strings->getButtonName(row), callbacks);
     popup->ModalLayer::setIsActive(true);
     contentLayer->addChild(popup, kPopupZ);
 }
@@ -447,10 +450,20 @@ void ContinueLayer::showUseEnd(int kind) {
         nextCommand = [] { ServerApiCalls::getInstance()->serverApi_UseStone(kContinueUse); };
     }
     isWaitingReply = true;
+    holdWatch(true);
     waitForContinue(failedBefore);
 }
 
-int ContinueLayer::heldForPayment() const {
+void ContinueLayer::holdWatch(bool on) {
+    if (on == isWatchHeld) return;
+    isWatchHeld = on;
+    if (on)
+        MultiResolutionLayer::holdErrorWatch();
+    else
+        MultiResolutionLayer::releaseErrorWatch();
+}
+
+int64_t ContinueLayer::heldForPayment() const {
     if (isDiamondRoad) return heldStones();
     return ItemManager::getInstance()->getPlayerItemParam(useItemId).count;
 }
@@ -492,6 +505,11 @@ void ContinueLayer::waitForContinue(uint32_t failedBefore) {
     }
     isWaitingReply = false;
     const bool paid = isPaymentChecked && !refused && heldForPayment() == heldBeforePayment - paymentSize();
+    // A failed exchange is settled here unless the read-back failed too: the record shows the payment
+    // taken (the continue follows) or not (the offer stays, nothing lost). Only an unknown payment, or a
+    // refusal with its code, is left to the scene's error watch.
+    if (!(isPaymentChecked && refused)) api->resetHttpError();
+    holdWatch(false);
     if (refused || (isPaymentChecked && !paid)) {
         engine::log("-- continue refused: the offer stays --");
         return;

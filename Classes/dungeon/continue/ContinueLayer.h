@@ -100,9 +100,9 @@ public:
     int getRecoveryLife() const { return recoveryLife; }
     int getRecoveryMana() const { return recoveryMana; }
     int getRecoveryType() const { return recoveryType; }
-    int getNowStone() const { return nowStone; }
+    int64_t getNowStone() const { return nowStone; }
     int getNeedStone() const { return needStone; }
-    int getNextStone() const { return nextStone; }
+    int64_t getNextStone() const { return nextStone; }
     int getUseItemId() const { return useItemId; }
     bool getIsWaitingReply() const { return isWaitingReply; }
     int getOpenings() const { return openings; }
@@ -131,9 +131,11 @@ private:
     // none failed, then the result popup; after a failure the offer again.
     void waitForContinue(uint32_t failedBefore);
     void showResultPopup();
-    static int heldStones();
+    // Holds the scene's error watch while the paid continue's commands are out; released once.
+    void holdWatch(bool on);
+    static int64_t heldStones();
     // Diamonds held on the diamond road, the used item's count on the item road.
-    int heldForPayment() const;
+    int64_t heldForPayment() const;
     // What the payment takes of heldForPayment.
     int paymentSize() const;
 
@@ -150,9 +152,9 @@ private:
     BaseUI* itemButtonUi = nullptr;
     BaseUI* diamondButtonUi = nullptr;
     int useItemId = 0;
-    int nowStone = 0;
+    int64_t nowStone = 0;
     int needStone = 0;
-    int nextStone = 0;
+    int64_t nextStone = 0;
     int recoveryLife = 0;
     int recoveryMana = 0;
     int recoveryRow = 0;
@@ -168,7 +170,8 @@ private:
     // The payment was sent; after its failure the record was read back to learn whether it was taken.
     bool isPaymentOut = false;
     bool isPaymentChecked = false;
-    int heldBeforePayment = 0;
+    int64_t heldBeforePayment = 0;
+    bool isWatchHeld = false;
     // 1 once the frame's open pose was reached (trigger or frame check, whichever came first).
     int openings = 0;
     bool isMenuBuilt = false;

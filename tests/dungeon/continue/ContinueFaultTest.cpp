@@ -1,8 +1,9 @@
 // The paid continues against a loopback server that spoils exactly one command of the road (refused,
 // HTTP 500, an undecodable reply, a time-out), one row per road, command and fault. After each row the
 // device holds the diamonds and items the server holds, the avatar lives again exactly when the server
-// took the payment, an alert stands on the screen, and a finger gets on: past a refusal the same road is
-// tried again and charges once; past a failed exchange the alert leads back to the title.
+// took the payment, and a finger gets on: a refusal's alert leads back to the offer, a failed exchange the
+// offer settles from the server's record shows none; a payment taken gives its continue, and one not taken
+// leaves the offer, whose road is tried again and charges once.
 #include "dungeon/continue/ContinueTestSupport.h"
 #include "dungeon/support/CommandFaults.h"
 
@@ -83,31 +84,36 @@ TEST_P(ContinueFaultTest, TheDeviceHoldsWhatTheServerHoldsAndAFingerGetsOn) {
         EXPECT_FALSE(paid) << "no payment behind a failed report";
         EXPECT_EQ(countOf(payment), 0);
     }
-    // The scene's error watch shows the failure over the offer.
-    const std::vector<DialogLayer*> shown = alerts();
-    ASSERT_EQ(shown.size(), 1u) << "one alert";
     ASSERT_EQ(driver().findAllByType("ContinueLayer").size(), 1u);
-
-    if (r.fault != CommandFault::Refused) {
-        // A failed exchange: the alert's one button leads back to the title.
+    const std::vector<DialogLayer*> shown = alerts();
+    if (r.fault == CommandFault::Refused) {
+        // A refusal is the server's word: its alert stands over the offer and leads back to it.
+        ASSERT_EQ(shown.size(), 1u) << "one alert";
         tapDialogButton(shown[0], 0);
-        ASSERT_TRUE(waitUntil([] { return currentId() == MultiResolutionLayer::kTitleSceneReturn; }));
-        return;
+        driver().step(kSettleFrames);
+    } else {
+        // A failed exchange the offer settled from the server's record: nothing is lost, so no alert
+        // ends the run over it.
+        EXPECT_TRUE(shown.empty()) << "no alert over a settled failure";
     }
-    tapDialogButton(shown[0], 0);
-    driver().step(kSettleFrames);
     EXPECT_TRUE(alerts().empty());
-    // The same road again, with nothing in the way: one payment in all.
-    takeRoad(layer, r.diamonds);
-    ASSERT_TRUE(waitUntil([layer] { return layer->getUseEndPopUp() != nullptr; }));
-    ASSERT_TRUE(waitIdle());
-    EXPECT_EQ(countOf(payment), r.faultsPayment ? 2 : 1) << "the refused payment and the one taken";
+    EXPECT_NE(currentId(), MultiResolutionLayer::kTitleSceneReturn) << "the run goes on";
+    if (!paid) {
+        // The same road again, with nothing in the way: one payment in all.
+        server_->clearFaults();
+        takeRoad(layer, r.diamonds);
+        ASSERT_TRUE(waitUntil([layer] { return layer->getUseEndPopUp() != nullptr; }));
+        ASSERT_TRUE(waitIdle());
+    }
+    const bool paymentRefused = r.faultsPayment && r.fault != CommandFault::TimeOut;
+    EXPECT_EQ(countOf(payment), paymentRefused ? 2 : 1) << "the spoilt payment and the one taken";
     EXPECT_EQ(serverStones(), r.diamonds ? kStones - kPrice : kStones);
     EXPECT_EQ(serverItems(kContinueFruit), r.diamonds ? 2 : 1);
     EXPECT_EQ(clientStones(), serverStones());
     EXPECT_EQ(heldCount(kContinueFruit), serverItems(kContinueFruit));
     tapPopupButton(layer->getUseEndPopUp(), 0);
-    EXPECT_EQ(resurrections_, 1);
+    EXPECT_EQ(resurrections_, 1) << "the avatar lives once, for the payment taken";
+    EXPECT_TRUE(alerts().empty());
 }
 
 std::vector<FaultRow> faultRows() {

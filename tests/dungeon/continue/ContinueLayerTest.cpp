@@ -265,6 +265,19 @@ TEST_F(ContinueLayerTest, ADiamondContinueAtTheExactPriceReportsThenPaysAndResur
     EXPECT_EQ(resurrections_, 1);
 }
 
+TEST_F(ContinueLayerTest, TwoLargeDiamondCountsAreAddedBeyondAnIntAndTheOfferIsTheConfirmation) {
+    setStones(2'000'000'000, 2'000'000'000);
+    ContinueLayer* layer = offer();
+    tapButton(layer->getDiamondButton());
+    EXPECT_EQ(layer->getNowStone(), 4'000'000'000);
+    EXPECT_EQ(layer->getNextStone(), 4'000'000'000 - 5);
+    PopUpLayer* confirm = layer->getDiamondPopUp();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->getIsSecondPanel()) << "enough diamonds, not the shortfall";
+    EXPECT_EQ(textOf(confirm->getFrame(), PartBMFont, 2), "2147483647") << "held, saturated";
+    EXPECT_EQ(textOf(confirm->getFrame(), PartBMFont, 3), "2147483647") << "left, saturated";
+}
+
 TEST_F(ContinueLayerTest, OneDiamondShortOpensTheShortfallWhoseShopLeadsToANewPrice) {
     setStones(4, 0);
     ContinueLayer* layer = offer();

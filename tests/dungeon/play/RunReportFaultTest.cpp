@@ -1,7 +1,8 @@
 // The commands that close a run against a loopback server that spoils exactly one of them (refused,
 // refused as a quest already ended, HTTP 500, an undecodable reply, a time-out with the command run and
 // its answer lost, or not run at all), one row per road, command and fault: a run won (the quest result
-// and the tutorial step) and a run given up on the continue offer (the declined continue and the give-up).
+// and the tutorial step), a run given up on the continue offer (the declined continue and the give-up)
+// and a continue bought with diamonds.
 // After each row the device holds the diamonds, coins, stamina and experience the server holds, no result
 // the server did not take is shown, the alert stands on the screen that stays, and a finger gets on. The
 // tutorial step waits behind the quest result on the wire, so a settlement that times out fails while the
@@ -10,6 +11,7 @@
 #include "dungeon/support/CommandFaults.h"
 #include "engine/scene/TransitionScene.h"
 #include "ui/DialogLayer.h"
+#include "ui/PopUpLayer.h"
 
 namespace runtest {
 namespace {
@@ -68,12 +70,58 @@ protected:
         return id == GameResultScene::kWorldLoadScene || id == GameResultScene::kTutorialScene ||
                id == MultiResolutionLayer::kTitleSceneReturn;
     }
+    // The continue bought with diamonds in the run, its payment spoilt: the avatar lives exactly when the
+    // server took the price, no alert ends the run over a failure the offer settled, and a finger gets on
+    // (back into play, or the same road again, charging once).
+    void paidContinue(const ReportRow& r) {
+        constexpr int kStones = 9;
+        constexpr int kPrice = 5;
+        ContinueLayer* offer = die();
+        ASSERT_NE(offer, nullptr);
+        const int runScene = currentId();
+        fault(*r.fault ? std::string(r.command) + ":" + r.fault : dungeontest::faultText(r.command, r.kind));
+        tapButton(offer->getDiamondButton());
+        settleAndTap(offer->getDiamondPopUp()->getButton(1));
+        ASSERT_TRUE(waitUntil([offer] { return !offer->getIsWaitingReply(); }));
+        ASSERT_TRUE(waitIdle());
+        driver().step(30);
+        int stones = 0;
+        account([&stones](loopback::Account& a) { stones = a.stones(); });
+        const bool paid = stones == kStones - kPrice;
+        EXPECT_EQ(offer->getUseEndPopUp() != nullptr, paid) << "the continue comes with its payment";
+        expectDeviceHoldsTheServersRecord();
+        EXPECT_EQ(game()->getGameState(), GameManager::StateDead);
+        const std::vector<DialogLayer*> shown = alerts();
+        if (r.kind == CommandFault::Refused) {
+            ASSERT_EQ(shown.size(), 1u) << "the refusal over the offer";
+            settleAndTap(shown[0]->getButtons().at(0));
+            driver().step(30);
+        }
+        EXPECT_TRUE(alerts().empty()) << "no alert ends the run over a settled failure";
+        ASSERT_EQ(currentId(), runScene) << "the run goes on";
+        server_->clearFaults();
+        if (!paid) {
+            tapButton(offer->getDiamondButton());
+            settleAndTap(offer->getDiamondPopUp()->getButton(1));
+            ASSERT_TRUE(waitUntil([offer] { return offer->getUseEndPopUp() != nullptr; }));
+            ASSERT_TRUE(waitIdle());
+        }
+        account([&stones](loopback::Account& a) { stones = a.stones(); });
+        EXPECT_EQ(stones, kStones - kPrice) << "one payment in all";
+        expectDeviceHoldsTheServersRecord();
+        settleAndTap(offer->getUseEndPopUp()->getButton(0));
+        EXPECT_EQ(game()->getGameState(), GameManager::StatePlaying) << "the avatar lives";
+    }
 };
 
 TEST_P(RunReportFaultTest, NoResultTheServerDidNotTakeAndAFingerGetsOn) {
     const ReportRow& r = GetParam();
     const bool exchangeFails = r.kind != CommandFault::Refused;
     dungeontest::ReadWaitGuard wait(r.kind);
+    if (std::string(r.command) == "UseStone") {
+        paidContinue(r);
+        return;
+    }
     if (r.won) {
         enter(goalFloor(), 3, 0, 20);
         startPlay();
@@ -157,6 +205,11 @@ const ReportRow kRows[] = {
     {false, "SendContinueResult", "", CommandFault::Http500, "LostContinueReportHttp500"},
     {false, "SendContinueResult", "", CommandFault::Garbage, "LostContinueReportGarbage"},
     {false, "SendContinueResult", "", CommandFault::TimeOut, "LostContinueReportTimeOut"},
+    {false, "UseStone", "", CommandFault::Refused, "PaidContinueRefused"},
+    {false, "UseStone", "", CommandFault::Http500, "PaidContinueHttp500"},
+    {false, "UseStone", "", CommandFault::Garbage, "PaidContinueGarbage"},
+    {false, "UseStone", "", CommandFault::TimeOut, "PaidContinueReplyLost"},
+    {false, "UseStone", "http=500,delay=2500,times=1", CommandFault::TimeOut, "PaidContinueTimeOutNotRun"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, RunReportFaultTest, ::testing::ValuesIn(kRows),
