@@ -13,6 +13,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/system/UserDefault.h"
 #include "net/ServerApiCalls.h"
 #include "ui/BaseUI.h"
 #include "ui/ItemChooser.h"
@@ -34,15 +35,38 @@ constexpr int kHiddenHomeCell = 3;
 // (1 stamina, 3 mana).
 constexpr int kUseStoneRecovery = 2;
 
-// A payment accepted for a recovery whose refill the server then refused: the next try of that kind and
-// payment in the same session sends only the refill, so a retry never pays twice, whichever scene tries
-// again.
-struct OwedRecovery {
-    int kind = 0;
-    int payment = -1;
-    std::string session;
+// A refill whose payment the server may hold: stored from the moment the payment goes until the refill
+// is accepted (or the payment refused), in the device's settings so a restart or a new session keeps it.
+// While one is stored, the next try of its kind sends the refill first and pays only when the server
+// answers that no payment stands for it, so an unknown outcome is never paid twice.
+constexpr const char* kOwedRefillKey = "owedRefill";
+// What the server answers a refill with no payment standing for it.
+constexpr int kNoPaymentStanding = 35;
+
+struct OwedRefill {
+    int kind = 0;  // 0: none
+    int payment = 0;
 };
-OwedRecovery owedRecovery;
+
+OwedRefill readOwedRefill() {
+    const int stored = engine::UserDefault::getInstance()->getIntegerForKey(kOwedRefillKey, 0);
+    const OwedRefill owed{stored / 2, stored % 2};
+    if (stored == 0) return {};
+    if (stored < 0 || (owed.kind != 1 && owed.kind != 3)) {
+        engine::log("-- WorldSceneLayer: the stored refill %d is not one; dropped --", stored);
+        engine::UserDefault::getInstance()->deleteValueForKey(kOwedRefillKey);
+        return {};
+    }
+    return owed;
+}
+
+void storeOwedRefill(int kind, int payment) {
+    engine::UserDefault::getInstance()->setIntegerForKey(kOwedRefillKey, kind * 2 + payment);
+}
+
+void clearOwedRefill() {
+    engine::UserDefault::getInstance()->deleteValueForKey(kOwedRefillKey);
+}
 
 // Per recovery kind: its value and maximum in the user-info map, the popup_text rows and the alert shown
 // when the value is already full.
@@ -109,7 +133,9 @@ PopUpLayer* newPopUp() {
 
 WorldSceneLayer::WorldSceneLayer() = default;
 
-WorldSceneLayer::~WorldSceneLayer() = default;
+WorldSceneLayer::~WorldSceneLayer() {
+    holdWatch(false);
+}
 
 bool WorldSceneLayer::init(int tab, bool flag) {
     if (!ScreenEffectLayer::init()) return false;
@@ -369,9 +395,11 @@ void WorldSceneLayer::showDiamondUse(int kind) {
 }
 
 // The payment (UseStone or UseItem) goes first and the refill only once it is accepted: a refused
-// payment changes nothing, and a refused refill leaves the payment owed to the next try. Each step waits
-// for the command layer to be idle, so the failure count tells how its command ended; the scene's error
-// watch shows the refusal, and the recovery popup (and the item chooser) stay open with their close
+// payment changes nothing, and a refused refill leaves the payment owed to the next try. A refill owed
+// from before (stored) is asked for first: the server gives it against the payment it holds, or answers
+// that none stands, and only then is a payment sent. Each step waits for the command layer to be idle,
+// so the failure count tells how its command ended; the scene's error watch is held until the road ends
+// and then shows the refusal, and the recovery popup (and the item chooser) stay open with their close
 // buttons.
 void WorldSceneLayer::startRecovery(int kind, int payment, int itemId) {
     if (isRecoveryUnderWay()) {
@@ -383,7 +411,31 @@ void WorldSceneLayer::startRecovery(int kind, int payment, int itemId) {
     recoveringKind = kind;
     recoveryPayment = payment;
     recoveryItemId = itemId;
+    // Held until the road ends, so the outcome is read here before the watch shows it.
+    holdWatch(true);
     schedule([this](float) { stepRecovery(); }, kRecoveryKey);
+}
+
+void WorldSceneLayer::holdWatch(bool on) {
+    if (on == isWatchHeld) return;
+    isWatchHeld = on;
+    if (on)
+        holdErrorWatch();
+    else
+        releaseErrorWatch();
+}
+
+void WorldSceneLayer::sendPayment() {
+    ServerApiCalls* api = ServerApiCalls::getInstance();
+    recoveryFailuresBefore = api->failedCount;
+    recovery = Recovery::Paying;
+    // Stored before it goes: a reply lost after the server took it is settled by the next try.
+    storeOwedRefill(recoveringKind, recoveryPayment);
+    if (recoveryPayment == kPaidWithItem) {
+        api->serverApi_UseItem(recoveryItemId);
+    } else {
+        api->serverApi_UseStone(kUseStoneRecovery);
+    }
 }
 
 void WorldSceneLayer::stepRecovery() {
@@ -392,45 +444,56 @@ void WorldSceneLayer::stepRecovery() {
     const int kind = recoveringKind;
     const int payment = recoveryPayment;
     const bool byItem = payment == kPaidWithItem;
+    PlayerManager* players = PlayerManager::getInstance();
     if (recovery == Recovery::Waiting) {
-        recoveryFailuresBefore = api->failedCount;
-        if (owedRecovery.kind == kind && owedRecovery.payment == payment &&
-            owedRecovery.session == api->getSessionId()) {
-            // Paid already: the item picked now is not used.
-            if (byItem) PlayerManager::getInstance()->addGameItem(recoveryItemId, 1);
-            recovery = Recovery::Refilling;
-            api->serverApi_SendStaminaResult(kind, payment);
-        } else {
-            recovery = Recovery::Paying;
-            if (byItem) {
-                api->serverApi_UseItem(recoveryItemId);
-            } else {
-                api->serverApi_UseStone(kUseStoneRecovery);
-            }
+        const OwedRefill owed = readOwedRefill();
+        if (owed.kind != kind) {
+            sendPayment();
+            return;
         }
+        recoveryFailuresBefore = api->failedCount;
+        recoveryErrorsBefore = api->connectResultData.size();
+        recovery = Recovery::Probing;
+        api->serverApi_SendStaminaResult(kind, owed.payment);
         return;
     }
     const bool accepted = api->failedCount == recoveryFailuresBefore;
     // Whatever the outcome, the record takes what the server answered.
-    PlayerManager* players = PlayerManager::getInstance();
     players->serverDataUpdate();
-    if (recovery == Recovery::Paying) {
+    if (recovery == Recovery::Probing) {
+        const bool noneStanding = !accepted && api->connectResultData.size() == recoveryErrorsBefore + 1 &&
+                                  api->connectResultData.back().resultCode == kNoPaymentStanding;
+        if (noneStanding) {
+            // The server holds no payment for it: nothing is owed, and this try pays. The answer is
+            // this step's own, so it is not shown.
+            api->connectResultData.pop_back();
+            api->resetApiResultCode();
+            clearOwedRefill();
+            sendPayment();
+            return;
+        }
+        // Refilled against the payment held, or not known: the item picked now is not used.
+        if (byItem) players->addGameItem(recoveryItemId, 1);
+    } else if (recovery == Recovery::Paying) {
         if (accepted) {
             if (byItem) players->updateUserItemData();
-            owedRecovery = {kind, payment, api->getSessionId()};
             recovery = Recovery::Refilling;
+            recoveryFailuresBefore = api->failedCount;
             api->serverApi_SendStaminaResult(kind, payment);
             return;
         }
         if (byItem) players->addGameItem(recoveryItemId, 1);
+        // A refusal is the server's word that nothing was taken; a failed exchange leaves it owed.
+        if (api->checkHttpStatuCode()) clearOwedRefill();
     }
     unschedule(kRecoveryKey);
     recovery = Recovery::None;
+    holdWatch(false);
     if (!accepted) {
         engine::log("-- WorldSceneLayer: the recovery was not accepted --");
         return;
     }
-    owedRecovery = {};
+    clearOwedRefill();
     showUseEnd(kind, payment);
 }
 

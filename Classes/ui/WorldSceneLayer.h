@@ -110,14 +110,18 @@ protected:
     int diamondUsePrice = 0;
 
 private:
-    enum class Recovery { None, Waiting, Paying, Refilling };
+    enum class Recovery { None, Waiting, Probing, Paying, Refilling };
     static constexpr const char* kRecoveryKey = "recovery";
     void stepRecovery();
+    void sendPayment();
+    void holdWatch(bool on);
     Recovery recovery = Recovery::None;
     int recoveringKind = 0;
     int recoveryPayment = 0;
     int recoveryItemId = 0;
     uint32_t recoveryFailuresBefore = 0;
+    size_t recoveryErrorsBefore = 0;
+    bool isWatchHeld = false;
 
     // Opens the recovery popup of a header button, unless a header popup is open.
     void openFromHeader(const std::function<void()>& open);

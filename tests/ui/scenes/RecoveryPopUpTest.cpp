@@ -61,6 +61,18 @@ protected:
         driver().step(kOpenFrames);
         tapButton(popup->getButton(i));
     }
+    // The game started again after the title: the stored settings read afresh, logged in anew (a new
+    // session), the record merged from the login's reply and a world scene shown.
+    void startAgain() {
+        engine::UserDefault::destroyInstance();
+        ServerApiCalls* api = ServerApiCalls::getInstance();
+        ASSERT_TRUE(api->serverApi_Login_token());
+        ASSERT_TRUE(waitIdle());
+        PlayerManager::getInstance()->serverDataUpdate();
+        scene_ = showWorld(3, false, 18);
+        ASSERT_NE(scene_, nullptr);
+        driver().step(kOpenFrames);
+    }
     PopUpLayer* openFromHeader() {
         tapButton(bar(), WorldHeaderFooter::kStaminaButton);
         return scene_->getUsePopUp();
@@ -248,8 +260,10 @@ TEST_F(RecoveryPopUpTest, ManaPaidWithADiamondRefillsTheManaNotTheStamina) {
 }
 
 // One command of the diamond road refused or failed: no result popup, the record equals the server's and
-// the alert leads on. A refill refused after its payment was accepted is tried again without a second
-// payment.
+// the alert leads on: a refusal keeps the player on the screen, a failed exchange leads to the title, and
+// the game is started again (the settings read afresh, a new session). Either way the next try gives one
+// refill for one payment in all: a refill whose payment the server may hold is asked for first, and a
+// payment goes only when the server answers that none stands.
 TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndARetryPaysOnce) {
     struct Case {
         const char* fault;
@@ -265,6 +279,7 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         {"UseStone:late", false, false, true},
         {"SendStaminaResult:result=35", true, true, false},
         {"SendStaminaResult:http=500", true, false, false},
+        {"SendStaminaResult:body=garbage", true, false, false},
         {"SendStaminaResult:timeout", true, false, false},
         {"SendStaminaResult:late", true, false, true},
     };
@@ -299,22 +314,43 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
         server_->clearFaults();
         if (!c.stays) {
             EXPECT_NE(currentId(), sceneId) << "back to the title";
+            startAgain();
+            account([&](loopback::Account& a) {
+                EXPECT_EQ(info()["free_stone"].asInt() + info()["payment_stone"].asInt(), a.stones());
+                EXPECT_EQ(info()["stamina"].asInt(), a.stamina);
+            });
+            popup = openFromHeader();
+            ASSERT_NE(popup, nullptr);
+        }
+        // The server holds a payment for a refill it has not given.
+        const bool held = c.paid != c.late;
+        if (c.paid && c.late) {
+            // Refilled already: the gauge is full, there is nothing to pay for.
+            EXPECT_EQ(info()["stamina"].asInt(), 50);
+            EXPECT_TRUE(scene_->getIsRecoveryFull());
+            tapButton(popup->getButton(0));
+            driver().step(kCloseFrames + 2);
             TearDown();
             SetUp();
             continue;
         }
-        // Still on the screen: the recovery popup is there to try again.
         server_->clearRequests();
         tapPopUp(popup, 2);
         tapPopUp(scene_->getDiamondUsePopUp(), 1);
         ASSERT_TRUE(waitUntil([this] { return scene_->getUseEndPopUp() != nullptr; }));
-        EXPECT_EQ(commands(),
-                  c.paid ? Strings{"SendStaminaResult"} : (Strings{"UseStone", "SendStaminaResult"}));
+        ASSERT_TRUE(waitIdle());
+        const Strings expected = held      ? Strings{"SendStaminaResult"}
+                                 : c.stays ? Strings{"UseStone", "SendStaminaResult"}
+                                           : Strings{"SendStaminaResult", "UseStone", "SendStaminaResult"};
+        EXPECT_EQ(commands(), expected);
         account([&](loopback::Account& a) {
             EXPECT_EQ(a.stones(), stonesBefore - 1) << "one diamond for one refill";
             EXPECT_EQ(a.stamina, 50);
+            EXPECT_EQ(a.paidRefills, 0) << "no paid refill left unused";
+            EXPECT_EQ(info()["free_stone"].asInt() + info()["payment_stone"].asInt(), a.stones());
         });
         EXPECT_EQ(info()["stamina"].asInt(), 50);
+        EXPECT_TRUE(alerts().empty()) << "the server's answer that no payment stands is not shown";
         tapPopUp(scene_->getUseEndPopUp(), 0);
         driver().step(kCloseFrames + 2);
         TearDown();
