@@ -67,8 +67,9 @@ public:
     // Opens the result popup with the values of the record.
     void showUseEnd(int kind, int payment);
     // A recovery once chosen: the payment (UseStone, or UseItem of itemId), then, once it is accepted,
-    // SendStaminaResult for the kind, and the result popup once that too is accepted. Nothing while one
-    // is under way.
+    // SendStaminaResult for the kind, and the result popup once that too is accepted; while a refill of
+    // the kind is owed from before (kept in the settings), SendStaminaResult goes first and the payment
+    // only if the server holds none for it. Nothing while one is under way.
     void startRecovery(int kind, int payment, int itemId);
     bool isRecoveryUnderWay() const { return recovery != Recovery::None; }
 
