@@ -106,7 +106,7 @@ report() {
   grep '^scene ' "$dir/game.out" | sed 's/^/  /'
   # Runs of one command (the master-data download) are folded into one line with a count.
   uniq -c "$dir/commands" | sed 's/^ *\([0-9]*\) \(.*\)/  \2 (x\1)/; s/ (x1)$//'
-  grep '^road: ' "$dir/game.out"
+  grep -E '^(screen|road): ' "$dir/game.out"
   local failed
   failed="$(grep -vc ' result 0$' "$dir/commands")"
   echo "road: summary: $(grep -c '^scene ' "$dir/game.out") scene changes, $(wc -l <"$dir/commands") commands" \
