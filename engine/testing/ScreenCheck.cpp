@@ -210,6 +210,9 @@ std::vector<ScreenCheck::Finding> ScreenCheck::run(const Node* root, const Optio
 
     std::vector<const Node*> order;
     collectDrawOrder(root, order);
+    std::stable_sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+        return a->getGlobalZOrder() < b->getGlobalZOrder();
+    });
     std::unordered_map<const Node*, size_t> place;
     for (size_t i = 0; i < order.size(); ++i) place[order[i]] = i;
 

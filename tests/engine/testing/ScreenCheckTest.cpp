@@ -217,6 +217,14 @@ const Case kCases[] = {
          text(cover, "Caption", "", Vec2(140, 140));
      },
      {"words Screen/Popup/Close"}},
+    {"a popup drawn above by its global z covers what comes after it in the tree",
+     [](Node* root) {
+         ui::Layout* cover = panel(root, "Guide", Rect(0, 0, 750, 1334));
+         cover->setTouchEnabled(true);
+         cover->setGlobalZOrder(100.0f);
+         labelled(root, "Go", Vec2(590, 100));
+     },
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ScreenCheckTest, ::testing::ValuesIn(kCases));
