@@ -308,9 +308,9 @@ std::vector<ScreenCheck::Finding> ScreenCheck::run(const Node* root, const Optio
         }
     }
 
-    // A button that takes a tap shows what it does: a button with a caption slot (a text on it) whose
-    // caption is blank, and no picture, shows nothing. One with no caption slot is a picture button
-    // whose face its animation draws.
+    // A button that takes a tap shows what it does: a button with a caption slot (a text of its own
+    // layout on it) whose caption is blank, and no picture, shows nothing. One with no caption slot is a
+    // picture button whose face its animation draws.
     if (!options.words) return findings;
     for (const Item& button : buttons) {
         if (!isControl(button.node)) continue;
@@ -324,7 +324,10 @@ std::vector<ScreenCheck::Finding> ScreenCheck::run(const Node* root, const Optio
         if (std::any_of(texts.begin(), texts.end(), onIt) ||
             std::any_of(pictures.begin(), pictures.end(), onIt))
             continue;
-        const auto blank = std::find_if(captions.begin(), captions.end(), onIt);
+        // Only the button's own layout's caption: a blank text of another layout over it says nothing of it.
+        const auto blank = std::find_if(captions.begin(), captions.end(), [&](const Item& caption) {
+            return caption.node->getParent() == button.node->getParent() && onIt(caption);
+        });
         if (blank == captions.end()) continue;
         findings.push_back({"words", pathOf(button.node),
                             "the button " + rectText(button.box) +

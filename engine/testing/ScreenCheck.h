@@ -6,7 +6,7 @@
 //   clip     every shown text lies inside the view and its clipping ancestors in the same way;
 //   label    a text whose centre lies on a button lies inside that button;
 //   overlap  no two shown texts overlap ("drawn twice" when both show one string at one place);
-//   words    every button that takes a tap and has a caption slot (a text node on it) shows words (a
+//   words    every button that takes a tap and has a caption slot (a text of its layout on it) shows words (a
 //            title or a text on it) or a picture (its own, an image on it, or the cell of the animation
 //            part it hangs on); a button with no caption slot is a picture button its animation draws.
 //

@@ -172,6 +172,15 @@ const Case kCases[] = {
          text(root, "Caption", "", Vec2(140, 140));
      },
      {}},
+    {"a blank text of another layout over a picture button",
+     [](Node* root) {
+         button(root, "Home", Rect(100, 100, 80, 80));
+         Node* other = Node::create();
+         other->setName("Other");
+         root->addChild(other);
+         text(other, "Caption", "", Vec2(140, 140));
+     },
+     {}},
     {"a picture button: no caption slot on it",
      [](Node* root) { button(root, "Home", Rect(100, 100, 80, 80)); },
      {}},
