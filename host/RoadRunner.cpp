@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/system/HttpClient.h"
 #include "engine/testing/Driver.h"
+#include "engine/testing/ScreenCheck.h"
 #include "engine/ui/EditBox.h"
 #include "net/ServerCommunication.h"
 #include "platform/fake/FakePlatform.h"
@@ -32,6 +33,8 @@ namespace {
 using engine::testing::Driver;
 
 constexpr int kServerHoldSeconds = 10;
+// Whether a dumped screen the screen check finds fault with fails the road (else it is reported only).
+constexpr bool kScreenCheckFails = false;
 
 class Road {
 public:
@@ -69,6 +72,11 @@ public:
                 status = 1;
                 break;
             }
+        }
+        if (status == 0 && faultyScreens_ > 0) {
+            out_ << "road: the screen check found fault with " << faultyScreens_ << " of " << dumps_
+                 << " dumped screens (the screen: lines)\n";
+            if (kScreenCheckFails) status = 1;
         }
         if (status == 0) {
             out_ << "road: ok, " << road.getSteps().size() << " steps, " << scenes_ << " scene changes, "
@@ -113,11 +121,15 @@ private:
                 // The tree of the scene's last settling frame: a scene that goes sooner (the opening) is
                 // dumped as it last stood.
                 std::string tree = driver_->dumpScene();
+                std::vector<engine::testing::ScreenCheck::Finding> findings = checkScreen();
                 for (int i = 0; i < options_.settleFrames && currentId() == id; ++i) {
                     frame();
-                    if (currentId() == id) tree = driver_->dumpScene();
+                    if (currentId() == id) {
+                        tree = driver_->dumpScene();
+                        findings = checkScreen();
+                    }
                 }
-                return dump(id, tree);
+                return dump(id, tree, findings);
             }
             case RoadScript::Kind::TAP:
                 return tap(step.path);
@@ -354,13 +366,22 @@ private:
         out_ << "scene " << describe(id) << '\n';
     }
 
-    std::string dump(int id, const std::string& tree) {
+    std::vector<engine::testing::ScreenCheck::Finding> checkScreen() const {
+        return engine::testing::ScreenCheck::run(driver_->getScene());
+    }
+
+    // Writes the dump; a screen the check finds fault with fails the road once it has been played out.
+    std::string dump(int id, const std::string& tree,
+                     const std::vector<engine::testing::ScreenCheck::Finding>& findings) {
         ++dumps_;
-        if (options_.dumpDir.empty()) return "";
         char index[16];
         std::snprintf(index, sizeof index, "%02d", dumps_);
-        const std::filesystem::path file =
-            std::filesystem::path(options_.dumpDir) / (std::string(index) + "-" + className(id) + ".txt");
+        const std::string name = std::string(index) + "-" + className(id) + ".txt";
+        for (const engine::testing::ScreenCheck::Finding& finding : findings)
+            out_ << "screen: " << name << ": " << finding.text() << '\n';
+        if (!findings.empty()) ++faultyScreens_;
+        if (options_.dumpDir.empty()) return "";
+        const std::filesystem::path file = std::filesystem::path(options_.dumpDir) / name;
         std::ofstream stream(file, std::ios::binary | std::ios::trunc);
         stream << tree;
         if (!stream) return "cannot write " + file.string();
@@ -382,6 +403,7 @@ private:
     int lastId_ = -1;
     int scenes_ = 0;
     int dumps_ = 0;
+    int faultyScreens_ = 0;
 };
 
 }  // namespace

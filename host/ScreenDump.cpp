@@ -10,6 +10,7 @@
 #include "engine/director/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Driver.h"
+#include "engine/testing/ScreenCheck.h"
 #include "engine/ui/Widget.h"
 #include "ui/BaseUI.h"
 #include "ui/UiManager.h"
@@ -76,6 +77,16 @@ int ScreenDump::print(int screenId, std::ostream& out) {
                       << " does not resolve\n";
             ++missing;
         }
+    }
+    // No game code has filled the screen's texts: the words rule has nothing to go by.
+    engine::testing::ScreenCheck::Options checkOptions;
+    checkOptions.words = false;
+    const std::vector<engine::testing::ScreenCheck::Finding> findings =
+        engine::testing::ScreenCheck::run(scene, checkOptions);
+    out << "check: " << (findings.empty() ? "whole" : std::to_string(findings.size()) + " findings") << '\n';
+    for (const engine::testing::ScreenCheck::Finding& finding : findings) {
+        out << "  " << finding.text() << '\n';
+        std::cerr << "tarvessa: screen " << screenId << ": " << finding.text() << '\n';
     }
     out.flush();
     ui->removeFromParent();

@@ -8,7 +8,8 @@
 #   --check         two runs, each from the same start: the digests must match and each run's scene dumps
 #                   must match the road's golden dumps
 #   --check-once    one run whose scene dumps must match the golden dumps (the chained roads in CI)
-#   --update        one run whose scene dumps replace the golden dumps
+#   --update        one run whose scene dumps replace the golden dumps (none are written when the run fails,
+#                   as it does once the screen check fails roads; its "screen:" lines say what it found)
 #   --from DIR      start from the state kept in DIR (--keep of the road before); DIR is left as it was
 #   --keep DIR      leave the state the (first) run ends with in DIR, for the next road
 #
@@ -106,7 +107,7 @@ report() {
   grep '^scene ' "$dir/game.out" | sed 's/^/  /'
   # Runs of one command (the master-data download) are folded into one line with a count.
   uniq -c "$dir/commands" | sed 's/^ *\([0-9]*\) \(.*\)/  \2 (x\1)/; s/ (x1)$//'
-  grep '^road: ' "$dir/game.out"
+  grep -E '^(screen|road): ' "$dir/game.out"
   local failed
   failed="$(grep -vc ' result 0$' "$dir/commands")"
   echo "road: summary: $(grep -c '^scene ' "$dir/game.out") scene changes, $(wc -l <"$dir/commands") commands" \

@@ -61,6 +61,10 @@ ATTACHMENT_POINTS = {
     "temp_nabi_place": {"ray_01": (0, 200)},
     # The tutorial's arrow below the middle of the screen, its tap area above it clear of the footer.
     "opening": {"null_arrow": (0, -250), "null_piku": (150, -150)},
+    # The header bar along the top edge (its origin stands at the screen's centre): the experience gauge
+    # in the upper row between the level and the menu button, the stamina and mana gauges in the lower
+    # row right of its two buttons, each gauge's figures hanging 56 under its part.
+    "header_base": {"ray_03": (39, 607), "ray_04": (-161, 543), "ray_06": (79, 543)},
     # The world map's four place buttons in a row.
     "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
 }

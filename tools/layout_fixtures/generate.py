@@ -110,6 +110,8 @@ PINNED = {
     # The one-animal chooser's panel stands high enough that the button column hanging from its holder
     # (node 0, lower left) lies on the screen.
     "csb/pop_ikimono.csb": (0, 300),
+    # The login bonus window stands low, under the navigator's window that speaks over it.
+    "csb/pop_13.csb": (0, 10),
 }
 
 
@@ -203,8 +205,10 @@ def layout_anchors(sizes, centred=CENTRED_SCREENS):
     for key, (file, x, y) in sorted(points.items(), key=lambda item: (item[0][0] not in centred, item[0])):
         _, width, height = sizes[key]
         wanted.setdefault(file, []).append((key, width, height, x, y))
-    anchors = {}
+    anchors = {file: [0.5, 0.5] for file in CENTRED_ON_ORIGIN}
     for file, rows in wanted.items():
+        if file in anchors:
+            continue
         choices = [fitted_anchor(file, w, h, x, y) for _, w, h, x, y in rows]
         on_screen = [r for r in rows if r[0][0] in centred] or rows
         for group in (rows, on_screen):
@@ -285,6 +289,11 @@ def place(node, width, height, x, y):
     return desc
 
 
+# A captioned button layout: a button the size of a button screen with a few captions and pictures over it.
+CAPTIONED_MOST = 6
+CAPTIONED_HEIGHT = 160
+
+
 def lay_out(children, width, height):
     """The children on a grid filling width x height, first child at the top left, row by row. A lone
     button covers the whole area instead, under the other children, as the button of a captioned button
@@ -294,6 +303,18 @@ def lay_out(children, width, height):
     gridded = [node for node in children if node is not lone]
     if not gridded:
         return [place(node, width, height, 0, 0) for node in children]
+    captions = [node for node in gridded if node.type in SIZED_BY_TEXT]
+    if lone and captions and len(gridded) <= CAPTIONED_MOST and height <= CAPTIONED_HEIGHT:
+        # A captioned button: its first text is the caption, across the whole button (a grid cell would
+        # leave a long caption hanging off its side); the other texts and pictures share the strip under it.
+        caption, rest = captions[0], [node for node in gridded if node is not captions[0]]
+        strip = height // 3 if rest else 0
+        out = {lone.name: place(lone, width, height, 0, 0),
+               caption.name: place(caption, width, height - strip, 0, strip)}
+        for desc in lay_out(rest, width, strip) if rest else []:
+            out[desc["name"]] = desc
+        # The button first, drawn and hit under the others, as below.
+        return [out[lone.name]] + [out[node.name] for node in children if node is not lone]
     columns, rows = grid(len(gridded), width, height)
     cell_w, cell_h = width // columns, height // rows
     cells = {}
@@ -338,7 +359,7 @@ def lay_out_banded(children, width, height, per_band):
 
 def write_node(desc, indent, out):
     head = ", ".join('"%s": %s' % (key, _value(desc[key]))
-                     for key in ("type", "name", "position", "size", "touchEnabled") if key in desc)
+                     for key in ("type", "name", "position", "size", "touchEnabled", "text") if key in desc)
     children = desc.get("children", [])
     if not children:
         out.append("%s{%s}" % (indent, head))
@@ -510,7 +531,96 @@ def _settings_account_cells():
     return cells
 
 
+# The header bar (750 x 128 on the top edge): the name, level and money figures in the left of its upper
+# row and its menu button at the right, the two buttons at the left of its lower row; the gauges the
+# header animation hangs beside them (tools/anim_fixtures) take the rest of both rows.
+HEADER_ROW = 64
+HEADER_CELLS = {
+    "SysFont_01": (0, HEADER_ROW, 100, HEADER_ROW), "SysFont_02": (100, HEADER_ROW, 100, HEADER_ROW),
+    "BMFont_01_a": (200, HEADER_ROW, 50, HEADER_ROW), "BMFont_01_b": (250, HEADER_ROW, 50, HEADER_ROW),
+    "BMFont_02": (300, HEADER_ROW, 60, HEADER_ROW), "BMFont_03": (360, HEADER_ROW, 50, HEADER_ROW),
+    "Button_01": (651, HEADER_ROW, 99, HEADER_ROW),
+    "Button_02": (0, 0, 103, HEADER_ROW), "Button_03": (103, 0, 103, HEADER_ROW),
+}
+
+# The main menu hangs each command's layout by its origin on the centre of a 344-wide menu item, two items
+# to a row: the layout is centred on that point and its button holder stands at its centre, so the button
+# lies on its item whichever column it is in.
+CENTRED_ON_ORIGIN = {"csb/command_02.csb"}
+
+# The headline bar under the header: the screen's title over the line that says what it is for, at the
+# left, and its two buttons at the right.
+HEADLINE_CELLS = {"SysFont_01": (0, 64, 420, 64), "SysFont_02": (0, 0, 420, 64),
+                  "Button_01": (420, 0, 165, 128), "Button_02": (585, 0, 165, 128)}
+# The navigator's window: its four lines one to a row, over the button that takes the tap anywhere on it.
+NAVI_CELLS = {"Button_01": (0, 0, 608, 304),
+              **{"SysFont_%02d" % (k + 1): (0, 304 - (k + 1) * 76, 608, 76) for k in range(4)}}
+# A floor of the stage detail's list (612 x 120): its challenge button at the left, the two marks beside
+# it, then the floor's name over its stamina cost.
+FLOOR_ROW_CELLS = {"Widget_01": (0, 26, 176, 68), "Image_01": (176, 60, 60, 60), "Image_02": (176, 0, 60, 60),
+                   "SysFont_01": (236, 60, 376, 60), "SysFont_02": (236, 0, 376, 60)}
+
+# An item of the item shop (612 x 206): its icon at the left, its name over its two description lines,
+# its buy button at the right, and the price and count figures with their marks along the bottom.
+SHOP_ROW_CELLS = {"Null_icon_01": (0, 60, 140, 146), "SysFont_01": (140, 156, 300, 50),
+                  "SysFont_02": (140, 108, 300, 48), "SysFont_03": (140, 60, 300, 48),
+                  "Widget_01": (444, 110, 168, 68), "Image_01": (0, 0, 60, 60), "BMFont_01": (60, 0, 140, 60),
+                  "Image_02": (200, 0, 60, 60), "BMFont_02": (260, 0, 140, 60), "Image_03": (400, 0, 60, 60)}
+# A mail of the present box (612 x 150): its icon, its title over its two lines over its date, its button.
+MAIL_ROW_CELLS = {"Null_icon_01": (0, 20, 110, 110), "SysFont_01": (110, 112, 326, 38),
+                  "SysFont_02": (110, 76, 326, 36), "SysFont_03": (110, 40, 326, 36), "SysFont_04": (110, 0, 326, 40),
+                  "Widget_01": (436, 60, 176, 76), "Image_01": (436, 0, 88, 56), "Image_02": (524, 0, 88, 56)}
+
+
+def _user_info_cells():
+    """The user information panel (612 x 312, under one button that takes a tap anywhere on it; the footer
+    lies over its lower part): its five holders in a row along the top, then its texts two to a row, a
+    picture at the end of each of the first six left texts."""
+    cells = {"Button_01": (0, 0, 612, 312)}
+    for k in range(5):
+        cells["Widget_%02d" % (k + 1)] = (k * 122, 232, 122, 80)
+    row = 232 / 9
+    for k in range(18):
+        cells["SysFont_%02d" % (k + 1)] = ((k % 2) * 306, int(232 - (k // 2 + 1) * row), 270, int(row))
+    for k in range(6):
+        cells["Image_%02d" % (k + 1)] = (270, int(232 - (k + 1) * row), 36, int(row))
+    return cells
+
+
+# A friend of the friend list (612 x 150): the friend's icon, the level beside the name, two more lines
+# under them, and the row's two buttons one over the other at the right.
+FRIEND_ROW_CELLS = {"Null_icon_01": (0, 20, 110, 110), "SysFont_01": (110, 110, 100, 40),
+                    "SysFont_02": (210, 110, 230, 40), "SysFont_03": (110, 70, 330, 40),
+                    "SysFont_04": (110, 30, 330, 40), "SysFont_05": (110, 0, 330, 30),
+                    "Widget_01": (440, 78, 172, 72), "Widget_02": (440, 4, 172, 72),
+                    "Image_01": (0, 0, 55, 20), "Image_02": (55, 0, 55, 20)}
+# The dungeon setting (750 x 960, the footer over its lower 136): the unit list's view at the top (the
+# game pages its 612 x 192 cards in it), the departure panel (612 x 360) under it, the other holders in a
+# row above the footer.
+SETTING_CELLS = {"ScrollView_01": (65, 752, 620, 204), "Widget_02": (65, 388, 620, 368),
+                 "Widget_01": (0, 140, 250, 248), "Widget_03": (250, 140, 250, 248),
+                 "Widget_04": (500, 140, 250, 248)}
+# A unit card (612 x 300, of which the list's 192-high view shows the lower part): its icons in a row over
+# its texts, four to a row.
+UNIT_CARD_CELLS = {**{"Null_icon_%02d" % (k + 1): (k * 122, 128, 122, 64) for k in range(4)},
+                   "Image_01": (488, 128, 124, 64),
+                   **{"SysFont_%02d" % (k + 1): ((k % 4) * 153, 64 - (k // 4) * 64, 153, 64) for k in range(8)}}
+
 FIXED_CELLS = {
+    "header_base_info": (HEADER_CELLS, (0, 0, 0, 0)),
+    # The departure panel: its two button holders (life-up and departure, 240-wide button screens) share
+    # a band along its bottom; the rest of it above them.
+    "frame_info_bottom_03": ({"Widget_01": (0, 0, 306, 80), "Widget_02": (306, 0, 306, 80)}, (0, 80, 612, 280)),
+    "frame_05": (SETTING_CELLS, (0, 0, 0, 0)),
+    "list_03": (UNIT_CARD_CELLS, (0, 0, 0, 0)),
+    "list_09": (FRIEND_ROW_CELLS, (0, 0, 0, 0)),
+    "list_05_a": (SHOP_ROW_CELLS, (0, 0, 0, 0)),
+    "list_07": (MAIL_ROW_CELLS, (0, 0, 0, 0)),
+    "frame_info_04": (_user_info_cells(), (0, 0, 0, 0)),
+    "scene_title_info": (HEADLINE_CELLS, (0, 0, 0, 0)),
+    "navi_window": (NAVI_CELLS, (0, 0, 0, 0)),
+    "list_01": (FLOOR_ROW_CELLS, (0, 0, 0, 0)),
+    "command_02": ({"Widget_01": (251, 14, 248, 80)}, (0, 0, 0, 0)),
     # Cells of holders lose the 4-pixel margin place() keeps, so the cells below reach 4 past the holder.
     "pop_07": ({"ScrollView_01": (65, 92) + tuple(d + 8 for d in SETTINGS_VIEW),
                 "Widget_02": (251, 0, 248, SETTINGS_ROW)}, (0, 808, 750, 72)),
@@ -530,6 +640,8 @@ FIXED_CELLS = {
 
 def lay_out_fixed(stem, children, width, height):
     cells, (rest_x, rest_y, rest_w, rest_h) = FIXED_CELLS[stem]
+    # A button over the whole layout comes first, drawn and hit under the others.
+    children = sorted(children, key=lambda node: cells.get(node.name) != (0, 0, width, height))
     out = {}
     for node in children:
         if node.name in cells:
@@ -586,6 +698,13 @@ def centre_point_panels(stem, width, height, children):
             child["size"] = [0, 0]
 
 
+# Captions a layout carries for the owners that write none: the generic button closes what it is on unless
+# its owner names it otherwise (the settings popup's close button), the sound panel's button resets, and
+# the present box's button takes every present.
+DEFAULT_TEXTS = {("button_05_font", "SysFont_01"): "とじる", ("button_15", "SysFont_01"): "リセット",
+                 ("button_14", "SysFont_01"): "すべて受け取る"}
+
+
 def _value(value):
     if isinstance(value, bool):
         return "true" if value else "false"
@@ -613,6 +732,9 @@ def render(file, width, height, panel, anchor=(0, 0)):
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
     centre_point_panels(stem, width, height, root_panel["children"])
+    for child in root_panel["children"]:
+        if (stem, child["name"]) in DEFAULT_TEXTS:
+            child["text"] = DEFAULT_TEXTS[(stem, child["name"])]
     if stem in BLOCKING_BACKGROUNDS:
         root_panel["touchEnabled"] = True
     placed = "" if list(anchor) == [0, 0] else ', "anchor": %s' % _value(list(anchor))

@@ -33,7 +33,7 @@ TEST_F(DungeonSettingLayerTest, TheThreeSetupCommandsAreSentTheirRepliesMergedAn
     EXPECT_EQ(record()->selectedUnit, 0);
     EXPECT_EQ(record()->supportIndex, 0);
 
-    EXPECT_EQ(textOf(setting->getHeadLine(), PartText, 0), "タイトル2");
+    EXPECT_EQ(textOf(setting->getHeadLine(), PartText, 0), "しゅつじんの じゅんび");
     ASSERT_EQ(setting->getUnitCards().size(), 3u);
     const BaseUI* first = setting->getUnitCards()[0];
     EXPECT_EQ(textOf(first, PartText, 0), "ユニット1");

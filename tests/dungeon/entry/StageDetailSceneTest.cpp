@@ -149,8 +149,8 @@ TEST_F(StageDetailSceneTest, TheGuideShowsWhileNotDoneAndItsTapEndsAndReportsItO
     FirstActionLayer* guide = list->getFirstActionLayer();
     ASSERT_NE(guide, nullptr) << "guide 25 opens when the frame holds";
     EXPECT_EQ(guide->getParent(), world_->getUiLayer()) << "on the current scene's UI layer";
-    EXPECT_EQ(textOf(guide->getLayout(), PartText, 0), "ガイド25");
-    EXPECT_EQ(textOf(guide->getLayout(), PartText, 1), "つぎへすすもう");
+    EXPECT_EQ(textOf(guide->getLayout(), PartText, 0), "もぐる フロアを えらぼう");
+    EXPECT_EQ(textOf(guide->getLayout(), PartText, 1), "スタミナを つかって ちょうせん");
     driver().step(kOpenFrames);
     driver().tap(centre(button(list->getRowButtons()[0])));
     EXPECT_TRUE(chosen_.empty()) << "the guide keeps the list below from the finger";

@@ -45,7 +45,7 @@ TEST_F(SupportAndLifeTest, TheChooserListsTheTenCandidatesWithTheirPartnerAnimal
     SupportSelectLayer* chooser = openChooser();
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->getParent(), setting_->getContentLayer());
-    EXPECT_EQ(textOf(chooser->getHeadLine(), PartText, 0), "タイトル3");
+    EXPECT_EQ(textOf(chooser->getHeadLine(), PartText, 0), "おたすけ なかま");
     ASSERT_EQ(chooser->getRows().size(), 10u);
     // Candidate 3: level 13, partner animal 4 (a pig with the blizzard magic) held three times, magic
     // level 1.

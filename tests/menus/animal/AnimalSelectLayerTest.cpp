@@ -74,8 +74,9 @@ TEST_F(AnimalSelectLayerTest, ItShowsTheSelectedAnimalAndFadesInFromTransparent)
     EXPECT_EQ(popup->getOpacity(), 255);
     BaseUI* panel = popup->getPanel();
     EXPECT_EQ(textOf(panel, PartText, 0), "うさぎ");
-    EXPECT_EQ(textOf(panel, PartText, 1), "1");
-    EXPECT_EQ(textOf(panel, PartText, 2), "2");
+    // Texts 1 and 2 have no widget on this panel: what is set on them is dropped.
+    EXPECT_EQ(widget(panel, PartText, 1), nullptr);
+    EXPECT_EQ(widget(panel, PartText, 2), nullptr);
     auto* icon = dynamic_cast<engine::ui::ImageView*>(widget(panel, PartImage, 0));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getPicture().getName(), "animal_2.png");

@@ -285,7 +285,7 @@ TEST_F(FriendSceneTest, TheGuideShowsUntilItIsTappedAndTellsTheServer) {
     ASSERT_NE(guide, nullptr);
     engine::RefPtr<FirstActionLayer> keep(guide);
     driver().step(40);
-    EXPECT_EQ(text(guide->getLayout(), 0), "ガイド12");
+    EXPECT_EQ(text(guide->getLayout(), 0), "フレンドを ふやそう");
     tapButton(guide->getLayout());
     ASSERT_TRUE(waitUntil([&] { return guide->getParent() == nullptr; }));
     EXPECT_TRUE(TutorialManager::getInstance()->getFirstAction(FriendScene::kGuide));

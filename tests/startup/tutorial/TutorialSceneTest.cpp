@@ -3,6 +3,7 @@
 // result screen, the guides after it with the name and birthday entry (the server's forbidden-word
 // check), the report of the finished tutorial and the way to the world map. Every step is a finger on the
 // guide, the arrow, a chip of the floor, a button or the entry.
+#include <iterator>
 #include <set>
 
 #include "Util/InputKeybordDataBox.h"
@@ -46,12 +47,21 @@ protected:
     }
     static FirstActionLayer* guide() { return scene() ? scene()->getGuide() : nullptr; }
     static int tutorialStep() { return TutorialManager::getInstance()->getStep(); }
-    // The first line the guide shows: the fixture's navigation row n reads "ガイドn".
+    // The first line the guide shows.
     static std::string guideText() {
         FirstActionLayer* g = guide();
         return g ? engine::testing::Driver::textOf(g->getLayout()->getWidget(PartText, 0)) : "(no guide)";
     }
-    static std::string row(int n) { return "ガイド" + std::to_string(n); }
+    // The first line of the fixture's navigation row n (tools/master_fixture/generate.py, GUIDES).
+    static std::string row(int n) {
+        static const char* const kFirstLines[] = {
+            "ようこそ！ ぼくが あんないするよ", "ブロックを タップすると ほれるよ",
+            "まずは ダンジョンに ちょうせん！", "いたっ！ ライフが へったよ",
+            "いずみで ライフが もどったよ",     "ここは ガーディアンの へや",
+            "どうぶつの まほうが つかえるよ",   "つぎの ばしょへ すすもう",
+        };
+        return n >= 0 && n < static_cast<int>(std::size(kFirstLines)) ? kFirstLines[n] : "(no such row)";
+    }
 
     // Waits for the guide to show row n, then lets its window open.
     bool waitForRow(int n) {

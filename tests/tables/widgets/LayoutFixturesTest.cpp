@@ -177,7 +177,7 @@ TEST_F(LayoutFixturesTest, EveryWidgetPathReachesAWidgetOfItsKind) {
         }
         engine::AutoreleasePool::getInstance().clear();
     }
-    EXPECT_EQ(records, 1182);
+    EXPECT_EQ(records, 1180);
 }
 
 TEST_F(LayoutFixturesTest, OneNameUnderTwoPanelsIsTwoWidgets) {

@@ -161,7 +161,7 @@ TEST_F(PhoneWidgetPathTableTest, RecordCountsOfEachScreenRange) {
         int records, listedRows, rowsWithoutList;
     };
     const Range ranges[] = {
-        {0, 17, 111, 24, 7},  {18, 37, 130, 20, 2}, {38, 49, 170, 28, 2},  {50, 59, 82, 15, 1},
+        {0, 17, 111, 24, 7},  {18, 37, 128, 20, 2}, {38, 49, 170, 28, 2},  {50, 59, 82, 15, 1},
         {60, 70, 163, 21, 1}, {71, 94, 200, 34, 4}, {95, 116, 156, 29, 5}, {117, 144, 170, 43, 2},
     };
     for (const Range& range : ranges) {
@@ -213,9 +213,9 @@ TEST_F(PhoneWidgetPathTableTest, KindAndPathLengthTotals) {
             }
         }
     }
-    EXPECT_EQ(kinds, (KindCounts{91, 2, 404, 154, 336, 192, 3}));
-    EXPECT_EQ(lengths, (std::map<size_t, int>{{1, 67}, {2, 1061}, {3, 54}}));
-    EXPECT_EQ(names, 2351);
+    EXPECT_EQ(kinds, (KindCounts{91, 2, 402, 154, 336, 192, 3}));
+    EXPECT_EQ(lengths, (std::map<size_t, int>{{1, 67}, {2, 1059}, {3, 54}}));
+    EXPECT_EQ(names, 2347);
     EXPECT_EQ(rows, 214);
     EXPECT_EQ(screens.size(), 135u);
     EXPECT_EQ(longest, 56u);
@@ -482,7 +482,7 @@ TEST_F(PhoneWidgetPathTableTest, DumpPrintsEveryRecordByScreenAndRow) {
         EXPECT_LE(previous, (std::pair<int, int>{screen, row})) << line << ": out of order";
         previous = {screen, row};
     }
-    ASSERT_EQ(all.size(), 1182u);
+    ASSERT_EQ(all.size(), 1180u);
     EXPECT_EQ(all.front(), "0\t2\t0\tPanel_01/Button_01");
     EXPECT_EQ(all.back(), "144\t0\t4\tPanel_01/Panel_02");
     const std::set<std::string> somewhere(all.begin(), all.end());

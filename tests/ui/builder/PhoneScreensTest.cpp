@@ -82,7 +82,7 @@ TEST_F(PhoneScreensTest, EveryPhoneScreenBuildsWithEveryWidgetPathResolved) {
         ui->removeFromParent();
         driver_.step();
     }
-    EXPECT_EQ(filed, 1182u) << "every widget record of the table, each in a slot";
+    EXPECT_EQ(filed, 1180u) << "every widget record of the table, each in a slot";
     Strings faults;
     for (const std::string& line : log.lines()) {
         if (line.rfind("BaseUI:", 0) == 0 || line.rfind("layout:", 0) == 0) faults.push_back(line);
@@ -193,7 +193,7 @@ TEST_F(PhoneScreensTest, TheIndexDumpPrintsEveryFiledSlotWithItsPath) {
     Strings lines;
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1182u);
+    ASSERT_EQ(lines.size(), 1180u);
     EXPECT_EQ(lines.front(), "0\t2\t0\t0\tPanel_01/Button_01");
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -214,7 +214,7 @@ TEST_F(PhoneScreensTest, TheHostDumpKeepsStartUpOutputOffItsLines) {
     }
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     const std::string lines = out.str();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1182);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1180);
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ TEST_F(HostProgramTest, TheDumpsNameEveryPathThatDoesNotResolve) {
         << screen.out;
     const Outcome index = run("--dump-widget-index " + sourcePackage());
     EXPECT_EQ(index.status, 0) << index.err;
-    EXPECT_EQ(linesOf(index.out).size(), 1182u);
+    EXPECT_EQ(linesOf(index.out).size(), 1180u);
 
     // A package whose dialog window lost its first text.
     fs::copy(TARVESSA_ASSETS_DIR, path("package"), fs::copy_options::recursive);

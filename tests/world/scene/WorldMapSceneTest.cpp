@@ -721,11 +721,11 @@ TEST_F(WorldMapTutorialTest, AtStepTwelveTheClosingGuideComesFirstAndItsTwoTapsE
     EXPECT_TRUE(driver().hasLogLine("-- showFIrstAction --"));
     EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "the bonus waits behind the guide";
     driver().step(40);
-    EXPECT_EQ(guideLine(guide), "ガイド8");
+    EXPECT_EQ(guideLine(guide), "町では どうぶつと しょくぶつが そだつよ");
 
     tapButton(guide->getLayout());
     EXPECT_EQ(TutorialManager::getInstance()->getStep(), 13);
-    EXPECT_EQ(guideLine(guide), "ガイド9") << "the second page in the same guide";
+    EXPECT_EQ(guideLine(guide), "ダンジョンで なかまを ふやそう") << "the second page in the same guide";
     EXPECT_NE(guide->getParent(), nullptr);
     driver().step(10);
     tapButton(guide->getLayout());
