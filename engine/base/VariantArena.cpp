@@ -5,6 +5,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(TARVESSA_ARENA_POISON)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -44,7 +48,10 @@ public:
 
 private:
     static constexpr size_t kSlabChunks = 16;  // a mapping of 1 MB
-    static constexpr size_t kWarm = 64;        // 4 MB of free chunks kept ready
+    // 16 MB of free chunks kept ready: a tree of several megabytes read again and again (a large reply,
+    // a table) reuses its chunks as they are; giving their pages back and faulting them in again on each
+    // read cost such a read a quarter of its time.
+    static constexpr size_t kWarm = 256;
     static constexpr size_t kPage = 4096;
 
     struct Link {
@@ -88,6 +95,18 @@ private:
     size_t warmCount_ = 0;
 };
 
+// The leak checker scans the heap, not mappings of the program's own: a chunk in use is one of its
+// roots, so what its nodes point to (member names, list buffers) counts as reachable while the nodes live.
+void watchChunk([[maybe_unused]] void* chunk, [[maybe_unused]] bool inUse) noexcept {
+#if defined(TARVESSA_ARENA_POISON)
+    if (inUse) {
+        __lsan_register_root_region(chunk, VariantArena::kChunkBytes);
+    } else {
+        __lsan_unregister_root_region(chunk, VariantArena::kChunkBytes);
+    }
+#endif
+}
+
 ChunkPool& pool() {
     static auto* chunks = new ChunkPool();  // never destroyed: nodes may be released during exit
     return *chunks;
@@ -96,6 +115,7 @@ ChunkPool& pool() {
 }  // namespace
 
 void VariantArena::freeChunk(void* chunk) noexcept {
+    watchChunk(chunk, false);
     unpoison(chunk, kChunkBytes);
     pool().give(chunk);
     gChunks.fetch_sub(1, std::memory_order_relaxed);
@@ -121,6 +141,7 @@ void VariantArena::openChunk() {
     }
     // Aligned to kChunkBytes, so a node's chunk is its address with the low bits cleared.
     void* memory = pool().take();
+    watchChunk(memory, true);
     gChunks.fetch_add(1, std::memory_order_relaxed);
     chunk_ = static_cast<char*>(memory);
     new (chunk_) Header{kFilling};

@@ -21,6 +21,7 @@
 #include "engine/base/VariantArena.h"
 
 #if defined(TARVESSA_ARENA_POISON)
+#include <sanitizer/lsan_interface.h>
 // The sanitizer's count of the bytes its heap has given out.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -633,6 +634,26 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
             ASSERT_LT(nth, 100000u);
         }
     }
+}
+
+// The leak checker sees what nodes in chunks point to (here member names too long to stay in place) as
+// reachable while the nodes live: chunks are not the heap it scans by itself.
+TEST(VariantArenaTest, WhatLiveNodesPointToIsNoLeak) {
+#if !defined(TARVESSA_ARENA_POISON)
+    GTEST_SKIP() << "the leak checker runs with the address sanitizer";
+#else
+    VariantArena arena;
+    std::vector<std::string> names;
+    std::vector<Variant> values;
+    for (int i = 0; i < 64; ++i) {
+        names.push_back("a member name longer than a string holds in place " + std::to_string(i));
+        values.emplace_back(i);
+    }
+    std::vector<std::string_view> views(names.begin(), names.end());
+    Variant tree = Variant::readMap(views.data(), values.data(), static_cast<uint32_t>(views.size()), arena);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    EXPECT_EQ(tree.asVariantMap().size(), 64u);
+#endif
 }
 
 }  // namespace
