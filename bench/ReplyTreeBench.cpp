@@ -161,7 +161,8 @@ BENCHMARK(BM_JsonTreeBySize)->DenseRange(0, 2)->UseManualTime()->MinTime(1.0)->U
 // The heap in use plus the reader's chunks in use (they come from slabs of their own, not the heap).
 size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd + engine::VariantArena::chunksAlive() * engine::VariantArena::kChunkBytes;
+    return info.uordblks + info.hblkhd +
+           engine::VariantArena::chunksAlive() * engine::VariantArena::kChunkBytes;
 }
 
 // Memory held by the tree (ours) and by the document (theirs), each over the text's size.

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (handler == &ServerSession::updateTokenIfCallback) {
         if (!session.tokenUpdateDone) __builtin_trap();
-        const std::string stored = engine::UserDefault::getInstance()->getStringForKey(SessionQIRO::kTokenKey);
+        const std::string stored =
+            engine::UserDefault::getInstance()->getStringForKey(SessionQIRO::kTokenKey);
         if (session.tokenUpdated) {
             if (!succeeded || status >= 400) __builtin_trap();
             const engine::VariantMap members =

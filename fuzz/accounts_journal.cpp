@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 const fs::path& folder() {
     static const fs::path path = [] {
         std::error_code ec;
-        const fs::path parent = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path parent =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (parent / "tarvessa-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         std::atexit([] {

@@ -223,7 +223,8 @@ void Variant::detach() {
             VariantList* list = listPointer();
             if (!list) break;
             if (textSize_ == kInArena) {
-                auto* moved = new VariantList(std::move(*list));  // the elements' buffer is the heap's already
+                auto* moved =
+                    new VariantList(std::move(*list));  // the elements' buffer is the heap's already
                 deleteContainer(list);
                 store(moved);
                 textSize_ = 0;

@@ -77,7 +77,8 @@ private:
         void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) throw std::bad_alloc();
         auto* start = static_cast<char*>(memory);
-        auto* first = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + chunk - 1) & ~(chunk - 1));
+        auto* first =
+            reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + chunk - 1) & ~(chunk - 1));
         char* end = first + kSlabChunks * chunk;
         if (first != start) munmap(start, static_cast<size_t>(first - start));
         if (end != start + mapped) munmap(end, static_cast<size_t>(start + mapped - end));

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -536,7 +536,8 @@ TEST(VariantArenaTest, DetachedValuesAreUnchangedAndHoldNoChunk) {
     VariantMap& map = wide.asVariantMap();
     EXPECT_EQ(map.at("member 17 with a name too long for in place"), Variant(longText(17)));
     for (int i = 0; i < 30; ++i) map["added " + std::to_string(i)] = Variant(i);
-    for (int i = 0; i < 40; i += 2) map.erase("member " + std::to_string(i) + " with a name too long for in place");
+    for (int i = 0; i < 40; i += 2)
+        map.erase("member " + std::to_string(i) + " with a name too long for in place");
     EXPECT_EQ(map.size(), 41u + 30u - 20u);
     EXPECT_EQ(map.at("added 29"), Variant(29));
     EXPECT_EQ(map.at("list").asVariantList().front(), Variant(longText(-1)));
@@ -563,7 +564,8 @@ TEST(VariantArenaTest, RowsKeptFromManyTreesCostAboutTheirHeapCopies) {
             VariantArena arena;
             for (int t = 0; t < kTrees; ++t) {
                 Variant reply = readReply(arena, t * kRowsPerTree, kRowsPerTree);
-                VariantList& rows = reply.asVariantMap()["result"].asVariantMap()["user_item"].asVariantList();
+                VariantList& rows =
+                    reply.asVariantMap()["result"].asVariantMap()["user_item"].asVariantList();
                 for (int i = 0; i < kRowsPerTree; i += 50) {  // one row in 50
                     Variant& row = rows[static_cast<size_t>(i)];
                     if (road == 0) {
@@ -595,6 +597,10 @@ TEST(VariantArenaTest, RowsKeptFromManyTreesCostAboutTheirHeapCopies) {
 // Reading a tree with each of its allocations failing in turn, heap blocks and chunks alike: every failure
 // is a std::bad_alloc out of the read, and nothing it made stays behind.
 TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
+    {
+        VariantArena warm;  // the chunk source is made once per process: before the first count
+        Variant first = readReply(warm, 0, 1);
+    }
     const size_t chunksBefore = VariantArena::chunksAlive();
     // The first node of a fresh arena opens its chunk: a list's, a map's and a text's.
     for (int kind = 0; kind < 3; ++kind) {
