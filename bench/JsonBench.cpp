@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Util/JsonConverter.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -39,17 +40,12 @@ const std::string& replyText() {
     return text;
 }
 
-// The converter announces every conversion on standard output; keep the benchmark's table readable.
+// The converter logs every conversion: no sink takes the lines here (as in a release build), so the
+// benchmark's table stays readable and the terminal out of the timings.
 class QuietStdout {
 public:
-    QuietStdout() : saved_(stdout) { stdout = std::fopen("/dev/null", "w"); }
-    ~QuietStdout() {
-        std::fclose(stdout);
-        stdout = saved_;
-    }
-
-private:
-    FILE* saved_;
+    QuietStdout() { engine::setLogQuiet(true); }
+    ~QuietStdout() { engine::setLogQuiet(false); }
 };
 
 void BM_RapidJsonParse(benchmark::State& state) {

@@ -18,7 +18,9 @@
 #include "Paired.h"
 #include "ReaderFloor.h"
 #include "Util/JsonConverter.h"
+#include "data/Player.h"
 #include "engine/base/Log.h"
+#include "engine/base/VariantArena.h"
 #include "net/BodyCipher.h"
 #include "net/GZipCodec.h"
 #include "net/ServerCommunication.h"
@@ -27,22 +29,12 @@ namespace {
 
 constexpr const char* kKey = "b3nchK3y0f16chrs";
 
-// The converter announces each conversion on standard output and the transport logs each stage: no sink
-// takes them here (as in a release build), and the terminal stays out of the timings.
+// The converter logs each conversion and the transport each stage: no sink takes the lines here (as in a
+// release build), and the terminal stays out of the timings.
 class Quiet {
 public:
-    Quiet() : saved_(stdout) {
-        stdout = std::fopen("/dev/null", "w");
-        engine::setLogQuiet(true);
-    }
-    ~Quiet() {
-        std::fclose(stdout);
-        stdout = saved_;
-        engine::setLogQuiet(false);
-    }
-
-private:
-    FILE* saved_;
+    Quiet() { engine::setLogQuiet(true); }
+    ~Quiet() { engine::setLogQuiet(false); }
 };
 
 struct Wire {
@@ -166,12 +158,14 @@ void BM_JsonTreeBySize(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonTreeBySize)->DenseRange(0, 2)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
+// The heap in use plus the reader's chunks in use (they come from slabs of their own, not the heap).
 size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd +
+           engine::VariantArena::chunksAlive() * engine::VariantArena::kChunkBytes;
 }
 
-// Heap held by the tree (ours) and by the document (theirs), each over the text's size.
+// Memory held by the tree (ours) and by the document (theirs), each over the text's size.
 void BM_TreeMemory(benchmark::State& state) {
     const std::string& text = corpus(static_cast<int>(state.range(0)));
     Quiet quiet;
@@ -196,5 +190,40 @@ void BM_TreeMemory(benchmark::State& state) {
     state.SetLabel(kCorpusNames[state.range(0)]);
 }
 BENCHMARK(BM_TreeMemory)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What the record keeps from large replies against heap copies of the same rows (`kept_x_copies`, goal
+// at most 2): one row in 50 of each of ten 1.7 MB replies (/0), one row of each of 1,000 replies of 20 KB
+// (/1), taken over by the record's row merge as the game hands rows to it (moved out of the reply).
+void BM_KeptFromReplies(benchmark::State& state) {
+    const bool many = state.range(0) == 1;
+    const std::string text = bench::replyText(many ? size_t{20} << 10 : size_t{1700} << 10);
+    const int replies = many ? 1000 : 10;
+    Quiet quiet;
+    double held = 0, copies = 0;
+    for (auto _ : state) {
+        auto player = std::make_unique<Player>();
+        const size_t before = heapInUse();
+        for (int r = 0; r < replies; ++r) {
+            engine::VariantMap reply = JsonConverter::getInstance()->convertToValueMap(text.c_str());
+            engine::VariantList& rows = reply["result"].asVariantMap()["item"].asVariantList();
+            engine::VariantList kept;
+            for (size_t i = many ? rows.size() / 2 : 0; i < rows.size(); i += many ? rows.size() : 50) {
+                rows[i].asVariantMap()["id"] = static_cast<double>(r * 1000000 + static_cast<int>(i));
+                kept.push_back(std::move(rows[i]));
+            }
+            player->mergeWorldAnimalRows(std::move(kept));
+        }
+        held = static_cast<double>(heapInUse() - before);
+        const size_t beforeCopy = heapInUse();
+        const engine::VariantList copy = player->playerParam.world_animal_info;
+        copies = static_cast<double>(heapInUse() - beforeCopy);
+        benchmark::DoNotOptimize(copy.size());
+    }
+    state.counters["kept_x_copies"] = held / copies;
+    state.counters["held_mb"] = held / 1e6;
+    state.counters["copies_mb"] = copies / 1e6;
+    state.SetLabel(many ? "1 row of each of 1,000 replies of 20 KB" : "1 row in 50 of ten 1.7 MB replies");
+}
+BENCHMARK(BM_KeptFromReplies)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // An input that starts with '{' is read as the JSON text of a reply's result; any other input drives a
 // generator that builds a result map from the bytes: the merge's own keys and the members its readers
 // look for, with values of every kind (wrong types, nulls, extreme numbers, numeric texts, nested
-// containers, lists repeated to ten thousand entries). After the updates the record must still
+// containers, lists repeated to a thousand entries). After the updates the record must still
 // hold one entry per stage and per town and only rows of the towns that exist.
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +50,9 @@ constexpr const char* kKeys[] = {
 constexpr size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 constexpr size_t kMergeKeyCount = 53;
 constexpr int kMaxDepth = 4;
-constexpr size_t kHugeList = 10000;
+// Long enough for every index and bound of the merge and the updates; ten times this took the fuzzer
+// down to a few dozen inputs a second, most of them spent copying the repeats.
+constexpr size_t kHugeList = 1000;
 
 class ByteReader {
 public:
@@ -63,7 +65,7 @@ public:
         return static_cast<int32_t>(v);
     }
 
-    // Huge lists are few and never nested, so one input stays within a second of work.
+    // Huge lists are few and never nested, so one input stays within a few milliseconds of work.
     bool takeHugeList() {
         if (hugeLists_ == 0 || insideHuge_) return false;
         --hugeLists_;

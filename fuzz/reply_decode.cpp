@@ -3,7 +3,9 @@
 // as the reply body itself, as the plaintext behind the cipher (the gzip reader sees them), and as the text
 // behind gzip and cipher (the JSON and envelope readers see them).
 // Limits: inflation stops at GZipCodec::kMaxOutputBytes (64 MB), so a gzip bomb costs at most that much; the
-// JSON reader refuses texts above JsonConverter::kMaxInputBytes (32 MB) and deeper than kMaxDepth.
+// JSON reader refuses texts above JsonConverter::kMaxInputBytes (32 MB) and deeper than kMaxDepth. The seeds
+// inflate to 256 KB at most: a bomb up to the cap (the transport's tests hold one) costs tens of
+// milliseconds an input, which kept the fuzzer near 70 inputs a second.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

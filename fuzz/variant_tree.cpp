@@ -1,12 +1,15 @@
 // Trees read from JSON, then changed the ways the game changes them: the bytes up to the first NUL are the
 // text, the pairs of bytes after it operations on four values (copies, parts moved out of a tree, members
-// added, erased, swapped and merged, trees freed and read again). The tree's storage lives in the reader's
-// chunks and every value must still own its own: under the sanitizers a part freed with its tree shows,
-// and after every operation each map finds each of its members where iteration shows it.
+// added, erased, swapped and merged, parts detached from the chunks, trees freed on a second thread and
+// read again). The tree's storage lives in the reader's chunks and every value must still own its own:
+// under the sanitizers a part freed with its tree shows, and after every operation each map finds each
+// of its members where iteration shows it. Copies stop at a bound on the values held, so a few steps
+// cannot double a tree into millions of values.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "Util/JsonConverter.h"
@@ -17,7 +20,9 @@ using engine::Variant;
 using engine::VariantList;
 using engine::VariantMap;
 
-void check(const Variant& value) {
+// Checks the value and counts what it holds.
+size_t check(const Variant& value) {
+    size_t values = 1;
     if (value.getType() == Variant::Type::MAP) {
         const VariantMap& map = value.asVariantMap();
         size_t seen = 0;
@@ -25,16 +30,20 @@ void check(const Variant& value) {
             ++seen;
             auto it = map.find(name);
             if (it == map.end() || &it->second != &member) std::abort();
-            check(member);
+            values += check(member);
         }
         if (seen != map.size()) std::abort();
     } else if (value.getType() == Variant::Type::VECTOR) {
-        for (const Variant& element : value.asVariantList()) check(element);
+        for (const Variant& element : value.asVariantList()) values += check(element);
     } else if (value.getType() == Variant::Type::STRING) {
         const std::string text = value.asString();
         if (std::memchr(text.data(), '\0', text.size())) std::abort();
     }
+    return values;
 }
+
+// Values the four slots may hold at once before a copy is refused: several times the largest seed's.
+constexpr size_t kMaxValues = 40000;
 
 std::string longText(unsigned n) {
     return "a member added after reading, number " + std::to_string(n);
@@ -50,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JsonConverter* json = JsonConverter::getInstance();
     Variant slots[4] = {Variant(json->convertToValueMap(text.c_str())),
                         Variant(json->convertToValueVector(text.c_str())), Variant(), Variant()};
+    size_t held[4];
+    for (int i = 0; i < 4; ++i) held[i] = check(slots[i]);
     const uint8_t* op = nul ? nul + 1 : data + size;
     const uint8_t* end = data + size;
     for (int steps = 0; op + 1 < end && steps < 256; op += 2, ++steps) {
@@ -57,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Variant& a = slots[arg & 3];
         Variant& b = slots[(arg >> 2) & 3];
         const unsigned pick = arg >> 4;
-        switch (op[0] % 10) {
+        const size_t total = held[0] + held[1] + held[2] + held[3];
+        const bool roomForCopy = total + held[arg & 3] <= kMaxValues;
+        switch (op[0] % 12) {
             case 0:  // a copy, equal to what it copies
+                if (!roomForCopy) break;
                 b = a;
                 if (!(b == a)) std::abort();
                 break;
@@ -100,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 a = Variant(json->convertToValueMap(text.c_str()));
                 break;
             case 8:
-                if (&a != &b) a.asVariantList().push_back(b);
+                if (&a != &b && total + held[(arg >> 2) & 3] <= kMaxValues) a.asVariantList().push_back(b);
                 break;
             case 9:  // the whole tree's map moved into a value of its own
                 if (a.getType() == Variant::Type::MAP) {
@@ -109,8 +123,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     b = Variant(std::move(taken));
                 }
                 break;
+            case 10: {  // detached from the chunks: the same value, wherever its storage went
+                if (!roomForCopy) break;
+                const Variant before = a;
+                a.detach();
+                if (!(a == before)) std::abort();
+                break;
+            }
+            case 11: {  // handed to a second thread and freed there, while this one reads on
+                Variant handed = std::move(a);
+                std::thread freeing([taken = std::move(handed)]() mutable { taken = Variant(); });
+                a = Variant(json->convertToValueMap(text.c_str()));
+                freeing.join();
+                break;
+            }
         }
-        for (const Variant& slot : slots) check(slot);
+        // Only the two slots an operation names change.
+        held[arg & 3] = check(a);
+        held[(arg >> 2) & 3] = check(b);
     }
     return 0;
 }

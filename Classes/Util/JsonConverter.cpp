@@ -410,7 +410,7 @@ void JsonConverter::writeMap(std::string& out, const VariantMap& map) {
 }
 
 VariantMap JsonConverter::convertToValueMap(const char* json) {
-    std::printf("JsonConvert from ValueMap start \n");
+    engine::log("JsonConvert from ValueMap start");
     Variant root;
     if (!parseBounded(json, RootShape::AsIs, root)) return {};
     if (root.getType() != Variant::Type::MAP) {
@@ -421,7 +421,7 @@ VariantMap JsonConverter::convertToValueMap(const char* json) {
 }
 
 VariantList JsonConverter::convertToValueVector(const char* json) {
-    std::printf("JsonConvert from ValueVector start \n");
+    engine::log("JsonConvert from ValueVector start");
     Variant root;
     if (!parseBounded(json, RootShape::LastMemberArray, root)) return {};
     // An object root has already been read as the array of its last member.

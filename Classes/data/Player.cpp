@@ -22,9 +22,14 @@ void mergeMembers(const VariantMap& reply, const char* key, VariantMap& target) 
 }
 
 // The same, taking the members over: each replaced value is left in members, in the place of the one
-// that came.
+// that came. What the record keeps outlives the reply it came in: it is detached from the reply's chunks
+// (Variant::detach), so a few members kept from each large reply do not hold those replies' storage.
 void takeMembers(VariantMap& members, VariantMap& target) {
-    for (auto& [name, value] : members) std::swap(target[name], value);
+    for (auto& [name, value] : members) {
+        Variant& kept = target[name];
+        std::swap(kept, value);
+        kept.detach();
+    }
 }
 
 int idOf(const Variant& row) {
@@ -38,7 +43,8 @@ int idOf(const Variant& row) {
 // A status reply mostly repeats the stored rows in their order, ids rising: while reply row i has the id
 // of stored row i and the ids rise, each id is the first of its kind on both sides and the row is put in
 // place without an index. From the first row that breaks this on, an index of the stored ids keeps the
-// rest linear in the sizes of both lists.
+// rest linear in the sizes of both lists. Each row taken is detached from the reply's chunks, as
+// takeMembers does.
 void mergeRowsById(VariantList& rows, const char* key, VariantList& stored) {
     size_t next = 0;
     for (int last = 0; next < rows.size() && next < stored.size(); ++next) {
@@ -48,6 +54,7 @@ void mergeRowsById(VariantList& rows, const char* key, VariantList& stored) {
         const int id = idOf(rows[next]);
         if (id != idOf(stored[next]) || (next > 0 && id <= last)) break;
         std::swap(stored[next], rows[next]);
+        stored[next].detach();
         last = id;
     }
     if (next == rows.size()) return;
@@ -68,10 +75,12 @@ void mergeRowsById(VariantList& rows, const char* key, VariantList& stored) {
             continue;
         }
         const size_t at = firstOfId.findOrAdd(idOf(row), stored.size());
-        if (at == stored.size())
+        if (at == stored.size()) {
             stored.push_back(std::move(row));
-        else
+        } else {
             std::swap(stored[at], row);
+        }
+        stored[at].detach();
     }
 }
 

@@ -26,18 +26,22 @@ constexpr const char* kPolicyDataEmpty = "policyDataEmpty";
 // freed with the result.
 using Apply = void (*)(Player& player, Variant& value);
 
+// A table taken over is detached from the reply's chunks (Variant::detach): it outlives the reply.
 template <auto Field>
 void replace(Player& player, Variant& value) {
     auto& field = player.playerParam.*Field;
     using Field_t = std::remove_reference_t<decltype(field)>;
-    if constexpr (std::is_same_v<Field_t, VariantMap>)
+    if constexpr (std::is_same_v<Field_t, VariantMap>) {
         field.swap(value.asVariantMap());
-    else if constexpr (std::is_same_v<Field_t, VariantList>)
+        field.detach();
+    } else if constexpr (std::is_same_v<Field_t, VariantList>) {
         field.swap(value.asVariantList());
-    else if constexpr (std::is_same_v<Field_t, std::string>)
+        for (Variant& row : field) row.detach();
+    } else if constexpr (std::is_same_v<Field_t, std::string>) {
         field = value.asString();
-    else
+    } else {
         field = value.asBool();
+    }
 }
 
 void mergeUserInfo(Player& player, Variant& value) {

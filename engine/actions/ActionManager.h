@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/base/RefPtr.h"
 
 namespace engine {
 
-class Action;
 class Node;
 
 // One target's actions as the action manager keeps them; the node points at its own, so finding a

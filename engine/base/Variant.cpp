@@ -148,9 +148,14 @@ void Variant::setText(std::string_view v) {
 
 template <typename Container>
 Container* Variant::newContainer(VariantArena& arena) {
-    if (!arena.holds(sizeof(Container))) return new Container();
-    textSize_ = kInArena;
-    return new (arena.allocate(sizeof(Container))) Container();
+    if (!arena.holds(sizeof(Container))) {
+        Container* made = new Container();
+        textSize_ = 0;
+        return made;
+    }
+    Container* made = new (arena.allocate(sizeof(Container))) Container();
+    textSize_ = kInArena;  // only once allocated: a failure leaves the variant as it was
+    return made;
 }
 
 template <typename Container>
@@ -181,13 +186,15 @@ Variant Variant::readText(std::string_view v, VariantArena& arena) {
 
 Variant Variant::readList(Variant* first, size_t count, VariantArena& arena) {
     Variant out;
-    out.type_ = Type::VECTOR;
     if (count == 0) {
         out.store(static_cast<VariantList*>(nullptr));
+        out.type_ = Type::VECTOR;
         return out;
     }
+    // The kind only once the list stands: a failed allocation leaves none, with nothing to free.
     VariantList* list = out.newContainer<VariantList>(arena);
-    out.store(list);  // owned from here on, should the elements' buffer fail
+    out.store(list);
+    out.type_ = Type::VECTOR;  // owned from here on, should the elements' buffer fail
     list->reserve(count);
     list->insert(list->end(), std::make_move_iterator(first), std::make_move_iterator(first + count));
     return out;
@@ -201,6 +208,49 @@ Variant Variant::readMap(const std::string_view* names, Variant* values, uint32_
     out.type_ = Type::MAP;
     map->adoptRead(names, values, count, arena);
     return out;
+}
+
+void Variant::detach() {
+    switch (type_) {
+        case Type::STRING:
+            if (textSize_ == kInArena) {
+                HeapText* held = load<HeapText*>();
+                setText(std::string_view(held->chars(), held->size));  // the heap's copy, or a throw
+                VariantArena::release(held, sizeof(HeapText) + held->size + 1);
+            }
+            break;
+        case Type::VECTOR: {
+            VariantList* list = listPointer();
+            if (!list) break;
+            if (textSize_ == kInArena) {
+                auto* moved =
+                    new VariantList(std::move(*list));  // the elements' buffer is the heap's already
+                deleteContainer(list);
+                store(moved);
+                textSize_ = 0;
+                list = moved;
+            }
+            for (Variant& element : *list) element.detach();
+            break;
+        }
+        case Type::MAP: {
+            auto* map = load<VariantMap*>();
+            if (textSize_ == kInArena) {
+                auto* moved = new VariantMap(std::move(*map));
+                deleteContainer(map);
+                store(moved);
+                textSize_ = 0;
+                map = moved;
+            }
+            map->detach();
+            break;
+        }
+        case Type::INT_KEY_MAP:
+            for (auto& member : *load<VariantIntMap*>()) member.second.detach();
+            break;
+        default:
+            break;
+    }
 }
 
 std::string_view Variant::text() const {

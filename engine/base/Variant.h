@@ -103,6 +103,12 @@ public:
     static Variant readMap(const std::string_view* names, Variant* values, uint32_t count,
                            VariantArena& arena);
 
+    // Moves whatever of this value (its members and elements included) lives in a reader's chunks to the
+    // heap; the value is unchanged. A part of a large tree kept after the rest of it is gone then holds
+    // what it needs, not the chunks the whole tree was read into. Throws std::bad_alloc, leaving the
+    // value whole (partly moved).
+    void detach();
+
 private:
     // What a variant owns: a text too long to stay in place, a list with elements, a map.
     bool ownsStorage() const {

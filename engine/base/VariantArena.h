@@ -9,7 +9,8 @@
 // thread that filled it has moved on to another chunk (or ended). Nodes may be released on any thread.
 // The cost: one long-lived node keeps its whole chunk. Parts kept from many small trees (the rows a
 // record takes over from each short reply) would keep a chunk each for a few hundred bytes, so small
-// texts are read with heapOnly(), whose values take their storage from the heap as any other value.
+// texts are read with heapOnly(), whose values take their storage from the heap as any other value; and
+// what a record keeps from a large tree it detaches (Variant::detach), moving it to the heap.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +30,10 @@ namespace engine {
 
 class VariantArena {
 public:
-    static constexpr size_t kChunkBytes = size_t{64} << 10;  // a chunk's alignment and most its size
-    // What a chunk takes: a little under kChunkBytes, so the heap gives it out of its own pool (and takes
-    // it back) without a mapping of its own or a consolidation of its small free blocks each time.
-    static constexpr size_t kChunkUsed = kChunkBytes - 64;
+    static constexpr size_t kChunkBytes = size_t{64} << 10;  // a chunk's alignment and size
+    // What of a chunk nodes may take. Chunks come from slabs of their own (VariantArena.cpp), not from
+    // the heap, so they are whole.
+    static constexpr size_t kChunkUsed = kChunkBytes;
     // Larger nodes come from the heap: they would leave too much of a chunk unused.
     static constexpr size_t kLargest = size_t{16} << 10;
 
@@ -59,6 +60,9 @@ public:
 
     // Chunks currently allocated by every thread (for tests).
     static size_t chunksAlive() noexcept;
+    // For tests: the nth request for a chunk from now on (1: the next; 0: none) throws std::bad_alloc,
+    // as an exhausted system would make it.
+    static void failChunkRequest(size_t nth) noexcept;
 
     VariantArena() = default;
     explicit VariantArena(bool heapOnly) : heapOnly_(heapOnly) {}

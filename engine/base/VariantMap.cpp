@@ -1,5 +1,6 @@
 #include "engine/base/VariantMap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -339,6 +340,45 @@ void VariantMap::adoptRead(const std::string_view* names, Variant* values, uint3
                                              std::forward_as_tuple(std::move(values[i])));
         ++block->used;
         ++size_;
+    }
+}
+
+void VariantMap::detach() {
+    // Only a read map's first block comes from a chunk; later blocks are the heap's.
+    if (head_ && head_->inArena) {
+        Block* held = head_;
+        const uint32_t used = held->used;
+        // Full, as every block before the last in use must be (a read block may hold fewer members than
+        // it has room for, its duplicate names dropped).
+        Block* moved = newBlock(std::max<uint32_t>(used, 1));
+        value_type* from = held->slots();
+        value_type* to = moved->slots();
+        uint32_t done = 0;
+        try {
+            for (; done < used; ++done) new (&to[done]) value_type(from[done].first, Variant());
+        } catch (...) {
+            for (uint32_t i = 0; i < done; ++i) to[i].~value_type();
+            freeBlock(moved);
+            throw;
+        }
+        for (uint32_t i = 0; i < used; ++i) {
+            to[i].second = std::move(from[i].second);
+            from[i].~value_type();
+        }
+        moved->used = used;
+        moved->next = held->next;
+        if (tail_ == held) tail_ = moved;
+        head_ = moved;
+        if (index_) {
+            for (uint32_t i = 0; i <= indexMask_; ++i) {
+                if (index_[i].block == held) index_[i].block = moved;
+            }
+        }
+        held->used = 0;
+        freeBlock(held);
+    }
+    for (Block* block = head_; block; block = block->next) {
+        for (uint32_t i = 0; i < block->used; ++i) block->slots()[i].second.detach();
     }
 }
 

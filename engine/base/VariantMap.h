@@ -191,6 +191,10 @@ public:
     // The same names with equal values, in any order.
     friend bool operator==(const VariantMap& a, const VariantMap& b);
 
+    // Moves whatever of this map (its member block and its values) lives in a reader's chunks to the heap;
+    // see Variant::detach().
+    void detach();
+
     // For readers of text formats, on a map without members: takes in names[i] with values[i] (moved
     // from) for i below `count`, the first of duplicate names winning. Their block comes from `arena`
     // where it fits; members added later go to blocks of their own, as always.

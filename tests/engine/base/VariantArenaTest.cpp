@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,6 +18,58 @@
 #include <vector>
 
 #include "engine/base/Variant.h"
+#include "engine/base/VariantArena.h"
+
+#if defined(TARVESSA_ARENA_POISON)
+#include <sanitizer/lsan_interface.h>
+// The sanitizer's count of the bytes its heap has given out.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+// Every heap allocation of this program goes through here, so a test can make the nth one from now on
+// fail (on its own thread only) as an exhausted heap would.
+namespace {
+thread_local size_t tFailAllocationIn = 0;
+
+void* allocateOrFail(size_t bytes) {
+    if (tFailAllocationIn != 0 && --tFailAllocationIn == 0) throw std::bad_alloc();
+    if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(size_t bytes) {
+    return allocateOrFail(bytes);
+}
+void* operator new[](size_t bytes) {
+    return allocateOrFail(bytes);
+}
+void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
+    return std::malloc(bytes ? bytes : 1);
+}
+void* operator new[](size_t bytes, const std::nothrow_t&) noexcept {
+    return std::malloc(bytes ? bytes : 1);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -426,3 +480,186 @@ TEST(VariantArenaDeathTest, ANodeReadAfterItsReleaseIsCaught) {
     EXPECT_EQ(keep.asVariantMap().size(), 4u);
 }
 #endif
+
+namespace {
+
+// Bytes the heap gives out now, plus every chunk in use: what trees hold, wherever they hold it.
+size_t heldBytes() {
+#if defined(TARVESSA_ARENA_POISON)
+    const size_t heap = __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    const size_t heap = info.uordblks + info.hblkhd;
+#endif
+    return heap + VariantArena::chunksAlive() * VariantArena::kChunkBytes;
+}
+
+TEST(VariantArenaTest, DetachedValuesAreUnchangedAndHoldNoChunk) {
+    const size_t before = VariantArena::chunksAlive();
+    Variant row;
+    Variant text;
+    Variant wide;
+    Variant repeated;
+    VariantList rows;
+    {
+        VariantArena arena;
+        row = readRow(arena, 3);
+        text = Variant::readText(longText(3), arena);
+        // Indexed (more than kScanLimit members), with a list of long texts.
+        std::vector<std::string> names;
+        std::vector<Variant> values;
+        for (int i = 0; i < 40; ++i) {
+            names.push_back("member " + std::to_string(i) + " with a name too long for in place");
+            values.push_back(Variant::readText(longText(i), arena));
+        }
+        Variant listValues[] = {Variant::readText(longText(-1), arena), Variant(1.0)};
+        values.push_back(Variant::readList(listValues, 2, arena));
+        names.push_back("list");
+        std::vector<std::string_view> views(names.begin(), names.end());
+        wide = Variant::readMap(views.data(), values.data(), static_cast<uint32_t>(views.size()), arena);
+        // A read block with room left by a dropped duplicate name.
+        std::string_view dupNames[] = {"a", "b", "a"};
+        Variant dupValues[] = {Variant(1), Variant(2), Variant(3)};
+        repeated = Variant::readMap(dupNames, dupValues, 3, arena);
+        Variant reply = readReply(arena, 100, 50);
+        rows = std::move(reply.asVariantMap()["result"].asVariantMap()["user_item"].asVariantList());
+    }
+    const Variant wideBefore = wide;
+    for (Variant* value : {&row, &text, &wide, &repeated}) value->detach();
+    for (Variant& r : rows) r.detach();
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+    EXPECT_EQ(row, heapRow(3));
+    EXPECT_EQ(text, Variant(longText(3)));
+    EXPECT_EQ(wide, wideBefore);
+    expectRows(rows, 100, 50);
+    // Found by name through the index, and growing, shrinking and erasing as any heap map.
+    VariantMap& map = wide.asVariantMap();
+    EXPECT_EQ(map.at("member 17 with a name too long for in place"), Variant(longText(17)));
+    for (int i = 0; i < 30; ++i) map["added " + std::to_string(i)] = Variant(i);
+    for (int i = 0; i < 40; i += 2)
+        map.erase("member " + std::to_string(i) + " with a name too long for in place");
+    EXPECT_EQ(map.size(), 41u + 30u - 20u);
+    EXPECT_EQ(map.at("added 29"), Variant(29));
+    EXPECT_EQ(map.at("list").asVariantList().front(), Variant(longText(-1)));
+    VariantMap& small = repeated.asVariantMap();
+    EXPECT_EQ(small.size(), 2u);
+    EXPECT_EQ(small.at("a"), Variant(1));
+    small["c"] = Variant(4);
+    small["d"] = Variant(5);
+    small.erase("a");
+    EXPECT_EQ(small, (VariantMap{{"b", Variant(2)}, {"c", Variant(4)}, {"d", Variant(5)}}));
+}
+
+// A few rows kept from each of many large trees, taken the ways a record takes them (moved out, swapped
+// in, merged in as members) and detached, cost about what heap copies of the same rows cost.
+TEST(VariantArenaTest, RowsKeptFromManyTreesCostAboutTheirHeapCopies) {
+    constexpr int kTrees = 40;
+    constexpr int kRowsPerTree = 1000;  // several chunks a tree
+    for (int road = 0; road < 3; ++road) {
+        SCOPED_TRACE(road);
+        const size_t start = heldBytes();
+        VariantList kept;
+        VariantMap members;
+        {
+            VariantArena arena;
+            for (int t = 0; t < kTrees; ++t) {
+                Variant reply = readReply(arena, t * kRowsPerTree, kRowsPerTree);
+                VariantList& rows =
+                    reply.asVariantMap()["result"].asVariantMap()["user_item"].asVariantList();
+                for (int i = 0; i < kRowsPerTree; i += 50) {  // one row in 50
+                    Variant& row = rows[static_cast<size_t>(i)];
+                    if (road == 0) {
+                        kept.push_back(std::move(row));
+                        kept.back().detach();
+                    } else if (road == 1) {
+                        kept.emplace_back();
+                        std::swap(kept.back(), row);
+                        kept.back().detach();
+                    } else {
+                        Variant& member = members["row " + std::to_string(t * kRowsPerTree + i)];
+                        std::swap(member, row);
+                        member.detach();
+                    }
+                }
+            }
+        }
+        const size_t held = heldBytes() - start;
+        const size_t beforeCopies = heldBytes();
+        const VariantList keptCopy = kept;
+        const VariantMap membersCopy = members;
+        const size_t copies = heldBytes() - beforeCopies;
+        ASSERT_GT(copies, size_t{0});
+        EXPECT_LE(held, 2 * copies) << held << " bytes held, heap copies " << copies;
+        EXPECT_EQ(keptCopy.size() + membersCopy.size(), static_cast<size_t>(kTrees * kRowsPerTree / 50));
+    }
+}
+
+// Reading a tree with each of its allocations failing in turn, heap blocks and chunks alike: every failure
+// is a std::bad_alloc out of the read, and nothing it made stays behind.
+TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
+    {
+        VariantArena warm;  // the chunk source is made once per process: before the first count
+        Variant first = readReply(warm, 0, 1);
+    }
+    const size_t chunksBefore = VariantArena::chunksAlive();
+    // The first node of a fresh arena opens its chunk: a list's, a map's and a text's.
+    for (int kind = 0; kind < 3; ++kind) {
+        VariantArena arena;
+        Variant elements[] = {Variant(1), Variant::readText(longText(1), VariantArena::heapOnly())};
+        std::string_view names[] = {"a", "b"};
+        VariantArena::failChunkRequest(1);
+        if (kind == 0) EXPECT_THROW(Variant::readList(elements, 2, arena), std::bad_alloc);
+        if (kind == 1) EXPECT_THROW(Variant::readMap(names, elements, 2, arena), std::bad_alloc);
+        if (kind == 2) EXPECT_THROW(Variant::readText(longText(2), arena), std::bad_alloc);
+        VariantArena::failChunkRequest(0);
+        EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
+        EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
+    }
+    for (const bool chunks : {false, true}) {
+        bool finished = false;
+        for (size_t nth = 1; !finished; ++nth) {
+            SCOPED_TRACE(std::string(chunks ? "chunk request " : "heap allocation ") + std::to_string(nth));
+            const size_t heapBefore = heldBytes();
+            {
+                VariantArena arena;
+                if (chunks) {
+                    VariantArena::failChunkRequest(nth);
+                } else {
+                    tFailAllocationIn = nth;
+                }
+                try {
+                    Variant reply = readReply(arena, 0, 200);
+                    finished = true;
+                } catch (const std::bad_alloc&) {
+                }
+                tFailAllocationIn = 0;
+                VariantArena::failChunkRequest(0);
+            }
+            EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
+            EXPECT_EQ(heldBytes(), heapBefore);
+            ASSERT_LT(nth, 100000u);
+        }
+    }
+}
+
+// The leak checker sees what nodes in chunks point to (here member names too long to stay in place) as
+// reachable while the nodes live: chunks are not the heap it scans by itself.
+TEST(VariantArenaTest, WhatLiveNodesPointToIsNoLeak) {
+#if !defined(TARVESSA_ARENA_POISON)
+    GTEST_SKIP() << "the leak checker runs with the address sanitizer";
+#else
+    VariantArena arena;
+    std::vector<std::string> names;
+    std::vector<Variant> values;
+    for (int i = 0; i < 64; ++i) {
+        names.push_back("a member name longer than a string holds in place " + std::to_string(i));
+        values.emplace_back(i);
+    }
+    std::vector<std::string_view> views(names.begin(), names.end());
+    Variant tree = Variant::readMap(views.data(), values.data(), static_cast<uint32_t>(views.size()), arena);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    EXPECT_EQ(tree.asVariantMap().size(), 64u);
+#endif
+}
+
+}  // namespace

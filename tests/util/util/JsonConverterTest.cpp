@@ -24,6 +24,14 @@ JsonConverter* json() {
     return JsonConverter::getInstance();
 }
 
+// The lines that tell of a fault: the converter also announces every conversion.
+std::vector<std::string> faultLines(const LogCapture& log) {
+    std::vector<std::string> faults;
+    for (const std::string& line : log.lines())
+        if (line.rfind("JsonConvert from ", 0) != 0) faults.push_back(line);
+    return faults;
+}
+
 std::string nested(int depth, const char* open, const char* close) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += open;
@@ -94,7 +102,7 @@ TEST(JsonConverterReadTest, NumbersAreCorrectlyRounded) {
         EXPECT_EQ(map["n"].getType(), Variant::Type::DOUBLE);
         EXPECT_EQ(map["n"].asDouble(), c.value);
         EXPECT_FALSE(std::signbit(map["n"].asDouble()) && c.value == 0.0);
-        EXPECT_TRUE(log.lines().empty());
+        EXPECT_TRUE(faultLines(log).empty());
     }
 }
 
@@ -256,7 +264,7 @@ TEST(JsonConverterReadTest, UnusableTextGivesAnEmptyMapAndALogLine) {
         LogCapture log;
         VariantMap map = json()->convertToValueMap(c.text.c_str());
         EXPECT_TRUE(map.empty()) << c.what;
-        EXPECT_FALSE(log.lines().empty()) << c.what << ": no log line";
+        EXPECT_FALSE(faultLines(log).empty()) << c.what << ": no log line";
     }
 }
 
@@ -470,7 +478,7 @@ TEST_F(JsonConverterFileTest, LocalTablesOfEitherRootShapeAndMissingFiles) {
 
     LogCapture log;
     EXPECT_TRUE(json()->loadLocalJsonDataVV("json/noSuchTable.json").empty());
-    EXPECT_FALSE(log.lines().empty());
+    EXPECT_FALSE(faultLines(log).empty());
     EXPECT_EQ(json()->loadLocalJsonDataVM("json/wrappedRoot.json").count("rows"), 1u);
     EXPECT_TRUE(json()->loadLocalJsonDataVM(std::string("json/bareRoot.json")).empty());
 }
