@@ -72,7 +72,7 @@ public:
         }
         if (status == 0) {
             out_ << "road: ok, " << road.getSteps().size() << " steps, " << scenes_ << " scene changes, "
-                 << dumps_ << " dumps\n";
+                 << dumps_ << " dumps, ended at scene " << describe(currentId()) << '\n';
         }
         out_.flush();
         // Requests still under way finish before the engine goes (their answers come on frames).
