@@ -174,7 +174,8 @@ std::optional<std::string> HostOptions::serverHostOf(const std::string& url) {
     return rest;
 }
 
-std::optional<HostOptions> HostOptions::parse(int argc, char** argv, std::string& error) {
+std::optional<HostOptions> HostOptions::parse(int argc, char** argv, std::string& error,
+                                              const std::filesystem::path& workingDir) {
     HostOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -195,6 +196,11 @@ std::optional<HostOptions> HostOptions::parse(int argc, char** argv, std::string
             error = "bad value for " + arg + ": " + value;
             return std::nullopt;
         }
+    }
+    for (std::string* path : {&options.scriptPath, &options.roadPath, &options.dumpDir, &options.assetsDir,
+                              &options.configPath, &options.writableDir, &options.logPath}) {
+        if (path->empty() || std::filesystem::path(*path).is_absolute()) continue;
+        *path = (workingDir / *path).lexically_normal().string();
     }
     return options;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop host's command line. Parsed once in main; plain data. Every option the host knows is one row
 // of a table that both the parser and the usage text walk, so --help lists them all.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -46,8 +47,12 @@ struct HostOptions {
     // --stb: the layout and widget path dumps print the set-top-box set instead of the phone set.
     bool setTopBox = false;
 
-    // nullopt with `error` set when the arguments are not understood.
-    static std::optional<HostOptions> parse(int argc, char** argv, std::string& error);
+    // nullopt with `error` set when the arguments are not understood. Every path option given relative is
+    // made absolute against `workingDir` (the folder the program started in): the engine takes a relative
+    // file name to be one of the package's, so a relative writable folder would be written to but never
+    // read back.
+    static std::optional<HostOptions> parse(int argc, char** argv, std::string& error,
+                                            const std::filesystem::path& workingDir);
     // One line per option with what it does.
     static std::string usage();
 

@@ -115,6 +115,14 @@ RoadDigger::Choice RoadDigger::next(engine::Node* guide, bool toWin, const Dialo
     return {Turn::TAP, maker->chipAt(first), cell(first), chip && chip->isPass, first};
 }
 
+bool RoadDigger::ready() {
+    GameManager* game = GameManager::getInstance();
+    const Character* avatar = CharacterManager::getInstance()->avatar;
+    return game->getIsInitEnd() && game->getIsGameStart() &&
+           game->getGameState() == GameManager::StatePlaying && avatar && !busy(avatar) &&
+           !MapMaker::getInstance()->isTouchProcessing;
+}
+
 void RoadDigger::tapped(const Choice& choice) {
     if (choice.cell < 0) return;
     const MapChip* chip = MapMaker::getInstance()->chipAt(choice.cell);

@@ -42,6 +42,9 @@ public:
     Choice next(engine::Node* guide, bool toWin, const DialogLayer* alert = nullptr) const;
     // The choice was tapped.
     void tapped(const Choice& choice);
+    // The run is under way and waits for the next tap: started, its count-down over, the avatar standing
+    // still and no tap being handled.
+    static bool ready();
 
 private:
     std::set<int> avoided;

@@ -80,7 +80,7 @@ public:
         }
         if (status == 0) {
             out_ << "road: ok, " << road.getSteps().size() << " steps, " << scenes_ << " scene changes, "
-                 << dumps_ << " dumps\n";
+                 << dumps_ << " dumps, ended at scene " << describe(currentId()) << '\n';
         }
         out_.flush();
         // Requests still under way finish before the engine goes (their answers come on frames).
@@ -136,7 +136,7 @@ private:
             case RoadScript::Kind::TAP_UNTIL:
                 return tapUntil(step.path, static_cast<int>(step.value));
             case RoadScript::Kind::DIG:
-                return dig(step.value == 1);
+                return step.value == 2 ? startRun() : dig(step.value == 1);
             case RoadScript::Kind::TYPE:
             case RoadScript::Kind::ERASE:
             case RoadScript::Kind::RETURN: {
@@ -300,6 +300,40 @@ private:
             default:
                 return last.what + after;
         }
+    }
+
+    // Taps the floor to start the run and any guide that comes up, until the run waits for its next tap.
+    std::string startRun() {
+        int steadyFor = 0;
+        int taps = 0;
+        RoadDigger digger;
+        std::string last = "the run did not load";
+        const bool started = waitFor(
+            [&] {
+                if (RoadDigger::ready()) return true;
+                engine::Node* guide = find(driver_->getScene(), "FirstActionLayer/Button_01");
+                if (guide && !whyUnreachable(guide).empty()) guide = nullptr;
+                const auto* alert =
+                    dynamic_cast<const DialogLayer*>(find(driver_->getScene(), "DialogLayer"));
+                if (alert && !alert->isVisible()) alert = nullptr;
+                const RoadDigger::Choice choice = digger.next(guide, true, alert);
+                last = choice.what;
+                if (choice.turn == RoadDigger::Turn::ALERT) return true;
+                const bool reachable = choice.turn == RoadDigger::Turn::TAP && touchesTaken() &&
+                                       whyUnreachable(choice.node).empty();
+                steadyFor = reachable ? steadyFor + 1 : 0;
+                if (steadyFor < 10) return false;
+                steadyFor = 0;
+                ++taps;
+                out_ << "dig: tap " << choice.what << '\n';
+                failure_.clear();
+                driver_->tapNode(choice.node);
+                return !failure_.empty();
+            },
+            &taps);
+        if (!failure_.empty()) return failure_;
+        if (!started) return "the run did not start in time; the last choice: " + last;
+        return RoadDigger::ready() ? "" : last;
     }
 
     static bool touchesTaken() { return engine::Director::getInstance()->getEventDispatcher()->isEnabled(); }

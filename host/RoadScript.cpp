@@ -98,8 +98,9 @@ bool RoadScript::parse(const std::string& text, std::string& error) {
         } else if (verb == "dig") {
             step.kind = Kind::DIG;
             std::string outcome;
-            ok = static_cast<bool>(in >> outcome) && (outcome == "win" || outcome == "lose");
-            step.value = outcome == "win" ? 1 : 0;
+            ok = static_cast<bool>(in >> outcome) &&
+                 (outcome == "win" || outcome == "lose" || outcome == "start");
+            step.value = outcome == "win" ? 1 : outcome == "start" ? 2 : 0;
         } else if (verb == "tap-at") {
             step.kind = Kind::TAP_AT;
             ok = static_cast<bool>(in >> step.x >> step.y) && std::isfinite(step.x) && std::isfinite(step.y);

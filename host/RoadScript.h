@@ -27,6 +27,9 @@
 //                       cheapest route to the goal (RoadDigger) each time the avatar stands still, and
 //                       any guide that comes up, until the run is decided; the step fails when it is
 //                       decided the other way, no route is left or an alert comes up over the run
+//   dig start           only start the run (the floor tapped, the count-down and any guide waited out) and
+//                       stop with the avatar standing ready, so the next steps can open what a run
+//                       offers (the pause menu); a later `dig win|lose` plays it on
 //
 // Every wait is bounded (kMaxWaitFrames frames and kMaxWaitSeconds of real time, for a dig since its last
 // tap); a step that times out ends the road with a message naming its line. Plain data once parsed; main
@@ -43,7 +46,7 @@ public:
         std::string text;  // the line as written, for messages
         std::string path;  // TAP: the path; TAP_UNTIL: the paths, split by '|'; TYPE: the text
         long value =
-            0;  // SCENE, TAP_UNTIL: the scene id; WAIT: frames; ERASE: keys; DIG: 1 to win, 0 to lose
+            0;  // SCENE, TAP_UNTIL: the scene id; WAIT: frames; ERASE: keys; DIG: 1 win, 0 lose, 2 start
         float x = 0.0f;  // TAP_AT
         float y = 0.0f;
     };

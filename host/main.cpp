@@ -22,15 +22,20 @@
 #include "ScreenDump.h"
 #include "TouchScript.h"
 #include "Util/GameApplication.h"
+#include "Util/SceneManager.h"
 #include "dungeon/run/DungeonReplay.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"
+#include "engine/system/HttpClient.h"
 #include "engine/testing/Driver.h"
 #include "net/GameServerSettings.h"
+#include "net/ServerCommunication.h"
 #include "startup/platform/PlatformSettings.h"
+#include "ui/DialogLayer.h"
 #include "ui/UiManager.h"
 #include "ui/WidgetIndexDump.h"
 #include "ui/tables/PhoneLayoutTable.h"
@@ -115,6 +120,48 @@ long runFrames(const HostOptions& options, const TouchScript& script) {
     return frame;
 }
 
+bool alertShown(const engine::Node* node) {
+    if (!node->isVisible()) return false;
+    if (dynamic_cast<const DialogLayer*>(node)) return true;
+    for (const engine::Node* child : node->getChildren()) {
+        if (alertShown(child)) return true;
+    }
+    return false;
+}
+
+// One line saying where a run without a road stopped and why: the scene it stood at and what that scene
+// was waiting for, so a run cut short by --frames is not taken for a hang (or a hang for a short run).
+std::string stopLine(const HostOptions& options, const TouchScript& script, long frames) {
+    engine::Director* director = engine::Director::getInstance();
+    const int id = SceneManager::getInstance()->currentSceneId;
+    const std::string name = SceneManager::getSceneClassName(id);
+    const std::string where =
+        name.empty() ? "before the first scene" : "at scene " + std::to_string(id) + " " + name;
+    std::string why;
+    if (director->hasEnded()) {
+        why = "the application ended";
+    } else {
+        why = "--frames " + std::to_string(options.frames) + " reached; ";
+        long unplayed = 0;
+        for (const TouchScript::Step& step : script.getSteps()) unplayed += step.frame >= frames ? 1 : 0;
+        const engine::Scene* scene = director->getRunningScene();
+        if (ServerCommunication::getInstance()->getDownLoadQueNum() > 0 ||
+            engine::HttpClient::exchangesOut() > 0)
+            why += "a request to the server was still out";
+        else if (scene && alertShown(scene))
+            why += "an alert was up, waiting for its button";
+        else if (!director->getEventDispatcher()->isEnabled())
+            why += "the screen took no touches (a scene was changing)";
+        else
+            why += "the screen was waiting for a touch";
+        if (unplayed > 0) {
+            why += "; " + std::to_string(unplayed) + " of the script's touch events (frame " +
+                   std::to_string(frames) + " on) not played";
+        }
+    }
+    return "tarvessa: stopped after " + std::to_string(frames) + " frames " + where + ": " + why;
+}
+
 // --replay: the floor without a server, as fast as possible; prints the run's changes and digest.
 int replayFloor(const HostOptions& options, const TouchScript& script) {
     engine::Director* director = engine::Director::getInstance();
@@ -151,7 +198,9 @@ int replayFloor(const HostOptions& options, const TouchScript& script) {
 
 int main(int argc, char** argv) {
     std::string error;
-    std::optional<HostOptions> options = HostOptions::parse(argc, argv, error);
+    std::error_code cwdError;
+    const fs::path workingDir = fs::current_path(cwdError);
+    std::optional<HostOptions> options = HostOptions::parse(argc, argv, error, workingDir);
     if (!options) {
         std::fprintf(stderr, "tarvessa: %s (tarvessa --help lists the options)\n", error.c_str());
         return kBadSetUp;
@@ -218,6 +267,10 @@ int main(int argc, char** argv) {
     if (!applySettings(*options, settings)) return kBadSetUp;
 
     if (!options->roadPath.empty()) {
+        if (!options->dumpDir.empty()) {
+            std::error_code made;
+            fs::create_directories(options->dumpDir, made);
+        }
         RoadRunner::Options roadOptions;
         roadOptions.dumpDir = options->dumpDir;
         roadOptions.frameSize = options->frameSize;
@@ -234,6 +287,7 @@ int main(int argc, char** argv) {
     }
     long frames = runFrames(*options, script);
     engine::log("tarvessa: %ld frames run", frames);
+    std::printf("%s\n", stopLine(*options, script, frames).c_str());
     director->reset();
     return 0;
 }

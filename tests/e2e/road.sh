@@ -16,8 +16,9 @@
 # BIN_DIR is a build folder (build/ci, build/dev). ROAD defaults to tests/e2e/first-session.road. A state is
 # the loopback server's accounts file (accounts.json) and each device's writable folder (devices/NAME/).
 # The roads a player takes after the first session are listed in tests/e2e/chain with the device that
-# plays each; a road named there without --from is played from the state the roads before it leave (they
-# are played first, once each, unchecked). A road in no chain line is played by device a from nothing.
+# plays each and, for a road that branches off, the road whose end state it starts from; a road named there
+# without --from is played from the state the roads before it leave (they are played first, once each,
+# unchecked). A road in no chain line is played by device a from nothing.
 # The first road's golden dumps are tests/e2e/golden/*.txt, any other road's tests/e2e/golden/NAME/.
 # The server's clock stands at one time (ROAD_TIME, seconds since 1970) so dates and days are the same
 # on every run. ROAD_SERVER_ARGS adds options of the server's (a --fault to play a road against a server that
@@ -58,9 +59,17 @@ if [ -n "$from" ] && [ ! -d "$from" ]; then
   exit 2
 fi
 
-# The chain line of a road: "NAME DEVICE", and the roads before it.
+# The chain line of a road: "NAME DEVICE [FROM]", and the roads before it: the road it starts from (FROM,
+# else the line above) and that road's own, in the order they are played.
 chain_device() { awk -v n="$1" '!/^#/ && $1 == n { print $2; exit }' "$here/chain"; }
-chain_before() { awk -v n="$1" '!/^#/ && NF { if ($1 == n) exit; print $1 }' "$here/chain"; }
+chain_from() { awk -v n="$1" '!/^#/ && NF { if ($1 == n) { print (NF >= 3 ? $3 : last); exit } last = $1 }' "$here/chain"; }
+chain_before() {
+  local from
+  from="$(chain_from "$1")"
+  [ -n "$from" ] || return 0
+  chain_before "$from"
+  echo "$from"
+}
 device="$(chain_device "$name")"
 in_chain="$device"
 device="${device:-a}"
@@ -138,6 +147,8 @@ fi
 status=0
 play first "$road" "$device" "$start" || status=1
 report first
+[ -n "${ROAD_KEEP:-}" ] && echo "road: kept $work (first/dumps/: the scenes the road waited for, as text;" \
+  "first/state/: the accounts and device folders it ended with; first/game.log, first/server.log)"
 if [ "$status" -ne 0 ]; then
   broken first "$road"
   exit 1

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the golden scene dumps of every road in tests/e2e/chain, each from the state the road before
-# it leaves:  tests/e2e/update-all.sh BIN_DIR [FIRST]  (FIRST: start at that road, from the states a run
-# before kept in BIN_DIR/e2e-state/). Each road's dumps are refused when the screen check finds fault with
-# one (its findings are printed); after each road, a line per golden file of it that changed. Review with
-# git diff tests/e2e/golden/ before committing.
+# it (or the road it branches off) leaves:  tests/e2e/update-all.sh BIN_DIR [FIRST]  (FIRST: start at
+# that road, from the states a run before kept in BIN_DIR/e2e-state/). Each road's dumps are refused when
+# the screen check finds fault with one (its findings are printed); after each road, a line per golden file
+# of it that changed. Review with git diff tests/e2e/golden/ before committing.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 [ $# -ge 1 ] || { echo "usage: $0 BIN_DIR [FIRST]" >&2; exit 2; }
@@ -31,20 +31,19 @@ summarise() {
     echo "$changes"
   fi
 }
-before=""
 started=""
 [ -z "$first" ] && started=1
-for road in $(awk '!/^#/ && NF { print $1 }' "$here/chain"); do
+# Each road starts from the state of the road it names (a third word) or else of the line above.
+while read -r road before; do
   [ "$road" = "$first" ] && started=1
   if [ -n "$started" ]; then
     echo "update-all: $road"
     from=()
     [ -n "$before" ] && from=(--from "$state/$before")
-    "$here/road.sh" "$bin" --update "${from[@]}" --keep "$state/$road" "$here/$road.road" >"$state/$road.out" 2>&1
+    "$here/road.sh" "$bin" --update "${from[@]}" --keep "$state/$road" "$here/$road.road" </dev/null >"$state/$road.out" 2>&1
     status=$?
     grep -E '^(screen|road): ' "$state/$road.out"
     [ "$status" -eq 0 ] || { echo "update-all: $road broke or was refused (its output: $state/$road.out)"; exit 1; }
     summarise "$road"
   fi
-  before="$road"
-done
+done < <(awk '!/^#/ && NF { print $1, (NF >= 3 ? $3 : last); last = $1 }' "$here/chain")

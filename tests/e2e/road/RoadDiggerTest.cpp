@@ -164,6 +164,25 @@ TEST_F(DiggerTest, AnAlertOverTheRunStopsItThereNamingTheAlert) {
     EXPECT_EQ(lifeAt(3, 1) + lifeAt(2, 1) + lifeAt(4, 1), before);
 }
 
+// `dig start` stops once the run waits for its next tap: not before the first tap, not during the
+// count-down, and with nothing dug, so a road can open the pause menu over a run under way.
+TEST_F(DiggerTest, ReadyOnlyOnceTheRunIsUnderWayAndNothingIsDug) {
+    enterSolid(detourFloor(), 10);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(RoadDigger::ready()) << "before the first tap";
+    RoadDigger digger;
+    const RoadDigger::Choice first = digger.next(nullptr, true, alertUp());
+    ASSERT_EQ(first.turn, Turn::TAP);
+    EXPECT_EQ(first.what, "the floor, to start");
+    const int before = lifeAt(3, 1) + lifeAt(2, 1) + lifeAt(4, 1);
+    tap(first.node);
+    driver().step(1);
+    EXPECT_FALSE(RoadDigger::ready()) << "in the count-down";
+    ASSERT_TRUE(driver().runUntil([] { return RoadDigger::ready(); }, 600));
+    EXPECT_EQ(game()->getGameState(), GameManager::StatePlaying);
+    EXPECT_EQ(lifeAt(3, 1) + lifeAt(2, 1) + lifeAt(4, 1), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Floors, RoadDiggerTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return "case" + std::to_string(info.index);

@@ -30,6 +30,7 @@ TEST(RoadScriptTest, EachStepCarriesWhatItsLineSays) {
          "res_07/Button_01|pop_09/Button_01[2]", 8},
         {"dig win", Kind::DIG, "", 1},
         {"dig lose", Kind::DIG, "", 0},
+        {"dig start", Kind::DIG, "", 2},
         // The text is the rest of the line, inner blanks kept, a comment cut off.
         {"type Tarou", Kind::TYPE, "Tarou", 0},
         {"type  Ta rou   # the name", Kind::TYPE, "Ta rou", 0},

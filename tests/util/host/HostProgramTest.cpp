@@ -70,18 +70,36 @@ protected:
     }
 
     // Runs the program with `args` (shell words) in `cwd`, the temporary folder by default.
-    Outcome run(const std::string& args, const fs::path& program = hostProgram(), fs::path cwd = {}) {
+    Outcome run(const std::string& args, const fs::path& program = hostProgram(), fs::path cwd = {},
+                const fs::path& shellScript = {}) {
         if (cwd.empty()) cwd = folder_.path();
         const fs::path out = fs::path(folder_.path()) / "stdout.txt";
         const fs::path err = fs::path(folder_.path()) / "stderr.txt";
-        const std::string command = "cd '" + cwd.string() + "' && '" + program.string() + "' " + args +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const std::string what = shellScript.empty() ? "'" + program.string() + "' " + args
+                                                     : "/bin/sh '" + shellScript.string() + "'";
+        const std::string command = "cd '" + cwd.string() + "' && " + what + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "' </dev/null";
         const int raw = std::system(command.c_str());
         Outcome result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         result.out = readAll(out);
         result.err = readAll(err);
         return result;
+    }
+    // Runs the program in the temporary folder against a loopback game server of its own, started there
+    // first (its accounts in accounts.json); `args` may name the server's URL as $URL.
+    Outcome runWithServer(const std::string& args) {
+        const std::string server = "'" + std::string(TARVESSA_SERVER_BINARY) + "' --assets '" +
+                                   TARVESSA_ASSETS_DIR + "' --config '" + TARVESSA_SOURCE_DIR +
+                                   "/config/tarvessa.json' --accounts accounts.json --port-file port "
+                                   "--time 1800000000 >server.log 2>&1 & server=$!; "
+                                   "for i in $(seq 1 200); do [ -s port ] && break; sleep 0.05; done; "
+                                   "URL=http://127.0.0.1:$(cat port)/; ";
+        const std::string wrapped = "'" + hostProgram().string() + "' " + args;
+        const fs::path script = path("with-server.sh");
+        std::ofstream(script) << server << wrapped
+                              << "; status=$?; kill $server; wait $server; exit $status\n";
+        return run("", "/bin/sh", {}, script);
     }
     fs::path path(const std::string& relative) const { return fs::path(folder_.path()) / relative; }
     void write(const std::string& relative, const std::string& text) const {
@@ -161,6 +179,55 @@ TEST_F(HostProgramTest, StartedFromAnotherFolderItFindsThePackageAndSettingsBesi
         << log;
     EXPECT_EQ(log.find("cannot read"), std::string::npos) << log;
     EXPECT_NE(log.find("tarvessa: 3 frames run"), std::string::npos) << log;
+}
+
+// Every path option may be relative to the folder the program starts in. The writable folder above all:
+// the engine takes a relative file name for one of the package's, so the master data saved to a relative
+// folder was never read back, the tables stayed empty and the first dungeon never loaded.
+TEST_F(HostProgramTest, RelativePathOptionsAreTheStartingFolders) {
+    write("roads/first-dig.road",
+          "scene 1\nscene 3\nscene 2\ntap-at 375 300\ntap DialogLayer/Widget_06/Button_01\nscene 4\n"
+          "tap FirstActionLayer/Button_01\ntap FirstActionLayer/Button_01\ntap FirstActionLayer/Button_01\n"
+          "tap null_arrow/Widget\nscene 23\nscene 7\n");
+    fs::create_directories(path("package"));
+    fs::create_directory_symlink(fs::path(TARVESSA_ASSETS_DIR), path("package/assets"));
+    fs::create_directories(path("config"));
+    fs::copy_file(fs::path(TARVESSA_SOURCE_DIR) / "config" / "tarvessa.json", path("config/tarvessa.json"));
+    const Outcome r = runWithServer(
+        "--assets package/assets --config ./config/tarvessa.json --writable device/../writable --road "
+        "roads/first-dig.road --dump-dir dumps --log game.log --server $URL");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("road: ok, 12 steps, 6 scene changes, 6 dumps, ended at scene 7 GameScene\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(fs::is_regular_file(path("dumps/06-GameScene.txt")));
+    EXPECT_TRUE(fs::is_regular_file(path("writable/item.plist")));
+    EXPECT_FALSE(fs::exists(path("device")));
+    EXPECT_NE(readAll(path("game.log")).find("(settings " + path("config/tarvessa.json").string() + ")"),
+              std::string::npos);
+}
+
+// A run without a road says in one line where it stopped and why, not only in log lines.
+TEST_F(HostProgramTest, AHandMadeRunSaysWhereItStoppedAndWhy) {
+    const Outcome title = runWithServer(
+        "--fast --frames 600 --writable writable --log game.log --server $URL " + sourcePackage());
+    EXPECT_EQ(title.status, 0) << title.err;
+    EXPECT_NE(
+        title.out.find("tarvessa: stopped after 600 frames at scene 2 TitleScene: --frames 600 reached; "
+                       "the screen was waiting for a touch\n"),
+        std::string::npos)
+        << title.out;
+
+    // Stopped before the script's last touches: they are named.
+    write("touches.txt", "500 tap 375 300\n900 tap 375 300\n");
+    const Outcome early = runWithServer(
+        "--fast --frames 40 --script touches.txt --writable writable2 --server $URL " + sourcePackage());
+    EXPECT_EQ(early.status, 0) << early.err;
+    EXPECT_NE(early.out.find("tarvessa: stopped after 40 frames at scene "), std::string::npos) << early.out;
+    EXPECT_NE(early.out.find(" --frames 40 reached; "), std::string::npos) << early.out;
+    EXPECT_NE(early.out.find("; 4 of the script's touch events (frame 40 on) not played\n"),
+              std::string::npos)
+        << early.out;
 }
 
 TEST_F(HostProgramTest, InstalledUnderAPrefixItFindsShareTarvessa) {
