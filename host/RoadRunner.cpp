@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RoadDigger.h"
+#include "ScreenPicture.h"
 #include "Util/GameApplication.h"
 #include "Util/SceneManager.h"
 #include "data/MasterDataManager.h"
@@ -19,6 +20,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/HttpClient.h"
 #include "engine/testing/Driver.h"
@@ -65,6 +67,9 @@ public:
                 if (!options_.dumpDir.empty()) {
                     std::ofstream(std::filesystem::path(options_.dumpDir) / "broken.txt", std::ios::binary)
                         << driver_->dumpScene();
+                    if (options_.pictures)
+                        ScreenPicture::writeScene(
+                            (std::filesystem::path(options_.dumpDir) / "broken.png").string());
                 }
                 status = 1;
                 break;
@@ -74,6 +79,7 @@ public:
             out_ << "road: ok, " << road.getSteps().size() << " steps, " << scenes_ << " scene changes, "
                  << dumps_ << " dumps\n";
         }
+        if (!options_.capturePath.empty()) ScreenPicture::writeScene(options_.capturePath);
         out_.flush();
         // Requests still under way finish before the engine goes (their answers come on frames).
         waitFor([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; });
@@ -113,11 +119,15 @@ private:
                 // The tree of the scene's last settling frame: a scene that goes sooner (the opening) is
                 // dumped as it last stood.
                 std::string tree = driver_->dumpScene();
+                // Drawn only where it is kept: now, and again once the scene has settled.
+                engine::render::Image picture;
+                if (options_.pictures) picture = engine::render::Renderer::renderScene();
                 for (int i = 0; i < options_.settleFrames && currentId() == id; ++i) {
                     frame();
                     if (currentId() == id) tree = driver_->dumpScene();
                 }
-                return dump(id, tree);
+                if (options_.pictures && currentId() == id) picture = engine::render::Renderer::renderScene();
+                return dump(id, tree, picture);
             }
             case RoadScript::Kind::TAP:
                 return tap(step.path);
@@ -354,16 +364,19 @@ private:
         out_ << "scene " << describe(id) << '\n';
     }
 
-    std::string dump(int id, const std::string& tree) {
+    std::string dump(int id, const std::string& tree, const engine::render::Image& picture) {
         ++dumps_;
         if (options_.dumpDir.empty()) return "";
         char index[16];
         std::snprintf(index, sizeof index, "%02d", dumps_);
-        const std::filesystem::path file =
-            std::filesystem::path(options_.dumpDir) / (std::string(index) + "-" + className(id) + ".txt");
+        const std::filesystem::path base =
+            std::filesystem::path(options_.dumpDir) / (std::string(index) + "-" + className(id));
+        const std::filesystem::path file = base.string() + ".txt";
         std::ofstream stream(file, std::ios::binary | std::ios::trunc);
         stream << tree;
         if (!stream) return "cannot write " + file.string();
+        if (options_.pictures && !picture.writePng(base.string() + ".png"))
+            return "cannot write " + base.string() + ".png";
         return "";
     }
 
