@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeindex>
 #include <unordered_map>
 
@@ -220,19 +221,23 @@ public:
         const int stride = cairo_image_surface_get_stride(surface_);
         uint8_t* to = out.rgba.data();
         for (int y = 0; y < height_; ++y) {
-            const uint8_t* p = data + static_cast<ptrdiff_t>(y) * stride;
-            for (int x = 0; x < width_; ++x, p += 4, to += 4) {
-                const unsigned a = p[3];
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = 0; x < width_; ++x, to += 4) {
+                const uint32_t argb = row[x];
+                const unsigned a = argb >> 24;
                 if (a == 255) {
-                    to[0] = p[2], to[1] = p[1], to[2] = p[0];
+                    // Most of a screen is opaque: ARGB to the bytes R, G, B, A without a division.
+                    const uint32_t rgba =
+                        (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+                    std::memcpy(to, &rgba, 4);
                 } else if (a == 0) {
-                    to[0] = to[1] = to[2] = 0;
+                    std::memset(to, 0, 4);
                 } else {
-                    to[0] = static_cast<uint8_t>(std::min(255u, (p[2] * 255 + a / 2) / a));
-                    to[1] = static_cast<uint8_t>(std::min(255u, (p[1] * 255 + a / 2) / a));
-                    to[2] = static_cast<uint8_t>(std::min(255u, (p[0] * 255 + a / 2) / a));
+                    to[0] = static_cast<uint8_t>(std::min(255u, (((argb >> 16) & 0xFFu) * 255 + a / 2) / a));
+                    to[1] = static_cast<uint8_t>(std::min(255u, (((argb >> 8) & 0xFFu) * 255 + a / 2) / a));
+                    to[2] = static_cast<uint8_t>(std::min(255u, ((argb & 0xFFu) * 255 + a / 2) / a));
+                    to[3] = static_cast<uint8_t>(a);
                 }
-                to[3] = static_cast<uint8_t>(a);
             }
         }
         return out;
