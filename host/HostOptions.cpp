@@ -58,6 +58,13 @@ const Option kOptions[] = {
      [](HostOptions& o, const char* v) { return !(o.dumpDir = v).empty(); }},
     {"--dump-scene-at", "FRAME", "print the scene tree after frame FRAME (frames count from 0)",
      [](HostOptions& o, const char* v) { return parseCount(v, o.dumpSceneAt); }},
+    {"--capture", "FILE",
+     "write a picture (PNG) of the screen to FILE: after --dump-scene-at's frame, else at the end (of the "
+     "run or the road); with --dump-screen, of that screen",
+     [](HostOptions& o, const char* v) { return !(o.capturePath = v).empty(); }},
+    {"--pictures", nullptr,
+     "with --road and --dump-dir: also write a picture of each dumped screen, NN-CLASS.png",
+     [](HostOptions& o, const char*) { return o.pictures = true; }},
     {"--assets", "DIR",
      "the application package (default: assets/ of the program's project or share/tarvessa/)",
      [](HostOptions& o, const char* v) { return !(o.assetsDir = v).empty(); }},

@@ -18,6 +18,11 @@ struct HostOptions {
     std::string dumpDir;
     // Frame after which the scene tree is printed; -1: never.
     long dumpSceneAt = -1;
+    // A picture of the screen (PNG) at --dump-scene-at's frame, else at the end; of the screen with
+    // --dump-screen. Empty: none.
+    std::string capturePath;
+    // With --road and --dump-dir: a picture beside each scene dump.
+    bool pictures = false;
     // Empty: found beside the program (see HostPaths).
     std::string assetsDir;
     std::string configPath;

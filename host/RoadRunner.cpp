@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RoadDigger.h"
+#include "ScreenPicture.h"
 #include "Util/GameApplication.h"
 #include "Util/SceneManager.h"
 #include "data/MasterDataManager.h"
@@ -19,6 +20,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/HttpClient.h"
 #include "engine/testing/Driver.h"
@@ -68,6 +70,9 @@ public:
                 if (!options_.dumpDir.empty()) {
                     std::ofstream(std::filesystem::path(options_.dumpDir) / "broken.txt", std::ios::binary)
                         << driver_->dumpScene();
+                    if (options_.pictures)
+                        ScreenPicture::writeScene(
+                            (std::filesystem::path(options_.dumpDir) / "broken.png").string());
                 }
                 status = 1;
                 break;
@@ -82,6 +87,7 @@ public:
             out_ << "road: ok, " << road.getSteps().size() << " steps, " << scenes_ << " scene changes, "
                  << dumps_ << " dumps, ended at scene " << describe(currentId()) << '\n';
         }
+        if (!options_.capturePath.empty()) ScreenPicture::writeScene(options_.capturePath);
         out_.flush();
         // Requests still under way finish before the engine goes (their answers come on frames).
         waitFor([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; });
@@ -122,6 +128,9 @@ private:
                 // dumped as it last stood.
                 std::string tree = driver_->dumpScene();
                 std::vector<engine::testing::ScreenCheck::Finding> findings = checkScreen();
+                // Drawn only where it is kept: now, and again once the scene has settled.
+                engine::render::Image picture;
+                if (options_.pictures) picture = engine::render::Renderer::renderScene();
                 for (int i = 0; i < options_.settleFrames && currentId() == id; ++i) {
                     frame();
                     if (currentId() == id) {
@@ -129,7 +138,8 @@ private:
                         findings = checkScreen();
                     }
                 }
-                return dump(id, tree, findings);
+                if (options_.pictures && currentId() == id) picture = engine::render::Renderer::renderScene();
+                return dump(id, tree, findings, picture);
             }
             case RoadScript::Kind::TAP:
                 return tap(step.path);
@@ -404,21 +414,26 @@ private:
         return engine::testing::ScreenCheck::run(driver_->getScene());
     }
 
-    // Writes the dump; a screen the check finds fault with fails the road once it has been played out.
+    // Writes the dump (and its picture, when asked); a screen the check finds fault with fails the road
+    // once it has been played out.
     std::string dump(int id, const std::string& tree,
-                     const std::vector<engine::testing::ScreenCheck::Finding>& findings) {
+                     const std::vector<engine::testing::ScreenCheck::Finding>& findings,
+                     const engine::render::Image& picture) {
         ++dumps_;
         char index[16];
         std::snprintf(index, sizeof index, "%02d", dumps_);
-        const std::string name = std::string(index) + "-" + className(id) + ".txt";
+        const std::string name = std::string(index) + "-" + className(id);
         for (const engine::testing::ScreenCheck::Finding& finding : findings)
-            out_ << "screen: " << name << ": " << finding.text() << '\n';
+            out_ << "screen: " << name << ".txt: " << finding.text() << '\n';
         if (!findings.empty()) ++faultyScreens_;
         if (options_.dumpDir.empty()) return "";
-        const std::filesystem::path file = std::filesystem::path(options_.dumpDir) / name;
+        const std::filesystem::path base = std::filesystem::path(options_.dumpDir) / name;
+        const std::filesystem::path file = base.string() + ".txt";
         std::ofstream stream(file, std::ios::binary | std::ios::trunc);
         stream << tree;
         if (!stream) return "cannot write " + file.string();
+        if (options_.pictures && !picture.writePng(base.string() + ".png"))
+            return "cannot write " + base.string() + ".png";
         return "";
     }
 

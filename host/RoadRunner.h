@@ -17,6 +17,12 @@ class RoadRunner {
 public:
     struct Options {
         std::string dumpDir;  // empty: no dumps
+        // With a dump folder: a picture of the screen beside each dump ("<NN>-<class>.png", and
+        // "broken.png"), drawn at the dump's frame (at the scene's first frame for one that goes before
+        // it has settled).
+        bool pictures = false;
+        // A picture of the screen when the road ends (broken or not); empty: none.
+        std::string capturePath;
         engine::Size frameSize{750.0f, 1334.0f};
         // Frames a scene runs after it is reached before it is dumped, and frames a node must stay
         // reachable before it is tapped (a window that has just appeared is still opening).

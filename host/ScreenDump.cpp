@@ -1,5 +1,7 @@
 #include "ScreenDump.h"
 
+#include "ScreenPicture.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -40,7 +42,7 @@ void printNode(const engine::Node* node, int depth, std::ostream& out) {
 
 }  // namespace
 
-int ScreenDump::print(int screenId, std::ostream& out) {
+int ScreenDump::print(int screenId, std::ostream& out, const std::string& picturePath) {
     engine::Director* director = engine::Director::getInstance();
     engine::GLView* view = engine::GLView::create("tarvessa");
     view->setDesignResolutionSize(750.0f, 1334.0f, engine::ResolutionPolicy::NO_BORDER);
@@ -89,6 +91,7 @@ int ScreenDump::print(int screenId, std::ostream& out) {
         std::cerr << "tarvessa: screen " << screenId << ": " << finding.text() << '\n';
     }
     out.flush();
+    if (!picturePath.empty() && !ScreenPicture::writeScene(picturePath)) ++missing;
     ui->removeFromParent();
     director->reset();
     return missing;

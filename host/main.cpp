@@ -20,6 +20,7 @@
 #include "RoadRunner.h"
 #include "RoadScript.h"
 #include "ScreenDump.h"
+#include "ScreenPicture.h"
 #include "TouchScript.h"
 #include "Util/GameApplication.h"
 #include "Util/SceneManager.h"
@@ -109,6 +110,7 @@ long runFrames(const HostOptions& options, const TouchScript& script) {
         if (frame == options.dumpSceneAt && director->getRunningScene()) {
             std::printf("scene after frame %ld:\n%s", frame,
                         engine::testing::Driver::dumpTree(director->getRunningScene()).c_str());
+            if (!options.capturePath.empty()) ScreenPicture::writeScene(options.capturePath);
         }
         if (director->hasEnded()) return frame + 1;
         if (!options.fast) {
@@ -233,7 +235,9 @@ int main(int argc, char** argv) {
         return WidgetIndexDump::dump(std::cout, &std::cerr) == 0 ? 0 : 1;
     }
     if (options->action == Action::DUMP_SCREEN) {
-        return ScreenDump::print(static_cast<int>(options->screenId), std::cout) == 0 ? 0 : 1;
+        return ScreenDump::print(static_cast<int>(options->screenId), std::cout, options->capturePath) == 0
+                   ? 0
+                   : 1;
     }
 
     if (options->action == Action::REPLAY) {
@@ -273,6 +277,8 @@ int main(int argc, char** argv) {
         }
         RoadRunner::Options roadOptions;
         roadOptions.dumpDir = options->dumpDir;
+        roadOptions.pictures = options->pictures;
+        roadOptions.capturePath = options->capturePath;
         roadOptions.frameSize = options->frameSize;
         roadOptions.seed = static_cast<uint64_t>(options->replaySeed);
         return RoadRunner::run(road, roadOptions, std::cout);
@@ -286,6 +292,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     long frames = runFrames(*options, script);
+    if (!options->capturePath.empty() && (options->dumpSceneAt < 0 || options->dumpSceneAt >= frames))
+        ScreenPicture::writeScene(options->capturePath);
     engine::log("tarvessa: %ld frames run", frames);
     std::printf("%s\n", stopLine(*options, script, frames).c_str());
     director->reset();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/Font.h"
+
 namespace engine {
 
 std::vector<char32_t> TextMetrics::decodeUtf8(std::string_view text) {
@@ -45,13 +47,29 @@ bool TextMetrics::isWide(char32_t cp) {
     return cp >= 0x1100 && !(cp >= 0xFF61 && cp <= 0xFFDC) && cp != 0xFFFD;
 }
 
-float TextMetrics::lineWidthEm(std::string_view line) {
+bool TextMetrics::hasFont(const std::string& fontName) {
+    return render::Font::forName(fontName) != nullptr;
+}
+
+float TextMetrics::advance(char32_t codePoint, float fontSize, const std::string& fontName) {
+    if (render::Font* font = render::Font::forName(fontName))
+        return font->glyph(codePoint).advanceEm * fontSize;
+    return (isWide(codePoint) ? 1.0f : 0.5f) * fontSize;
+}
+
+float TextMetrics::lineHeight(float fontSize, const std::string& fontName) {
+    render::Font* font = render::Font::forName(fontName);
+    return (font ? font->lineHeightEm() : kGuessedLineHeightEm) * fontSize;
+}
+
+float TextMetrics::lineWidth(std::string_view line, float fontSize, const std::string& fontName) {
     float width = 0.0f;
-    for (char32_t cp : decodeUtf8(line)) width += isWide(cp) ? 1.0f : 0.5f;
+    for (char32_t cp : decodeUtf8(line)) width += advance(cp, fontSize, fontName);
     return width;
 }
 
-Size TextMetrics::measure(std::string_view text, float fontSize, float outlineWidth) {
+Size TextMetrics::measure(std::string_view text, float fontSize, float outlineWidth,
+                          const std::string& fontName) {
     float widest = 0.0f;
     int lines = 1;
     size_t start = 0;
@@ -59,13 +77,13 @@ Size TextMetrics::measure(std::string_view text, float fontSize, float outlineWi
         size_t end = text.find('\n', start);
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        widest = std::max(widest, lineWidthEm(line));
+        widest = std::max(widest, lineWidth(line, fontSize, fontName));
         if (end == std::string_view::npos) break;
         ++lines;
         start = end + 1;
     }
     float pad = 2.0f * std::max(0.0f, outlineWidth);
-    return {widest * fontSize + pad, lines * kLineHeightEm * fontSize + pad};
+    return {widest + pad, static_cast<float>(lines) * lineHeight(fontSize, fontName) + pad};
 }
 
 }  // namespace engine

@@ -79,6 +79,12 @@ bool BMFontConfiguration::parse(std::string_view text, BMFontConfiguration& out,
             number(field(rest, "base"), out.base);
         } else if (tag == "page") {
             if (out.atlasName.empty()) out.atlasName = std::string(field(rest, "file"));
+            int id = 0;
+            if (number(field(rest, "id"), id) && id >= 0 && id < kMaxPages) {
+                if (out.pages.size() <= static_cast<size_t>(id))
+                    out.pages.resize(static_cast<size_t>(id) + 1);
+                out.pages[static_cast<size_t>(id)] = std::string(field(rest, "file"));
+            }
         } else if (tag == "char") {
             int id = 0, advance = 0;
             if (!number(field(rest, "id"), id) || id < 0 || !number(field(rest, "xadvance"), advance)) {
@@ -90,6 +96,20 @@ bool BMFontConfiguration::parse(std::string_view text, BMFontConfiguration& out,
                 return false;
             }
             out.advances[static_cast<char32_t>(id)] = advance;
+            // The picture fields are optional: a character without them is only an advance.
+            Glyph glyph;
+            auto optional = [&](std::string_view key, int& to) {
+                int value = 0;
+                if (number(field(rest, key), value)) to = value;
+            };
+            optional("x", glyph.x);
+            optional("y", glyph.y);
+            optional("width", glyph.width);
+            optional("height", glyph.height);
+            optional("xoffset", glyph.xoffset);
+            optional("yoffset", glyph.yoffset);
+            optional("page", glyph.page);
+            out.glyphs[static_cast<char32_t>(id)] = glyph;
         }
     }
     if (out.lineHeight <= 0) {
@@ -112,6 +132,8 @@ std::shared_ptr<const BMFontConfiguration> BMFontConfiguration::load(const std::
         auto config = std::make_shared<BMFontConfiguration>();
         std::string error;
         if (parse(files->getStringFromFile(full), *config, error)) {
+            size_t slash = full.find_last_of('/');
+            config->directory = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
             result = std::move(config);
         } else {
             log("BMFont: malformed font file \"%s\": %s; using the default text metrics", fntFile.c_str(),

@@ -83,8 +83,8 @@ void Label::setBMFontFilePath(const std::string& bmfontFile) {
 
 float Label::getLineHeight() const {
     if (usesBitmapMetrics()) return static_cast<float>(bmConfig_->lineHeight);
-    float size = type_ == LabelType::BMFONT ? kDefaultBMFontSize : fontSize_;
-    return TextMetrics::kLineHeightEm * size;
+    if (type_ == LabelType::BMFONT) return TextMetrics::lineHeight(kDefaultBMFontSize);
+    return TextMetrics::lineHeight(fontSize_, fontName_);
 }
 
 void Label::enableOutline(const Color4B& color, int width) {
@@ -115,54 +115,58 @@ void Label::setMaxLineWidth(float maxLineWidth) {
 
 float Label::glyphWidth(char32_t codePoint) const {
     if (usesBitmapMetrics()) return static_cast<float>(bmConfig_->advanceOf(codePoint));
-    float size = type_ == LabelType::BMFONT ? kDefaultBMFontSize : fontSize_;
-    return (TextMetrics::isWide(codePoint) ? 1.0f : 0.5f) * size;
+    if (type_ == LabelType::BMFONT) return TextMetrics::advance(codePoint, kDefaultBMFontSize);
+    return TextMetrics::advance(codePoint, fontSize_, fontName_);
 }
 
-std::vector<float> Label::lineWidths() const {
+std::vector<Label::Line> Label::getLines() const {
     const float limit = dimensions_.width > 0.0f ? dimensions_.width : maxLineWidth_;
-    std::vector<float> widths;
+    std::vector<Line> lines;
     std::vector<char32_t> chars = TextMetrics::decodeUtf8(text_);
-    chars.push_back(U'\n');        // closes the last line
-    std::vector<float> lineChars;  // widths of the characters of the current line
-    float lineWidth = 0.0f;
-    size_t lastSpace = SIZE_MAX;  // index in lineChars of the last space
+    chars.push_back(U'\n');       // closes the last line
+    Line line;                    // the current line
+    std::vector<float> advances;  // of the current line's characters
+    size_t lastSpace = SIZE_MAX;  // index in the line of the last space
     for (char32_t c : chars) {
         if (c == U'\n') {
-            widths.push_back(lineWidth);
-            lineChars.clear();
-            lineWidth = 0.0f;
+            lines.push_back(std::move(line));
+            line = {};
+            advances.clear();
             lastSpace = SIZE_MAX;
             continue;
         }
         float w = glyphWidth(c);
-        while (limit > 0.0f && !lineChars.empty() && lineWidth + w > limit) {
+        while (limit > 0.0f && !advances.empty() && line.width + w > limit) {
+            Line head;
             if (lastSpace != SIZE_MAX && lastSpace > 0) {
                 // Break at the space: it ends the line unseen; what follows it starts the next line.
-                float head = 0.0f;
-                for (size_t i = 0; i < lastSpace; ++i) head += lineChars[i];
-                widths.push_back(head);
-                lineChars.erase(lineChars.begin(), lineChars.begin() + static_cast<long>(lastSpace) + 1);
-                lineWidth = 0.0f;
-                for (float rest : lineChars) lineWidth += rest;
+                head.chars = line.chars.substr(0, lastSpace);
+                for (size_t i = 0; i < lastSpace; ++i) head.width += advances[i];
+                line.chars.erase(0, lastSpace + 1);
+                advances.erase(advances.begin(), advances.begin() + static_cast<long>(lastSpace) + 1);
+                line.width = 0.0f;
+                for (float rest : advances) line.width += rest;
             } else {
-                widths.push_back(lineWidth);
-                lineChars.clear();
-                lineWidth = 0.0f;
+                head = std::move(line);
+                line = {};
+                advances.clear();
             }
+            lines.push_back(std::move(head));
             lastSpace = SIZE_MAX;
         }
-        if (c == U' ') lastSpace = lineChars.size();
-        lineChars.push_back(w);
-        lineWidth += w;
+        if (c == U' ') lastSpace = advances.size();
+        line.chars.push_back(c);
+        advances.push_back(w);
+        line.width += w;
     }
-    return widths;
+    return lines;
 }
 
 void Label::updateContent() {
-    std::vector<float> widths = lineWidths();
-    lineCount_ = static_cast<int>(widths.size());
-    float widest = widths.empty() ? 0.0f : *std::max_element(widths.begin(), widths.end());
+    std::vector<Line> lines = getLines();
+    lineCount_ = static_cast<int>(lines.size());
+    float widest = 0.0f;
+    for (const Line& line : lines) widest = std::max(widest, line.width);
     float pad = type_ == LabelType::BMFONT ? 0.0f : 2.0f * static_cast<float>(outlineSize_);
     Size measured{widest + pad, static_cast<float>(lineCount_) * getLineHeight() + pad};
     setContentSize({dimensions_.width > 0.0f ? dimensions_.width : measured.width,

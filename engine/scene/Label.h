@@ -1,8 +1,8 @@
 #pragma once
-// A text node: system font, TrueType file or bitmap font. Nothing is rendered; the content size comes
-// from deterministic metrics so layouts can be checked:
-//   system font and TrueType: TextMetrics (a wide character one em, others half an em, lines 1.25 em
-//     high), plus the outline width on every side;
+// A text node: system font, TrueType file or bitmap font. The content size is what the renderer draws
+// (engine/render/Renderer.h):
+//   system font and TrueType: TextMetrics (the installed text face's advances and line height, or the
+//     guessed metrics where none is installed), plus the outline width on every side;
 //   bitmap font: the ".fnt" file's character advances and line height; when the file is missing or
 //     malformed, TextMetrics at kDefaultBMFontSize (one log line per font file).
 // Lines break at "\n" and, when a width is set (dimensions or max line width), before the character
@@ -59,6 +59,14 @@ public:
     const std::string& getBMFontFilePath() const { return type_ == LabelType::BMFONT ? fontName_ : empty_; }
     // Height of one line in points.
     float getLineHeight() const;
+    // The lines after breaking, with their widths in points (what the renderer lays out).
+    struct Line {
+        std::u32string chars;
+        float width = 0.0f;
+    };
+    std::vector<Line> getLines() const;
+    // The bitmap font's configuration; nullptr for other labels or a font that could not be read.
+    const BMFontConfiguration* getBMFontConfiguration() const { return bmConfig_.get(); }
 
     void setTextColor(const Color4B& color) { textColor_ = color; }
     const Color4B& getTextColor() const { return textColor_; }
@@ -89,8 +97,6 @@ protected:
 private:
     // Recomputes the line count and the content size.
     void updateContent();
-    // Widths of the lines after breaking.
-    std::vector<float> lineWidths() const;
     float glyphWidth(char32_t codePoint) const;
     bool usesBitmapMetrics() const { return type_ == LabelType::BMFONT && bmConfig_ != nullptr; }
 

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/system/FileUtils.h"
 
 namespace engine {
@@ -53,17 +54,21 @@ bool ScreenCapture::encodePlainPng(int width, int height, std::string& out) {
     return true;
 }
 
+bool ScreenCapture::encodeScreenPng(std::string& out) {
+    render::Image screen = render::Renderer::renderScene();
+    if (!screen.empty()) return screen.encodePng(out);
+    // No scene runs: the screen is cleared to black.
+    Size visible = Director::getInstance()->getVisibleSize();
+    return encodePlainPng(pixelSide(visible.width), pixelSide(visible.height), out);
+}
+
 void ScreenCapture::captureScreen(const Callback& callback, const std::string& filename) {
     FileUtils* files = FileUtils::getInstance();
     std::string path = FileUtils::isAbsolutePath(filename) ? filename : files->getWritablePath() + filename;
     // The main-thread queue runs first in the next frame, so the current frame has been visited by then.
     MainThreadQueue::getInstance().post([callback, path] {
-        Size visible = Director::getInstance()->getVisibleSize();
-        int width = pixelSide(visible.width);
-        int height = pixelSide(visible.height);
         std::string png;
-        bool ok =
-            encodePlainPng(width, height, png) && FileUtils::getInstance()->writeStringToFile(png, path);
+        bool ok = encodeScreenPng(png) && FileUtils::getInstance()->writeStringToFile(png, path);
         if (!ok) log("ScreenCapture: cannot write \"%s\"", path.c_str());
         if (callback) callback(ok, path);
     });

@@ -1,7 +1,7 @@
 #pragma once
-// Screen capture for a headless engine: the "screen" is a plain opaque black picture of the visible
-// size (one pixel per point), written as a PNG once the current frame has been drawn, with the outcome
-// reported on the main thread. Main thread only.
+// Screen capture: the running scene drawn by the software renderer (engine/render/Renderer.h) over the
+// visible area, one pixel per point, written as a PNG once the current frame has been visited, with the
+// outcome reported on the main thread. Main thread only.
 #include <functional>
 #include <string>
 
@@ -16,6 +16,9 @@ public:
     // with the outcome and the path written (or tried); at the next frame's main-thread phase.
     static void captureScreen(const Callback& callback, const std::string& filename);
 
+    // The PNG bytes of the screen as it stands now (black where nothing is drawn, all black when no
+    // scene runs); false when it cannot be encoded.
+    static bool encodeScreenPng(std::string& out);
     // The PNG bytes of a plain opaque black picture (8-bit RGB); false when the size is out of range.
     static bool encodePlainPng(int width, int height, std::string& out);
     // Largest side written, in pixels.

@@ -53,7 +53,7 @@ void Text::disableEffect() {
 }
 
 void Text::updateSize() {
-    setContentSize(TextMetrics::measure(text_, fontSize_, static_cast<float>(outlineSize_)));
+    setContentSize(TextMetrics::measure(text_, fontSize_, static_cast<float>(outlineSize_), fontName_));
 }
 
 }  // namespace engine::ui

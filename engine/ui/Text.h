@@ -20,7 +20,10 @@ public:
     const std::string& getString() const { return text_; }
     // Length in characters (UTF-8 code points).
     size_t getStringLength() const;
-    void setFontName(const std::string& name) { fontName_ = name; }
+    void setFontName(const std::string& name) {
+        fontName_ = name;
+        updateSize();
+    }
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }

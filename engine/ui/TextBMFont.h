@@ -23,6 +23,8 @@ public:
     const std::string& getString() const { return text_; }
     void setFntFile(const std::string& fntFile);
     const std::string& getFntFile() const { return fntFile_; }
+    // The label that measures the text (what the renderer lays out); never in the tree.
+    const Label* getMetricsLabel() const { return metrics_.get(); }
 
 private:
     void updateSize();

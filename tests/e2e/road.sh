@@ -12,6 +12,8 @@
 #                   as it does once the screen check fails roads; its "screen:" lines say what it found)
 #   --from DIR      start from the state kept in DIR (--keep of the road before); DIR is left as it was
 #   --keep DIR      leave the state the (first) run ends with in DIR, for the next road
+#   --pictures DIR  also draw each dumped screen: DIR gets the (first) run's pictures, NN-CLASS.png beside
+#                   the dump of the same name (and broken.png where the road broke)
 #
 # BIN_DIR is a build folder (build/ci, build/dev). ROAD defaults to tests/e2e/first-session.road. A state is
 # the loopback server's accounts file (accounts.json) and each device's writable folder (devices/NAME/).
@@ -28,18 +30,20 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-usage="usage: $0 BIN_DIR [--check|--check-once|--update] [--from DIR] [--keep DIR] [ROAD]"
+usage="usage: $0 BIN_DIR [--check|--check-once|--update] [--from DIR] [--keep DIR] [--pictures DIR] [ROAD]"
 [ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
 bin="$(cd "$1" && pwd)" || exit 2
 shift
 mode=play
 from=""
 keep=""
+pictures=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --check | --check-once | --update) mode="${1#--}"; shift ;;
     --from) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; from="$2"; shift 2 ;;
     --keep) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; keep="$2"; shift 2 ;;
+    --pictures) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; pictures="$2"; shift 2 ;;
     --*) echo "$usage" >&2; exit 2 ;;
     *) break ;;
   esac
@@ -99,7 +103,10 @@ play() {
   fi
   "$game" --assets "$root/assets" --config "$root/config/tarvessa.json" --writable "$dir/state/devices/$device" \
     --server "http://127.0.0.1:$(cat "$dir/port")/" --road "$road" --dump-dir "$dir/dumps" \
-    --log "$dir/game.log" >"$dir/game.out" 2>&1 || status=$?
+    ${pictures:+--pictures} --log "$dir/game.log" >"$dir/game.out" 2>&1 || status=$?
+  # The pictures go beside the dumps, not among the files checked against the golden ones.
+  mkdir -p "$dir/pictures"
+  find "$dir/dumps" -maxdepth 1 -name '*.png' -exec mv {} "$dir/pictures/" \;
   # The server prints a request once it has been answered; it prints the rest as it ends.
   kill "$server_pid" 2>/dev/null
   wait "$server_pid" 2>/dev/null
@@ -149,6 +156,12 @@ play first "$road" "$device" "$start" || status=1
 report first
 [ -n "${ROAD_KEEP:-}" ] && echo "road: kept $work (first/dumps/: the scenes the road waited for, as text;" \
   "first/state/: the accounts and device folders it ended with; first/game.log, first/server.log)"
+if [ -n "$pictures" ]; then
+  mkdir -p "$pictures"
+  find "$pictures" -maxdepth 1 -type f -name '*.png' -delete
+  cp "$work/first/pictures/"*.png "$pictures/" 2>/dev/null
+  echo "road: $(find "$pictures" -name '*.png' | wc -l) pictures of the screens in $(cd "$pictures" && pwd)"
+fi
 if [ "$status" -ne 0 ]; then
   broken first "$road"
   exit 1

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/TextMetrics.h"
+#include "engine/render/Font.h"
 #include "engine/scene/BMFontConfiguration.h"
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
@@ -38,6 +40,19 @@ protected:
     engine::testing::Driver driver_;
 };
 
+// The guessed metrics, as where no text face is installed: round numbers that show the breaking rules.
+class GuessedLabelTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        engine::render::Font::setNoFontForTesting(true);
+    }
+    void TearDown() override {
+        engine::render::Font::setNoFontForTesting(false);
+        LabelTest::TearDown();
+    }
+};
+
 Label* withOutline(Label* label, int width) {
     label->enableOutline(Color4B::BLACK, width);
     return label;
@@ -48,7 +63,7 @@ Label* withMaxLineWidth(Label* label, float width) {
     return label;
 }
 
-TEST_F(LabelTest, SystemAndTrueTypeSizesFollowTheTextMetrics) {
+TEST_F(GuessedLabelTest, WithoutAFaceSystemAndTrueTypeSizesFollowTheGuessedMetrics) {
     struct Case {
         const char* what;
         RefPtr<Label> label;
@@ -88,7 +103,7 @@ TEST_F(LabelTest, SystemAndTrueTypeSizesFollowTheTextMetrics) {
     EXPECT_TRUE(takeLog().empty());
 }
 
-TEST_F(LabelTest, ChangesRemeasure) {
+TEST_F(GuessedLabelTest, ChangesRemeasure) {
     RefPtr<Label> label = Label::createWithSystemFont("ab", "arial", 20);
     label->setString("abcd");
     EXPECT_EQ(label->getContentSize(), Size(40, 25));
@@ -136,12 +151,46 @@ TEST_F(LabelTest, MissingOrBrokenFontFilesFallBackToTextMetricsWithOneLogLine) {
         SCOPED_TRACE(font);
         for (int i = 0; i < 2; ++i) {
             RefPtr<Label> label = Label::createWithBMFont(font, "12");
-            EXPECT_EQ(label->getContentSize(), Size(24, 30));  // two narrow characters at 24 points
+            EXPECT_EQ(label->getContentSize(), engine::TextMetrics::measure("12", Label::kDefaultBMFontSize));
         }
         std::vector<std::string> lines = takeLog();
         ASSERT_EQ(lines.size(), 1u);  // the font is looked at once
         EXPECT_NE(lines[0].find(font), std::string::npos);
     }
+}
+
+TEST_F(LabelTest, WithTheInstalledFaceSizesComeFromItsAdvancesAndLineHeight) {
+    engine::render::Font* font = engine::render::Font::defaultFont();
+    if (!font) GTEST_SKIP() << "no CJK font installed";
+    const float line = font->lineHeightEm() * 20.0f;
+    EXPECT_GT(font->lineHeightEm(), 1.0f);  // a face's lines are taller than its em
+    auto width = [](const char* text) {
+        return RefPtr<Label>(Label::createWithSystemFont(text, "arial", 20))->getContentSize().width;
+    };
+    // Kana and kanji are one em; Latin letters narrower and not all alike; widths add up.
+    EXPECT_FLOAT_EQ(width("あい漢"), 60.0f);
+    EXPECT_LT(width("i"), width("m"));
+    EXPECT_LT(width("m"), 20.0f);
+    EXPECT_FLOAT_EQ(width("im"), width("i") + width("m"));
+    EXPECT_FLOAT_EQ(width("im"), engine::TextMetrics::measure("im", 20.0f).width);
+
+    RefPtr<Label> lines = Label::createWithSystemFont("ab\nc\n", "arial", 20);
+    EXPECT_EQ(lines->getStringNumLines(), 3);
+    EXPECT_FLOAT_EQ(lines->getContentSize().height, 3 * line);
+    EXPECT_FLOAT_EQ(lines->getContentSize().width, width("ab"));
+    lines->enableOutline(Color4B::BLACK, 2);
+    EXPECT_FLOAT_EQ(lines->getContentSize().width, width("ab") + 4);
+    EXPECT_FLOAT_EQ(lines->getContentSize().height, 3 * line + 4);
+
+    // Breaking follows the face's widths: a box as wide as "aaaa bbbb " holds that and breaks before "cccc".
+    RefPtr<Label> wrapped =
+        Label::createWithSystemFont("aaaa bbbb cccc", "arial", 20, Size(width("aaaa bbbb "), 0));
+    EXPECT_EQ(wrapped->getStringNumLines(), 2);
+    ASSERT_EQ(wrapped->getLines().size(), 2u);
+    EXPECT_EQ(wrapped->getLines()[0].chars, U"aaaa bbbb");
+    EXPECT_EQ(wrapped->getLines()[1].chars, U"cccc");
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().height, 2 * line);
+    EXPECT_TRUE(takeLog().empty());
 }
 
 TEST_F(LabelTest, TheDriverReadsALabelsText) {

@@ -7,7 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include <cairo.h>
+
 #include "engine/director/Director.h"
+#include "engine/render/TextureStore.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/PngHeader.h"
 #include "engine/scene/Scene.h"
 #include "engine/system/FileUtils.h"
@@ -90,6 +94,31 @@ TEST_F(ScreenCaptureTest, AbsolutePathsAreTakenAsGiven) {
     EXPECT_EQ(failed[0].path, device);
     EXPECT_FALSE(std::filesystem::exists(device));
     EXPECT_FALSE(driver_.getLogLines().empty());
+}
+
+TEST_F(ScreenCaptureTest, ThePictureIsTheDrawnScreen) {
+    // A red square on the right half of the screen, lower part; black elsewhere.
+    engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    auto* square = engine::LayerColor::create(engine::Color4B::RED, 100.0f, 100.0f);
+    square->setPosition(visible.width - 150.0f, 50.0f);
+    engine::Director::getInstance()->getRunningScene()->addChild(square);
+    std::vector<Outcome> outcomes = capture("drawn.png");
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_TRUE(outcomes[0].succeeded);
+    std::string error;
+    cairo_surface_t* picture = engine::render::TextureStore::decodePng(
+        engine::FileUtils::getInstance()->getStringFromFile(outcomes[0].path), error);
+    ASSERT_NE(picture, nullptr) << error;
+    auto pixel = [&](int x, int y) {  // 0xAARRGGBB, y down from the top
+        const unsigned char* row =
+            cairo_image_surface_get_data(picture) + y * cairo_image_surface_get_stride(picture);
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    };
+    const int height = static_cast<int>(visible.height);
+    EXPECT_EQ(pixel(static_cast<int>(visible.width) - 100, height - 100), 0xFFFF0000u);
+    EXPECT_EQ(pixel(10, 10), 0xFF000000u);
+    EXPECT_EQ(pixel(static_cast<int>(visible.width) - 100, height - 160), 0xFF000000u);
+    cairo_surface_destroy(picture);
 }
 
 TEST(ScreenCaptureEncodeTest, PlainPictureOfTheAskedSize) {

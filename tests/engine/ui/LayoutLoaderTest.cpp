@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UiTestScene.h"
+#include "engine/base/TextMetrics.h"
 #include "engine/system/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -82,7 +83,8 @@ TEST_F(LayoutLoaderTest, EveryTypeIsBuiltWithTheMembersTheFileGives) {
     EXPECT_EQ(text->getOutlineColor(), engine::Color4B(255, 255, 255, 128));
     EXPECT_EQ(text->getOutlineSize(), 2);
     EXPECT_EQ(text->getLocalZOrder(), 3);
-    EXPECT_EQ(text->getContentSize(), Size(26 * 3 + 4, 26 * 1.25f + 4));  // three wide glyphs and the outline
+    // Three one-em kana on one line of the text face, and the outline on every side.
+    EXPECT_EQ(text->getContentSize(), Size(26 * 3 + 4, engine::TextMetrics::lineHeight(26) + 4));
     EXPECT_FALSE(text->isTouchEnabled());
 
     auto* label = child<ui::TextBMFont>(panel, "BMFont_01_a");
