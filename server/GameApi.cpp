@@ -164,9 +164,10 @@ ApiReply GameApi::handle(const ApiRequest& request) {
         const int handled = entry->handler(context);
         if (handled != kOk) return handled;
         addReplyParts(context, entry->parts);
-        if (entry->changes) s.persist();
+        if (entry->changes && !s.persist()) return static_cast<int>(kNotKept);
         return static_cast<int>(kOk);
     });
+    if (code == kOk && GameState::lastFlushFailed()) return fail(kNotKept);
     if (code != kOk) return fail(code);
     ApiReply reply = envelope(kOk, apiCode, &result, Fault::Body::Normal);
     reply.delayMs = delayMs;

@@ -2,6 +2,8 @@
 // Small helpers over RapidJSON for building reply members: every value is made with the allocator of the
 // document it goes into. Header only; stateless.
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdint>
 #include <string>
@@ -61,6 +63,39 @@ inline void read(const Value& object, const char* key, std::string& out) {
     const auto found = object.FindMember(key);
     if (found != object.MemberEnd() && found->value.IsString())
         out.assign(found->value.GetString(), found->value.GetStringLength());
+}
+// Readers for stored rows, where a value of another kind is damage, not a default: false when the member
+// is there but is not of the reader's kind (a number out of range, a fraction, a text for a number), out
+// left as it was; a missing member is fine.
+inline bool readStored(const Value& object, const char* key, int& out) {
+    const auto found = object.FindMember(key);
+    if (found == object.MemberEnd()) return true;
+    if (!found->value.IsInt()) return false;
+    out = found->value.GetInt();
+    return true;
+}
+inline bool readStored(const Value& object, const char* key, int64_t& out) {
+    const auto found = object.FindMember(key);
+    if (found == object.MemberEnd()) return true;
+    if (!found->value.IsInt64()) return false;
+    out = found->value.GetInt64();
+    return true;
+}
+inline bool readStored(const Value& object, const char* key, std::string& out) {
+    const auto found = object.FindMember(key);
+    if (found == object.MemberEnd()) return true;
+    if (!found->value.IsString()) return false;
+    out.assign(found->value.GetString(), found->value.GetStringLength());
+    return true;
+}
+// A value as JSON text, cut to its first `limit` characters, for naming it in a message.
+inline std::string shown(const Value& value, size_t limit = 40) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    std::string text(buffer.GetString(), buffer.GetSize());
+    if (text.size() > limit) text = text.substr(0, limit) + "...";
+    return text;
 }
 inline const Value* member(const Value& object, const char* key) {
     if (!object.IsObject()) return nullptr;
