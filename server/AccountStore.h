@@ -107,6 +107,8 @@ public:
     bool applyChanges(const rapidjson::Value& record, std::string& problem);
     // The last journal record the file holds (saved and loaded with it).
     uint64_t journalSequence() const { return journalSequence_; }
+    // Accounts handed out for change since the last record, each of which the next record writes out.
+    size_t takenForChange() const { return touched_.size(); }
     void setJournalSequence(uint64_t sequence) { journalSequence_ = sequence; }
 
 private:

@@ -138,6 +138,21 @@ TEST_F(AccountJournalTest, AChangeIsInTheJournalBeforeItsAnswerAndTheFileIsNotRe
 // Each case damages the journal a kill (or a crash while folding it into the file) can leave, or one it
 // cannot: the torn last record of an unanswered change, a journal whose records the file already holds,
 // a record missing in the middle.
+// Looking over every account (random users, a link count) takes none of them for change: the next change
+// writes out the accounts it changed, not the whole store under the state lock.
+TEST_F(AccountJournalTest, ALookOverEveryAccountTakesNoneForChange) {
+    startServer(withFile(file_));
+    std::vector<std::unique_ptr<WireClient>> others;
+    for (int n = 0; n < 5; ++n) {
+        others.push_back(std::make_unique<WireClient>(server().port(), kTestKey));
+        ASSERT_TRUE(others.back()->createAccount("other-" + std::to_string(n)).ok());
+    }
+    ASSERT_TRUE(client().createAccount("looker").ok());
+    ASSERT_TRUE(client().call("GetRandomUser", R"({"user_num":10})").ok());
+    // The looker's own session lookup takes its account alone.
+    EXPECT_LE(server().withAccounts([](AccountStore& store) { return store.takenForChange(); }), 1u);
+}
+
 TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused) {
     startServer(withFile(file_));
     ASSERT_TRUE(client().createAccount("journal-token").ok());
