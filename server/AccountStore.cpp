@@ -76,26 +76,26 @@ void readIntList(const Value* in, std::vector<int>& out, size_t limit) {
 Value accountToJson(const Account& account, Allocator& a) {
     Value out = json::object();
     for (const fields::AccountInt& field : fields::accountInts())
-        json::set(out, field.name, account.*field.member, a);
+        json::add(out, field.name, account.*field.member, a);
     for (const fields::AccountText& field : fields::accountTexts())
-        json::set(out, field.name, account.*field.member, a);
-    json::set(out, "items", intMap(account.items, a), a);
-    json::set(out, "animals", intMap(account.animals, a), a);
-    json::set(out, "plants", intMap(account.plants, a), a);
-    json::set(out, "warehouse_animals", intMap(account.warehouseAnimals, a), a);
-    json::set(out, "animal_library", intSet(account.animalLibrary, a), a);
-    json::set(out, "plant_library", intSet(account.plantLibrary, a), a);
-    json::set(out, "word_tutorials", intSet(account.wordTutorials, a), a);
-    json::set(out, "town_clear", intSet(account.townClear, a), a);
-    json::set(out, "bonus_taken", intSet(account.bonusTaken, a), a);
-    json::set(out, "bingo_prizes_taken", intSet(account.bingoPrizesTaken, a), a);
+        json::add(out, field.name, account.*field.member, a);
+    json::add(out, "items", intMap(account.items, a), a);
+    json::add(out, "animals", intMap(account.animals, a), a);
+    json::add(out, "plants", intMap(account.plants, a), a);
+    json::add(out, "warehouse_animals", intMap(account.warehouseAnimals, a), a);
+    json::add(out, "animal_library", intSet(account.animalLibrary, a), a);
+    json::add(out, "plant_library", intSet(account.plantLibrary, a), a);
+    json::add(out, "word_tutorials", intSet(account.wordTutorials, a), a);
+    json::add(out, "town_clear", intSet(account.townClear, a), a);
+    json::add(out, "bonus_taken", intSet(account.bonusTaken, a), a);
+    json::add(out, "bingo_prizes_taken", intSet(account.bingoPrizesTaken, a), a);
     Value links = json::array();
     for (const std::string& link : account.snsLinks) links.PushBack(json::text(link, a), a);
-    json::set(out, "sns_links", std::move(links), a);
+    json::add(out, "sns_links", std::move(links), a);
 
-    json::set(out, "world_animals", fields::listToJson(account.worldAnimals, fields::worldAnimalColumns(), a),
+    json::add(out, "world_animals", fields::listToJson(account.worldAnimals, fields::worldAnimalColumns(), a),
               a);
-    json::set(out, "world_plants", fields::listToJson(account.worldPlants, fields::worldPlantColumns(), a),
+    json::add(out, "world_plants", fields::listToJson(account.worldPlants, fields::worldPlantColumns(), a),
               a);
 
     Value warehousePlants = json::array();
@@ -104,7 +104,7 @@ Value accountToJson(const Account& account, Allocator& a) {
         row.PushBack(key.first, a).PushBack(key.second, a).PushBack(count, a);
         warehousePlants.PushBack(std::move(row), a);
     }
-    json::set(out, "warehouse_plants", std::move(warehousePlants), a);
+    json::add(out, "warehouse_plants", std::move(warehousePlants), a);
 
     Value units = json::array();
     for (const GuardianUnit& unit : account.guardianUnits) {
@@ -113,22 +113,22 @@ Value accountToJson(const Account& account, Allocator& a) {
         for (int animal : unit.animals) row.PushBack(animal, a);
         units.PushBack(std::move(row), a);
     }
-    json::set(out, "guardian_units", std::move(units), a);
+    json::add(out, "guardian_units", std::move(units), a);
 
-    json::set(out, "mails", fields::listToJson(account.mails, fields::mailColumns(), a), a);
-    json::set(out, "purchases", fields::listToJson(account.purchases, fields::purchaseColumns(), a), a);
-    json::set(out, "blacklist", fields::listToJson(account.blacklist, fields::blacklistColumns(), a), a);
-    json::set(out, "harvest_history", fields::listToJson(account.harvestHistory, fields::harvestColumns(), a),
+    json::add(out, "mails", fields::listToJson(account.mails, fields::mailColumns(), a), a);
+    json::add(out, "purchases", fields::listToJson(account.purchases, fields::purchaseColumns(), a), a);
+    json::add(out, "blacklist", fields::listToJson(account.blacklist, fields::blacklistColumns(), a), a);
+    json::add(out, "harvest_history", fields::listToJson(account.harvestHistory, fields::harvestColumns(), a),
               a);
 
     Value bingo = json::array();
     for (const auto& [card, panels] : account.bingoPanels) {
         Value row = json::object();
-        json::set(row, "lv", card, a);
-        json::set(row, "panels", intList(panels, a), a);
+        json::add(row, "lv", card, a);
+        json::add(row, "panels", intList(panels, a), a);
         bingo.PushBack(std::move(row), a);
     }
-    json::set(out, "bingo", std::move(bingo), a);
+    json::add(out, "bingo", std::move(bingo), a);
     return out;
 }
 

@@ -43,6 +43,22 @@ inline void set(Value& object, std::string_view key, const char* value, Allocato
     set(object, key, text(value, a), a);
 }
 
+// Adds a member to an object known not to hold it yet (an object being built from a table of distinct
+// names), without the search set() makes; the key is not copied, so it must outlive the document (a
+// literal or a table's name).
+inline void add(Value& object, const char* key, Value value, Allocator& a) {
+    object.AddMember(Value(rapidjson::StringRef(key)), std::move(value), a);
+}
+inline void add(Value& object, const char* key, int value, Allocator& a) {
+    add(object, key, Value(value), a);
+}
+inline void add(Value& object, const char* key, int64_t value, Allocator& a) {
+    add(object, key, Value(value), a);
+}
+inline void add(Value& object, const char* key, const std::string& value, Allocator& a) {
+    add(object, key, text(value, a), a);
+}
+
 inline Value object() {
     return Value(rapidjson::kObjectType);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "net/BodyCipher.h"
@@ -36,6 +37,10 @@ struct LoopbackServer::Exchange {
     std::multimap<std::string, std::string> query;
     std::string body;
     bool tooLarge = false;
+    // A game-API request, noted in the request journal as it arrived.
+    std::optional<GameApi::Admitted> admitted;
+    std::string command;
+    bool review = false;
 
     int status = 200;
     std::string reply;
@@ -127,6 +132,7 @@ struct ServerCallbacks {
         }
         exchange->phase = Phase::Running;
         server.deadlines_.answering(connection);
+        server.admit(*exchange);
         MHD_suspend_connection(connection);
         server.workers_->enqueue([&server, exchange, connection] {
             server.answer(*exchange);
@@ -244,10 +250,28 @@ void LoopbackServer::pause(int ms) {
     stopCondition_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
 }
 
-void LoopbackServer::answer(Exchange& exchange) {
+void LoopbackServer::admit(Exchange& exchange) {
     std::smatch match;
-    if (exchange.method == "POST" && std::regex_match(exchange.path, match, apiPattern())) {
-        answerApi(exchange, exchange.path, match[1] == "apple_tarvessa", match[2]);
+    if (exchange.method != "POST" || !std::regex_match(exchange.path, match, apiPattern())) return;
+    exchange.review = match[1] == "apple_tarvessa";
+    exchange.command = match[2];
+    exchange.admitted = api_->admit(apiRequest(exchange));
+}
+
+ApiRequest LoopbackServer::apiRequest(const Exchange& exchange) {
+    ApiRequest request;
+    request.path = exchange.path;
+    request.review = exchange.review;
+    request.command = exchange.command;
+    request.contentType = exchange.contentType;
+    request.userAgent = exchange.userAgent;
+    request.body = exchange.body;
+    return request;
+}
+
+void LoopbackServer::answer(Exchange& exchange) {
+    if (exchange.admitted) {
+        answerApi(exchange);
     } else if (exchange.method == "GET" && exchange.path.rfind("/gamekxapi/", 0) == 0) {
         answerService(exchange);
     } else if (exchange.method == "POST" && exchange.path == "/control/fault") {
@@ -270,16 +294,8 @@ void LoopbackServer::answer(Exchange& exchange) {
     }
 }
 
-void LoopbackServer::answerApi(Exchange& exchange, const std::string& path, bool review,
-                               const std::string& command) {
-    ApiRequest request;
-    request.path = path;
-    request.review = review;
-    request.command = command;
-    request.contentType = exchange.contentType;
-    request.userAgent = exchange.userAgent;
-    request.body = exchange.body;
-    const ApiReply reply = api_->handle(request);
+void LoopbackServer::answerApi(Exchange& exchange) {
+    const ApiReply reply = api_->handle(apiRequest(exchange), *exchange.admitted);
     if (reply.delayMs > 0) pause(reply.delayMs);
     if (reply.drop) {
         exchange.drop = true;

@@ -122,9 +122,12 @@ public:
 private:
     // The library's callbacks.
     friend struct ServerCallbacks;
+    // On the polling thread, in the order requests are read whole: notes a game-API request in the journal.
+    void admit(Exchange& exchange);
+    static ApiRequest apiRequest(const Exchange& exchange);
     // Runs on a worker: fills the exchange's reply.
     void answer(Exchange& exchange);
-    void answerApi(Exchange& exchange, const std::string& path, bool review, const std::string& command);
+    void answerApi(Exchange& exchange);
     void answerService(Exchange& exchange);
     // Waits up to ms, or less when the server stops.
     void pause(int ms);
