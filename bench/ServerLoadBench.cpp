@@ -208,7 +208,8 @@ private:
             for (size_t i = 0; i < fds_.size(); ++i) {
                 char buffer[256];
                 pollfd p{fds_[i], POLLIN, 0};
-                if (fds_[i] >= 0 && ::poll(&p, 1, 0) > 0 && ::recv(fds_[i], buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
+                if (fds_[i] >= 0 && ::poll(&p, 1, 0) > 0 &&
+                    ::recv(fds_[i], buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
                     ::close(fds_[i]);
                     fds_[i] = -1;
                 }
@@ -242,8 +243,8 @@ void seedAccounts(ServerRig& rig, int count) {
     std::vector<double> ignored;
     Client(rig.port())
         .call("CreateUser",
-              R"({"user_name":"seed","giant_name":"g","user_gender":0,"system_info":{"token":"seed"}})", ignored,
-              false);
+              R"({"user_name":"seed","giant_name":"g","user_gender":0,"system_info":{"token":"seed"}})",
+              ignored, false);
 }
 
 double residentMb() {
@@ -284,7 +285,13 @@ void BM_ServerPlayMix(benchmark::State& state) {
     state.counters["memory_p99_ms"] = bench::medianOf(memoryP99);
     state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_ServerPlayMix)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerPlayMix)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ServerSoak(benchmark::State& state) {
     loopback::shareHeaps();

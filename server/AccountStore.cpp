@@ -136,10 +136,10 @@ constexpr size_t kListLimit = 100000;
 
 // The members an account row keeps as lists.
 constexpr const char* kListMembers[] = {
-    "items",        "animals",        "plants",         "warehouse_animals", "animal_library",
-    "plant_library", "word_tutorials", "town_clear",     "bonus_taken",       "bingo_prizes_taken",
-    "sns_links",    "world_animals",  "world_plants",   "warehouse_plants",  "guardian_units",
-    "mails",        "purchases",      "blacklist",      "harvest_history",   "bingo",
+    "items",         "animals",        "plants",       "warehouse_animals", "animal_library",
+    "plant_library", "word_tutorials", "town_clear",   "bonus_taken",       "bingo_prizes_taken",
+    "sns_links",     "world_animals",  "world_plants", "warehouse_plants",  "guardian_units",
+    "mails",         "purchases",      "blacklist",    "harvest_history",   "bingo",
 };
 
 // Reads one stored account. False, with what is wrong in problem and nothing kept, for a row that is not an
@@ -383,8 +383,8 @@ bool AccountStore::load(const std::string& path, std::string& error) {
         return true;
     }
     if (const auto bytes = fs::file_size(path, ec); ec || bytes > bound) {
-        error = "accounts file " + path + (ec ? " cannot be read" : " is larger than " + std::to_string(bound) +
-                                                                       " bytes") +
+        error = "accounts file " + path +
+                (ec ? " cannot be read" : " is larger than " + std::to_string(bound) + " bytes") +
                 "; it is left untouched";
         return false;
     }
@@ -419,9 +419,10 @@ bool AccountStore::load(const std::string& path, std::string& error) {
     for (const char* name : {"accounts", "friend_requests", "friendships", "receipts"}) {
         const Value* list = json::member(doc, name);
         if (list == nullptr ? std::string_view(name) == "accounts" : !list->IsArray()) {
-            error = "accounts file " + path + (list == nullptr ? " has no \"" + std::string(name) + "\" list"
-                                                               : " holds \"" + std::string(name) + "\" " +
-                                                                     json::shown(*list) + ", not a list") +
+            error = "accounts file " + path +
+                    (list == nullptr
+                         ? " has no \"" + std::string(name) + "\" list"
+                         : " holds \"" + std::string(name) + "\" " + json::shown(*list) + ", not a list") +
                     untouched;
             return false;
         }
@@ -436,8 +437,8 @@ bool AccountStore::load(const std::string& path, std::string& error) {
             return false;
         }
         if (account.userId > kMaxId) {
-            error = "accounts file " + path + " holds user id " + std::to_string(account.userId) + ", above " +
-                    std::to_string(kMaxId) + untouched;
+            error = "accounts file " + path + " holds user id " + std::to_string(account.userId) +
+                    ", above " + std::to_string(kMaxId) + untouched;
             return false;
         }
         const int id = account.userId;
@@ -478,7 +479,8 @@ std::pair<int, int> AccountStore::relationTops() const {
     return top;
 }
 
-bool AccountStore::save(const std::string& path, std::string& error, const std::atomic<bool>* diskFull) const {
+bool AccountStore::save(const std::string& path, std::string& error,
+                        const std::atomic<bool>* diskFull) const {
     rapidjson::Document doc(rapidjson::kObjectType);
     Allocator& a = doc.GetAllocator();
     json::set(doc, "version", kFileVersion, a);
@@ -566,7 +568,8 @@ void AccountStore::setTracking(bool on) {
             rapidjson::StringBuffer text;
             rapidjson::Writer<rapidjson::StringBuffer> writer(text);
             row.Accept(writer);
-            written_[id] = {Secrets::digest(std::string_view(text.GetString(), text.GetSize())), text.GetSize()};
+            written_[id] = {Secrets::digest(std::string_view(text.GetString(), text.GetSize())),
+                            text.GetSize()};
         }
     }
     writtenRequests_ = friendRequests;
@@ -643,7 +646,8 @@ bool AccountStore::applyChanges(const Value& record, std::string& problem) {
                 return false;
             }
             if (rows[n].userId > kMaxId) {
-                problem = "holds user id " + std::to_string(rows[n].userId) + ", above " + std::to_string(kMaxId);
+                problem =
+                    "holds user id " + std::to_string(rows[n].userId) + ", above " + std::to_string(kMaxId);
                 return false;
             }
         }
@@ -660,7 +664,8 @@ bool AccountStore::applyChanges(const Value& record, std::string& problem) {
     }
     if (const Value* list = json::member(record, "receipts"); list != nullptr && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
-            if (row.IsString() && receipts_.insert(row.GetString()).second) receiptBytes_ += row.GetStringLength();
+            if (row.IsString() && receipts_.insert(row.GetString()).second)
+                receiptBytes_ += row.GetStringLength();
         }
     }
     if (json::member(record, "friend_requests") != nullptr)

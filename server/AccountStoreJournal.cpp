@@ -39,7 +39,8 @@ constexpr std::string_view kSumKey = ",\"sum\":\"";
 constexpr size_t kSumTail = kSumKey.size() + 8 + 2;
 
 std::string sumOf(std::string_view body) {
-    const uLong crc = ::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    const uLong crc =
+        ::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08lx", crc & 0xffffffffUL);
     return hex;
@@ -92,7 +93,8 @@ bool AccountStoreJournal::readBack(const std::string& file, AccountStore& loaded
         const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
         record.Parse<rapidjson::kParseIterativeFlag>(line.c_str());
         int64_t number = 0;
-        if (!record.HasParseError() && record.IsObject() && record.HasMember("seq") && record["seq"].IsInt64())
+        if (!record.HasParseError() && record.IsObject() && record.HasMember("seq") &&
+            record["seq"].IsInt64())
             number = record["seq"].GetInt64();
         const bool whole = end != std::string::npos && number > 0;
         const std::string where = "accounts journal " + journal + " at byte " + std::to_string(at);
@@ -173,7 +175,8 @@ bool AccountStoreJournal::open(const std::string& file, AccountStore& store, std
 
 void AccountStoreJournal::report(const std::string& problem) {
     // Once per spell of failures, and once when saving works again.
-    if (!failing_) std::fprintf(stderr, "tarvessa-server: %s; changes are refused until it can\n", problem.c_str());
+    if (!failing_)
+        std::fprintf(stderr, "tarvessa-server: %s; changes are refused until it can\n", problem.c_str());
     failing_ = true;
 }
 
@@ -213,7 +216,8 @@ std::optional<uint64_t> AccountStoreJournal::append(AccountStore& store) {
         undo(store);
         return std::nullopt;
     }
-    if (failing_) std::fprintf(stderr, "tarvessa-server: %s takes changes again\n", journalPath(file_).c_str());
+    if (failing_)
+        std::fprintf(stderr, "tarvessa-server: %s takes changes again\n", journalPath(file_).c_str());
     failing_ = false;
     journalBytes_ += line.size();
     store.setJournalSequence(next_);

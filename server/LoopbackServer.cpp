@@ -63,7 +63,8 @@ struct ServerCallbacks {
         if (response == nullptr) return MHD_NO;
         if (!exchange.replyType.empty())
             MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, exchange.replyType.c_str());
-        const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(exchange.status), response);
+        const MHD_Result queued =
+            MHD_queue_response(connection, static_cast<unsigned>(exchange.status), response);
         MHD_destroy_response(response);
         return queued;
     }
@@ -87,14 +88,15 @@ struct ServerCallbacks {
             MHD_get_connection_values(
                 connection, MHD_GET_ARGUMENT_KIND,
                 [](void* to, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
-                    static_cast<std::multimap<std::string, std::string>*>(to)->emplace(key,
-                                                                                     value != nullptr ? value : "");
+                    static_cast<std::multimap<std::string, std::string>*>(to)->emplace(
+                        key, value != nullptr ? value : "");
                     return MHD_YES;
                 },
                 &exchange->query);
             // A body announced too large is refused before it is read.
             const std::string length = header(MHD_HTTP_HEADER_CONTENT_LENGTH);
-            if (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > LoopbackServer::kMaxRequestBytes) {
+            if (!length.empty() &&
+                std::strtoull(length.c_str(), nullptr, 10) > LoopbackServer::kMaxRequestBytes) {
                 exchange->status = 413;
                 exchange->phase = Phase::Answered;
                 return queue(connection, *exchange);
@@ -150,10 +152,12 @@ struct ServerCallbacks {
         server.deadlines_.completed(connection);
     }
 
-    static void onConnection(void* self, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode why) {
+    static void onConnection(void* self, MHD_Connection* connection, void**,
+                             MHD_ConnectionNotificationCode why) {
         auto& server = *static_cast<LoopbackServer*>(self);
         if (why == MHD_CONNECTION_NOTIFY_STARTED) {
-            const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            const MHD_ConnectionInfo* info =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
             if (info != nullptr) server.deadlines_.opened(connection, info->connect_fd);
         } else {
             server.deadlines_.closed(connection);
@@ -215,8 +219,8 @@ bool LoopbackServer::start(std::string* error) {
         &ServerCallbacks::onRequest, this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned>(kReadTimeoutMs / 1000), MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, kMaxConnectionsPerPeer, MHD_OPTION_LISTEN_BACKLOG_SIZE,
-        static_cast<unsigned>(kListenBacklog), MHD_OPTION_NOTIFY_COMPLETED, &ServerCallbacks::onCompleted, this,
-        MHD_OPTION_NOTIFY_CONNECTION, &ServerCallbacks::onConnection, this, MHD_OPTION_END);
+        static_cast<unsigned>(kListenBacklog), MHD_OPTION_NOTIFY_COMPLETED, &ServerCallbacks::onCompleted,
+        this, MHD_OPTION_NOTIFY_CONNECTION, &ServerCallbacks::onConnection, this, MHD_OPTION_END);
     if (daemon_ == nullptr) {
         workers_.reset();
         deadlines_.stop();
@@ -328,7 +332,8 @@ void LoopbackServer::answerService(Exchange& exchange) {
             return;
         }
         if (fault->resultCode != 0) {
-            exchange.reply = "{\"result\":\"Failure\",\"status\":\"" + std::to_string(fault->resultCode) + "\"}";
+            exchange.reply =
+                "{\"result\":\"Failure\",\"status\":\"" + std::to_string(fault->resultCode) + "\"}";
             return;
         }
     }

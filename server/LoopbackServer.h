@@ -35,7 +35,7 @@ struct LoopbackServerOptions {
     size_t accountsFileBytes = AccountStore::kMaxFileBytes;  // the file's bound, for writing and reading
     // Tests: while set, every write to the accounts file and its journal fails as on a full disk.
     std::shared_ptr<std::atomic<bool>> diskFull;
-    int port = 0;              // 0: the system picks a free port
+    int port = 0;  // 0: the system picks a free port
     std::vector<NamedFault> faults;
     bool review = false;
 };

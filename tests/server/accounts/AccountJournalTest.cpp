@@ -172,8 +172,8 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         const char* name;
         std::string file;
         std::string journal;
-        int diamonds;          // -1: refused
-        const char* named{};   // in the refusal's message
+        int diamonds;         // -1: refused
+        const char* named{};  // in the refusal's message
     };
     // Record 2 onwards: the first purchase's record is the journal's second line.
     const Case cases[] = {
@@ -187,12 +187,14 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         {"a record missing in the middle", file,
          journalBefore.substr(0, journalBefore.find('\n') + 1) + lastRecord, -1},
         {"a record spoiled in the middle", file, "{\"seq\":1,\"acc\n" + journalBefore + lastRecord, -1},
-        {"a middle record damaged into valid JSON", file, changeLine(journal, 2, otherDiamonds), -1, "checksum"},
+        {"a middle record damaged into valid JSON", file, changeLine(journal, 2, otherDiamonds), -1,
+         "checksum"},
         {"a middle record whose checksum is damaged", file,
-         changeLine(journal, 1, [](std::string line) {
-             line[line.size() - 3] = line[line.size() - 3] == '0' ? '1' : '0';
-             return line;
-         }),
+         changeLine(journal, 1,
+                    [](std::string line) {
+                        line[line.size() - 3] = line[line.size() - 3] == '0' ? '1' : '0';
+                        return line;
+                    }),
          -1, "checksum"},
         {"a middle record that lost its checksum after ones with it", file, withoutSums(journal, 2), -1,
          "checksum"},

@@ -161,8 +161,7 @@ int loadSeconds() {
 // answered, and after a restart each account holds exactly the purchases it was answered for.
 TEST(UnderLoadFileTest, ManyClientsWithTheAccountsFileLoseNoRequest) {
     constexpr int kClients = 50;
-    const fs::path folder =
-        fs::temp_directory_path() / ("tarvessa-load-" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / ("tarvessa-load-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     LoopbackServerOptions options;
