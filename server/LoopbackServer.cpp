@@ -93,21 +93,22 @@ struct ServerCallbacks {
                     return MHD_YES;
                 },
                 &exchange->query);
-            // A body announced too large is refused before it is read.
+            // A body announced too large is read and dropped, then refused: refusing it at once would
+            // close the connection under a client still sending (the deadline bounds the reading).
             const std::string length = header(MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (!length.empty() &&
-                std::strtoull(length.c_str(), nullptr, 10) > LoopbackServer::kMaxRequestBytes) {
-                exchange->status = 413;
-                exchange->phase = Phase::Answered;
-                return queue(connection, *exchange);
-            }
+                std::strtoull(length.c_str(), nullptr, 10) > LoopbackServer::kMaxRequestBytes)
+                exchange->tooLarge = true;
             return MHD_YES;
         }
         if (*uploadSize > 0) {
-            if (exchange->body.size() + *uploadSize > LoopbackServer::kMaxRequestBytes)
+            if (exchange->tooLarge ||
+                exchange->body.size() + *uploadSize > LoopbackServer::kMaxRequestBytes) {
                 exchange->tooLarge = true;
-            else
+                exchange->body.clear();
+            } else {
                 exchange->body.append(upload, *uploadSize);
+            }
             *uploadSize = 0;
             return MHD_YES;
         }
