@@ -6,12 +6,20 @@
 //
 // Counters: ratio (time of the file's round over memory's), file_rps / memory_rps (requests a second, the
 // medians of the rounds), file_p99_ms / memory_p99_ms (99th percentile of one request's time).
+// Rows: /0 the mix alone; /1 against a store of 3,000 accounts with a look at random users (GetRandomUser)
+// in every cycle; /2 with 256 slow senders beside the clients, each trickling a request a byte every half
+// second and connecting again whenever the server cuts it off.
 // BM_ServerSoak: rounds of sessions of the same 50 players against one server with the accounts file;
 // rss_mb after the first and the last round and the peak, to see the resident size level off.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <rapidjson/document.h>
 #include <unistd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -85,7 +93,7 @@ struct Outcome {
 
 // Every client's session, all at once: `round` names the accounts (token-<round>-<client>), made afresh or
 // logged into again.
-Outcome playMix(int port, int round, bool fresh = true) {
+Outcome playMix(int port, int round, bool fresh = true, bool randomUsers = false) {
     std::vector<std::vector<double>> times(kClients);
     std::vector<size_t> failures(kClients, 0);
     const auto start = Clock::now();
@@ -122,6 +130,7 @@ Outcome playMix(int port, int round, bool fresh = true) {
                 call("BuyItem", R"({"shop_id":2,"buy_count":1})");
                 call("ChangeUserName", R"({"user_name":"load)" + std::to_string(cycle) + "\"}");
                 call("GetCustomizeGiant", "");
+                if (randomUsers) call("GetRandomUser", R"({"user_num":10})");
             }
         });
     }
@@ -167,6 +176,77 @@ private:
     std::unique_ptr<loopback::LoopbackServer> server_;
 };
 
+// Slow senders on 127.0.0.1 for as long as it lives (see the rows above).
+class SlowSenders {
+public:
+    SlowSenders(int port, size_t count) : port_(port), fds_(count, -1) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~SlowSenders() {
+        done_ = true;
+        thread_.join();
+        for (int fd : fds_) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+
+private:
+    int connectTo() const {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0) ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        return fd;
+    }
+    void run() {
+        static constexpr char kHead[] =
+            "POST /tarvessa/api/GetPlayerStatus HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 64\r\n\r\n";
+        std::vector<size_t> sent(fds_.size(), 0);
+        while (!done_) {
+            for (size_t i = 0; i < fds_.size(); ++i) {
+                char buffer[256];
+                pollfd p{fds_[i], POLLIN, 0};
+                if (fds_[i] >= 0 && ::poll(&p, 1, 0) > 0 &&
+                    ::recv(fds_[i], buffer, sizeof buffer, MSG_DONTWAIT) <= 0) {
+                    ::close(fds_[i]);
+                    fds_[i] = -1;
+                }
+                if (fds_[i] < 0) {
+                    fds_[i] = connectTo();
+                    sent[i] = 0;
+                }
+                if (sent[i] + 1 < sizeof kHead - 1 &&
+                    ::send(fds_[i], kHead + sent[i], 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                    ++sent[i];
+            }
+            for (int waited = 0; waited < 500 && !done_; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    const int port_;
+    std::vector<int> fds_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// Fills the store with `count` accounts and has one change recorded, so the rounds start from a store of
+// that size with its journal caught up.
+void seedAccounts(ServerRig& rig, int count) {
+    rig.server().withAccounts([&](loopback::AccountStore& store) {
+        for (int n = 0; n < count; ++n) {
+            if (loopback::Account* account = store.create()) account->name = "seed";
+        }
+    });
+    std::vector<double> ignored;
+    Client(rig.port())
+        .call("CreateUser",
+              R"({"user_name":"seed","giant_name":"g","user_gender":0,"system_info":{"token":"seed"}})",
+              ignored, false);
+}
+
 double residentMb() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -176,12 +256,22 @@ double residentMb() {
 
 void BM_ServerPlayMix(benchmark::State& state) {
     loopback::shareHeaps();  // as tarvessa-server does
+    const int row = static_cast<int>(state.range(0));
     ServerRig withFile(true), inMemory(false);
+    if (row == 1) {
+        seedAccounts(withFile, 3000);
+        seedAccounts(inMemory, 3000);
+    }
     int round = 0;
     std::vector<double> fileRps, memoryRps, fileP99, memoryP99;
     size_t failures = 0;
     auto side = [&](ServerRig& rig, std::vector<double>& rps, std::vector<double>& p99) {
-        const Outcome out = playMix(rig.port(), round++);
+        std::unique_ptr<SlowSenders> slow;
+        if (row == 2) {
+            slow = std::make_unique<SlowSenders>(rig.port(), 256);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // connected and trickling
+        }
+        const Outcome out = playMix(rig.port(), round++, true, row == 1);
         rps.push_back(static_cast<double>(out.requests) / out.seconds);
         p99.push_back(out.p99Ms);
         failures += out.failures;
@@ -195,7 +285,13 @@ void BM_ServerPlayMix(benchmark::State& state) {
     state.counters["memory_p99_ms"] = bench::medianOf(memoryP99);
     state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_ServerPlayMix)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerPlayMix)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ServerSoak(benchmark::State& state) {
     loopback::shareHeaps();

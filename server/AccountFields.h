@@ -66,9 +66,9 @@ json::Value toJson(const Row& row, std::span<const Column<Row>> columns, json::A
                 if constexpr (std::is_same_v<T, std::vector<int>>) {
                     json::Value list = json::array();
                     for (int value : row.*member) list.PushBack(value, a);
-                    json::set(out, column.name, std::move(list), a);
+                    json::add(out, column.name, std::move(list), a);
                 } else {
-                    json::set(out, column.name, row.*member, a);
+                    json::add(out, column.name, row.*member, a);
                 }
             },
             column.member);

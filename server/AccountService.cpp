@@ -65,13 +65,13 @@ ServiceReply AccountService::handle(std::string_view path, const Query& query) {
         return {200, failure("unknown service")};
     const std::string token = param(query, "token");
 
-    return state_.locked([&](GameState& s) -> ServiceReply {
+    ServiceReply answer = state_.locked([&](GameState& s) -> ServiceReply {
         Account* account = s.store.findByToken(token);
         if (endpoint == "getNewToken") {
             if (account == nullptr) return {200, failure("invalid token")};
             const std::string renewed = Secrets::randomHex(24);
             account->tokenHash = Secrets::digest(renewed);
-            s.persist();
+            if (!s.persist()) return {200, failure("not kept")};
             return {200, reply({{"result", "Success"}, {"new_token", renewed}})};
         }
         if (endpoint == "chkToken") {
@@ -89,7 +89,7 @@ ServiceReply AccountService::handle(std::string_view path, const Query& query) {
             deleteGrants_.erase(grant);
             Account* record = s.store.findByTarvessaId(id);
             if (record == nullptr || !s.store.remove(record->userId)) return {200, failure("no record")};
-            s.persist();
+            if (!s.persist()) return {200, failure("not kept")};
             return {200, reply({{"result", "Success"}})};
         }
         if (endpoint == "chkLinkBnum") {
@@ -98,7 +98,7 @@ ServiceReply AccountService::handle(std::string_view path, const Query& query) {
         const std::string link = snsLink(query);
         if (endpoint == "chkLinkSNS2") {
             if (link.empty()) return {200, failure("no sns account")};
-            const auto accounts = s.store.accounts();
+            const auto accounts = s.store.view();
             const auto linked = std::count_if(accounts.begin(), accounts.end(),
                                               [&](const Account* a) { return a->snsLinks.count(link) != 0; });
             return {200, reply({{"count", std::to_string(linked)}})};
@@ -111,13 +111,18 @@ ServiceReply AccountService::handle(std::string_view path, const Query& query) {
         if (endpoint == "updPid" || endpoint == "mngLinkSNS") {
             if (account == nullptr || link.empty()) return {200, failure("invalid token")};
             // An SNS account is linked with one game account at a time.
-            for (Account* other : s.store.accounts()) other->snsLinks.erase(link);
+            for (const Account* other : s.store.view()) {
+                // Only the holders are taken for change: the next record carries them alone.
+                if (other->snsLinks.count(link) != 0) s.store.find(other->userId)->snsLinks.erase(link);
+            }
             account->snsLinks.insert(link);
-            s.persist();
+            if (!s.persist()) return {200, failure("not kept")};
             return {200, reply({{"result", "Success"}})};
         }
         return {404, {}};
     });
+    if (GameState::lastFlushFailed()) return {200, failure("not kept")};
+    return answer;
 }
 
 }  // namespace loopback

@@ -1,7 +1,6 @@
 #include "server/AccountStore.h"
 
 #include <fcntl.h>
-#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/stat.h>
@@ -77,26 +76,26 @@ void readIntList(const Value* in, std::vector<int>& out, size_t limit) {
 Value accountToJson(const Account& account, Allocator& a) {
     Value out = json::object();
     for (const fields::AccountInt& field : fields::accountInts())
-        json::set(out, field.name, account.*field.member, a);
+        json::add(out, field.name, account.*field.member, a);
     for (const fields::AccountText& field : fields::accountTexts())
-        json::set(out, field.name, account.*field.member, a);
-    json::set(out, "items", intMap(account.items, a), a);
-    json::set(out, "animals", intMap(account.animals, a), a);
-    json::set(out, "plants", intMap(account.plants, a), a);
-    json::set(out, "warehouse_animals", intMap(account.warehouseAnimals, a), a);
-    json::set(out, "animal_library", intSet(account.animalLibrary, a), a);
-    json::set(out, "plant_library", intSet(account.plantLibrary, a), a);
-    json::set(out, "word_tutorials", intSet(account.wordTutorials, a), a);
-    json::set(out, "town_clear", intSet(account.townClear, a), a);
-    json::set(out, "bonus_taken", intSet(account.bonusTaken, a), a);
-    json::set(out, "bingo_prizes_taken", intSet(account.bingoPrizesTaken, a), a);
+        json::add(out, field.name, account.*field.member, a);
+    json::add(out, "items", intMap(account.items, a), a);
+    json::add(out, "animals", intMap(account.animals, a), a);
+    json::add(out, "plants", intMap(account.plants, a), a);
+    json::add(out, "warehouse_animals", intMap(account.warehouseAnimals, a), a);
+    json::add(out, "animal_library", intSet(account.animalLibrary, a), a);
+    json::add(out, "plant_library", intSet(account.plantLibrary, a), a);
+    json::add(out, "word_tutorials", intSet(account.wordTutorials, a), a);
+    json::add(out, "town_clear", intSet(account.townClear, a), a);
+    json::add(out, "bonus_taken", intSet(account.bonusTaken, a), a);
+    json::add(out, "bingo_prizes_taken", intSet(account.bingoPrizesTaken, a), a);
     Value links = json::array();
     for (const std::string& link : account.snsLinks) links.PushBack(json::text(link, a), a);
-    json::set(out, "sns_links", std::move(links), a);
+    json::add(out, "sns_links", std::move(links), a);
 
-    json::set(out, "world_animals", fields::listToJson(account.worldAnimals, fields::worldAnimalColumns(), a),
+    json::add(out, "world_animals", fields::listToJson(account.worldAnimals, fields::worldAnimalColumns(), a),
               a);
-    json::set(out, "world_plants", fields::listToJson(account.worldPlants, fields::worldPlantColumns(), a),
+    json::add(out, "world_plants", fields::listToJson(account.worldPlants, fields::worldPlantColumns(), a),
               a);
 
     Value warehousePlants = json::array();
@@ -105,7 +104,7 @@ Value accountToJson(const Account& account, Allocator& a) {
         row.PushBack(key.first, a).PushBack(key.second, a).PushBack(count, a);
         warehousePlants.PushBack(std::move(row), a);
     }
-    json::set(out, "warehouse_plants", std::move(warehousePlants), a);
+    json::add(out, "warehouse_plants", std::move(warehousePlants), a);
 
     Value units = json::array();
     for (const GuardianUnit& unit : account.guardianUnits) {
@@ -114,33 +113,75 @@ Value accountToJson(const Account& account, Allocator& a) {
         for (int animal : unit.animals) row.PushBack(animal, a);
         units.PushBack(std::move(row), a);
     }
-    json::set(out, "guardian_units", std::move(units), a);
+    json::add(out, "guardian_units", std::move(units), a);
 
-    json::set(out, "mails", fields::listToJson(account.mails, fields::mailColumns(), a), a);
-    json::set(out, "purchases", fields::listToJson(account.purchases, fields::purchaseColumns(), a), a);
-    json::set(out, "blacklist", fields::listToJson(account.blacklist, fields::blacklistColumns(), a), a);
-    json::set(out, "harvest_history", fields::listToJson(account.harvestHistory, fields::harvestColumns(), a),
+    json::add(out, "mails", fields::listToJson(account.mails, fields::mailColumns(), a), a);
+    json::add(out, "purchases", fields::listToJson(account.purchases, fields::purchaseColumns(), a), a);
+    json::add(out, "blacklist", fields::listToJson(account.blacklist, fields::blacklistColumns(), a), a);
+    json::add(out, "harvest_history", fields::listToJson(account.harvestHistory, fields::harvestColumns(), a),
               a);
 
     Value bingo = json::array();
     for (const auto& [card, panels] : account.bingoPanels) {
         Value row = json::object();
-        json::set(row, "lv", card, a);
-        json::set(row, "panels", intList(panels, a), a);
+        json::add(row, "lv", card, a);
+        json::add(row, "panels", intList(panels, a), a);
         bingo.PushBack(std::move(row), a);
     }
-    json::set(out, "bingo", std::move(bingo), a);
+    json::add(out, "bingo", std::move(bingo), a);
     return out;
 }
 
 constexpr size_t kListLimit = 100000;
 
-Account accountFromJson(const Value& in) {
-    Account account;
-    for (const fields::AccountInt& field : fields::accountInts())
-        json::read(in, field.name, account.*field.member);
-    for (const fields::AccountText& field : fields::accountTexts())
-        json::read(in, field.name, account.*field.member);
+// The members an account row keeps as lists.
+constexpr const char* kListMembers[] = {
+    "items",         "animals",        "plants",       "warehouse_animals", "animal_library",
+    "plant_library", "word_tutorials", "town_clear",   "bonus_taken",       "bingo_prizes_taken",
+    "sns_links",     "world_animals",  "world_plants", "warehouse_plants",  "guardian_units",
+    "mails",         "purchases",      "blacklist",    "harvest_history",   "bingo",
+};
+
+// Reads one stored account. False, with what is wrong in problem and nothing kept, for a row that is not an
+// object, has no user id above 0, or holds a value of another kind than its field's (a number out of range,
+// a fraction, a text for a number, a list that is not one): such a row is damage, and reading it as
+// defaults would drop it, or zero its coins, at the next save.
+bool accountFromJson(const Value& in, Account& account, std::string& problem) {
+    account = Account();
+    if (!in.IsObject()) {
+        problem = "is " + json::shown(in) + ", not an object";
+        return false;
+    }
+    const Value* id = json::member(in, "user_id");
+    if (id == nullptr) {
+        problem = "has no \"user_id\"";
+        return false;
+    }
+    if (!id->IsInt() || id->GetInt() <= 0) {
+        problem = "field \"user_id\" holds " + json::shown(*id) + ", not a whole number above 0";
+        return false;
+    }
+    for (const fields::AccountInt& field : fields::accountInts()) {
+        if (!json::readStored(in, field.name, account.*field.member)) {
+            problem = std::string("field \"") + field.name + "\" holds " +
+                      json::shown(*json::member(in, field.name)) + ", not a whole number in range";
+            return false;
+        }
+    }
+    for (const fields::AccountText& field : fields::accountTexts()) {
+        if (!json::readStored(in, field.name, account.*field.member)) {
+            problem = std::string("field \"") + field.name + "\" holds " +
+                      json::shown(*json::member(in, field.name)) + ", not a text";
+            return false;
+        }
+    }
+    for (const char* name : kListMembers) {
+        const Value* list = json::member(in, name);
+        if (list != nullptr && !list->IsArray()) {
+            problem = std::string("field \"") + name + "\" holds " + json::shown(*list) + ", not a list";
+            return false;
+        }
+    }
     readIntMap(json::member(in, "items"), account.items);
     readIntMap(json::member(in, "animals"), account.animals);
     readIntMap(json::member(in, "plants"), account.plants);
@@ -193,7 +234,7 @@ Account accountFromJson(const Value& in) {
             readIntList(json::member(row, "panels"), account.bingoPanels[card], 1024);
         }
     }
-    return account;
+    return true;
 }
 
 // The highest user and row ids an account holds, raised into top (a row id above the bound counts as the
@@ -290,6 +331,19 @@ std::string AccountStore::openSession(int userId) {
     return session;
 }
 
+std::vector<const Account*> AccountStore::view() const {
+    std::vector<const Account*> out;
+    out.reserve(accounts_.size());
+    for (const auto& [id, account] : accounts_) out.push_back(&account);
+    return out;
+}
+
+void AccountStore::keepSessions(const AccountStore& from) {
+    for (const auto& [session, userId] : from.sessions_) {
+        if (accounts_.count(userId) != 0) sessions_[session] = userId;
+    }
+}
+
 std::vector<Account*> AccountStore::accounts() {
     std::vector<Account*> out;
     out.reserve(accounts_.size());
@@ -314,6 +368,7 @@ int AccountStore::friendCount(int userId) const {
 bool AccountStore::takeReceipt(std::string_view receipt) {
     if (receipts_.size() >= kMaxReceipts) return false;
     const auto [it, added] = receipts_.insert(Secrets::digest(receipt));
+    if (added) receiptBytes_ += it->size();
     if (added && tracking_) newReceipts_.push_back(*it);
     return added;
 }
@@ -325,12 +380,16 @@ bool AccountStore::hasReceipt(std::string_view receipt) const {
 bool AccountStore::load(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    const size_t bound = maxFileBytes_;
     if (!fs::exists(path, ec)) {
         *this = AccountStore();
+        maxFileBytes_ = bound;
         return true;
     }
-    if (fs::file_size(path, ec) > kMaxFileBytes || ec) {
-        error = "accounts file " + path + " is too large or unreadable";
+    if (const auto bytes = fs::file_size(path, ec); ec || bytes > bound) {
+        error = "accounts file " + path +
+                (ec ? " cannot be read" : " is larger than " + std::to_string(bound) + " bytes") +
+                "; it is left untouched";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -349,28 +408,47 @@ bool AccountStore::load(const std::string& path, std::string& error) {
         return false;
     }
     AccountStore loaded;
+    loaded.maxFileBytes_ = bound;
     int nextUserId = 0, nextRowId = 0;
     int64_t sequence = 0;
     json::read(doc, "next_user_id", nextUserId);
     json::read(doc, "next_row_id", nextRowId);
-    json::read(doc, "journal_seq", sequence);
-    loaded.journalSequence_ = sequence > 0 ? static_cast<uint64_t>(sequence) : 0;
-    if (const Value* list = json::member(doc, "accounts"); list != nullptr && list->IsArray()) {
-        for (const auto& row : list->GetArray()) {
-            if (!row.IsObject()) continue;
-            Account account = accountFromJson(row);
-            if (account.userId <= 0) continue;
-            if (account.userId > kMaxId) {
-                error = "accounts file " + path + " holds user id " + std::to_string(account.userId) +
-                        ", above " + std::to_string(kMaxId) + "; it is left untouched";
-                return false;
-            }
-            const int id = account.userId;
-            if (!loaded.accounts_.emplace(id, std::move(account)).second) {
-                error = "accounts file " + path + " holds user id " + std::to_string(id) +
-                        " twice; it is left untouched";
-                return false;
-            }
+    const std::string untouched = "; it is left untouched";
+    if (!json::readStored(doc, "journal_seq", sequence) || sequence < 0) {
+        error = "accounts file " + path + " holds \"journal_seq\" " + json::shown(doc["journal_seq"]) +
+                ", not a record number" + untouched;
+        return false;
+    }
+    loaded.journalSequence_ = static_cast<uint64_t>(sequence);
+    for (const char* name : {"accounts", "friend_requests", "friendships", "receipts"}) {
+        const Value* list = json::member(doc, name);
+        if (list == nullptr ? std::string_view(name) == "accounts" : !list->IsArray()) {
+            error = "accounts file " + path +
+                    (list == nullptr
+                         ? " has no \"" + std::string(name) + "\" list"
+                         : " holds \"" + std::string(name) + "\" " + json::shown(*list) + ", not a list") +
+                    untouched;
+            return false;
+        }
+    }
+    const auto& rows = doc["accounts"].GetArray();
+    for (rapidjson::SizeType n = 0; n < rows.Size(); ++n) {
+        Account account;
+        std::string problem;
+        if (!accountFromJson(rows[n], account, problem)) {
+            error = "accounts file " + path + ": account row " + std::to_string(n + 1) + " " + problem +
+                    untouched;
+            return false;
+        }
+        if (account.userId > kMaxId) {
+            error = "accounts file " + path + " holds user id " + std::to_string(account.userId) +
+                    ", above " + std::to_string(kMaxId) + untouched;
+            return false;
+        }
+        const int id = account.userId;
+        if (!loaded.accounts_.emplace(id, std::move(account)).second) {
+            error = "accounts file " + path + " holds user id " + std::to_string(id) + " twice" + untouched;
+            return false;
         }
     }
     fields::listFromJson(json::member(doc, "friend_requests"), loaded.friendRequests,
@@ -379,7 +457,8 @@ bool AccountStore::load(const std::string& path, std::string& error) {
                          kListLimit);
     if (const Value* list = json::member(doc, "receipts"); list != nullptr && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
-            if (row.IsString()) loaded.receipts_.insert(row.GetString());
+            if (row.IsString() && loaded.receipts_.insert(row.GetString()).second)
+                loaded.receiptBytes_ += row.GetStringLength();
         }
     }
     // Past every stored id, whatever the counters in the file say.
@@ -404,7 +483,8 @@ std::pair<int, int> AccountStore::relationTops() const {
     return top;
 }
 
-bool AccountStore::save(const std::string& path, std::string& error) const {
+bool AccountStore::save(const std::string& path, std::string& error,
+                        const std::atomic<bool>* diskFull) const {
     rapidjson::Document doc(rapidjson::kObjectType);
     Allocator& a = doc.GetAllocator();
     json::set(doc, "version", kFileVersion, a);
@@ -421,9 +501,15 @@ bool AccountStore::save(const std::string& path, std::string& error) const {
     for (const std::string& receipt : receipts_) receipts.PushBack(json::text(receipt, a), a);
     json::set(doc, "receipts", std::move(receipts), a);
 
+    // On one line: the same JSON as the indented form earlier files have, at a third of the size.
     rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     doc.Accept(writer);
+    if (buffer.GetSize() + 1 > maxFileBytes_) {
+        error = "accounts file " + path + " would take " + std::to_string(buffer.GetSize() + 1) +
+                " bytes, above its bound of " + std::to_string(maxFileBytes_) + "; the old file is kept";
+        return false;
+    }
 
     // Created owner-only from the start: the file holds account data.
     const std::string temporary = path + ".tmp";
@@ -434,7 +520,7 @@ bool AccountStore::save(const std::string& path, std::string& error) const {
     }
     const std::string text = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
     size_t written = 0;
-    while (written < text.size()) {
+    while (written < text.size() && (diskFull == nullptr || !*diskFull)) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
         if (n <= 0) break;
         written += static_cast<size_t>(n);
@@ -462,12 +548,34 @@ bool AccountStore::save(const std::string& path, std::string& error) const {
     return true;
 }
 
+size_t AccountStore::savedBytesBound() const {
+    // The members around the lists, each account with its comma, each receipt quoted with its comma, and
+    // a relation row at its widest ({"id":..,"from":..,"to":..} with ten-digit numbers).
+    constexpr size_t kFrame = 512;
+    constexpr size_t kRelationRow = 128;
+    size_t total = kFrame + receiptBytes_ + 3 * receipts_.size();
+    for (const auto& [id, written] : written_) total += written.bytes + 1;
+    return total + kRelationRow * (friendRequests.size() + friendships.size());
+}
+
 void AccountStore::setTracking(bool on) {
     tracking_ = on;
     touched_.clear();
     removed_.clear();
     newReceipts_.clear();
     written_.clear();
+    // Every account's text as it stands, so the bound of the file is known before the first change.
+    if (on) {
+        for (const auto& [id, account] : accounts_) {
+            rapidjson::Document doc;
+            const Value row = accountToJson(account, doc.GetAllocator());
+            rapidjson::StringBuffer text;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+            row.Accept(writer);
+            written_[id] = {Secrets::digest(std::string_view(text.GetString(), text.GetSize())),
+                            text.GetSize()};
+        }
+    }
     writtenRequests_ = friendRequests;
     writtenFriendships_ = friendships;
 }
@@ -485,9 +593,9 @@ std::string AccountStore::takeChanges(uint64_t sequence) {
         rapidjson::Writer<rapidjson::StringBuffer> writer(text);
         row.Accept(writer);
         std::string digest = Secrets::digest(std::string_view(text.GetString(), text.GetSize()));
-        auto& last = written_[id];
-        if (last == digest) continue;
-        last = std::move(digest);
+        Written& last = written_[id];
+        if (last.digest == digest) continue;
+        last = {std::move(digest), text.GetSize()};
         accounts.PushBack(std::move(row), a);
         changed = true;
     }
@@ -523,14 +631,31 @@ std::string AccountStore::takeChanges(uint64_t sequence) {
     return {buffer.GetString(), buffer.GetSize()};
 }
 
-bool AccountStore::applyChanges(const Value& record) {
-    if (!record.IsObject()) return false;
+bool AccountStore::applyChanges(const Value& record, std::string& problem) {
+    if (!record.IsObject()) {
+        problem = "is not an object";
+        return false;
+    }
     std::pair<int, int> top{nextUserId_ - 1, nextRowId_ - 1};
-    if (const Value* list = json::member(record, "accounts"); list != nullptr && list->IsArray()) {
-        for (const auto& row : list->GetArray()) {
-            if (!row.IsObject()) continue;
-            Account account = accountFromJson(row);
-            if (account.userId <= 0 || account.userId > kMaxId) continue;
+    if (const Value* list = json::member(record, "accounts"); list != nullptr) {
+        if (!list->IsArray()) {
+            problem = "holds \"accounts\" " + json::shown(*list) + ", not a list";
+            return false;
+        }
+        // Checked whole before any is taken, so a refused record changes nothing.
+        std::vector<Account> rows(list->Size());
+        for (rapidjson::SizeType n = 0; n < list->Size(); ++n) {
+            if (!accountFromJson((*list)[n], rows[n], problem)) {
+                problem = "account row " + std::to_string(n + 1) + " " + problem;
+                return false;
+            }
+            if (rows[n].userId > kMaxId) {
+                problem =
+                    "holds user id " + std::to_string(rows[n].userId) + ", above " + std::to_string(kMaxId);
+                return false;
+            }
+        }
+        for (Account& account : rows) {
             raiseTops(account, top);
             const int id = account.userId;
             accounts_[id] = std::move(account);
@@ -543,7 +668,8 @@ bool AccountStore::applyChanges(const Value& record) {
     }
     if (const Value* list = json::member(record, "receipts"); list != nullptr && list->IsArray()) {
         for (const auto& row : list->GetArray()) {
-            if (row.IsString()) receipts_.insert(row.GetString());
+            if (row.IsString() && receipts_.insert(row.GetString()).second)
+                receiptBytes_ += row.GetStringLength();
         }
     }
     if (json::member(record, "friend_requests") != nullptr)

@@ -4,6 +4,7 @@
 // used only under its state lock.
 #include <rapidjson/document.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -33,6 +34,9 @@ struct Friendship {
 
 class AccountStore {
 public:
+    // The one bound of the accounts file, for writing and reading alike: a change that would make the file
+    // larger is refused (AccountStoreJournal), and save() never writes a larger one, so every file the store
+    // writes can be read back.
     static constexpr size_t kMaxFileBytes = 64u * 1024u * 1024u;
     // Bounds that keep a runaway client from growing the store without end.
     static constexpr size_t kMaxAccounts = 100000;
@@ -60,6 +64,9 @@ public:
     // Ids for rows (world rows, mails, relations), unique across the store.
     int newRowId() { return nextRowId_++; }
     std::vector<Account*> accounts();
+    // Every account for reading: not noted as changed, so a look over every account costs the next record
+    // nothing.
+    std::vector<const Account*> view() const;
     size_t size() const { return accounts_.size(); }
 
     std::vector<FriendRequest> friendRequests;
@@ -78,7 +85,17 @@ public:
     // out of range are repaired from the ids stored.
     bool load(const std::string& path, std::string& error);
     // Writes a new file beside the old one, owner-only, syncs it, then renames it over the old one.
-    bool save(const std::string& path, std::string& error) const;
+    // Refused when the text would be larger than the bound. While *diskFull is set every write fails as on a
+    // full disk (tests).
+    bool save(const std::string& path, std::string& error, const std::atomic<bool>* diskFull = nullptr) const;
+
+    size_t maxFileBytes() const { return maxFileBytes_; }
+    void setMaxFileBytes(size_t bytes) { maxFileBytes_ = bytes; }
+    // While tracking is on: at least the bytes save() would write now (every account as last recorded).
+    size_t savedBytesBound() const;
+    // Takes over the sessions of `from` whose accounts this store holds (the sessions are not saved, so a
+    // store read back from disk has none).
+    void keepSessions(const AccountStore& from);
 
     // Change records for the accounts journal (AccountStoreJournal.h). While tracking is on, the store
     // notes every account it hands out for change (find, create, accounts(), ...), removals and receipts
@@ -87,9 +104,13 @@ public:
     // the relation lists when they changed and the id counters. applyChanges() replays one.
     void setTracking(bool on);
     std::string takeChanges(uint64_t sequence);
-    bool applyChanges(const rapidjson::Value& record);
+    // False, with what is wrong in problem and the store as it was, for a record holding a row the file
+    // would refuse.
+    bool applyChanges(const rapidjson::Value& record, std::string& problem);
     // The last journal record the file holds (saved and loaded with it).
     uint64_t journalSequence() const { return journalSequence_; }
+    // Accounts handed out for change since the last record, each of which the next record writes out.
+    size_t takenForChange() const { return touched_.size(); }
     void setJournalSequence(uint64_t sequence) { journalSequence_ = sequence; }
 
 private:
@@ -112,7 +133,13 @@ private:
     std::set<int> touched_;
     std::vector<int> removed_;
     std::vector<std::string> newReceipts_;
-    std::map<int, std::string> written_;  // user id -> digest of the account as last recorded
+    struct Written {
+        std::string digest;  // of the account's text as last recorded
+        size_t bytes = 0;    // of that text
+    };
+    std::map<int, Written> written_;  // by user id
+    size_t receiptBytes_ = 0;
+    size_t maxFileBytes_ = kMaxFileBytes;
     std::vector<FriendRequest> writtenRequests_;
     std::vector<Friendship> writtenFriendships_;
 };

@@ -91,7 +91,7 @@ ApiReply GameApi::envelope(int resultCode, int apiCode, const rapidjson::Value* 
     return reply;
 }
 
-ApiReply GameApi::handle(const ApiRequest& request) {
+GameApi::Admitted GameApi::admit(const ApiRequest& request) {
     RequestRecord record;
     record.path = request.path;
     record.command = request.command;
@@ -102,14 +102,23 @@ ApiReply GameApi::handle(const ApiRequest& request) {
     record.resultCode = -1;
 
     std::string plain;
-    rapidjson::Document doc;
+    Admitted admitted;
+    admitted.doc = std::make_shared<rapidjson::Document>();
+    rapidjson::Document& doc = *admitted.doc;
     if (request.body.size() <= kMaxBodyBytes && BodyCipher::decryptAndUnpad(key_, request.body, plain)) {
         doc.Parse<rapidjson::kParseIterativeFlag>(plain.data(), plain.size());
         record.decoded = true;
         record.json = plain;
     }
-    const bool wellFormed = record.decoded && !doc.HasParseError() && isEnvelope(doc);
-    const size_t sequence = journal_.add(std::move(record));
+    admitted.wellFormed = record.decoded && !doc.HasParseError() && isEnvelope(doc);
+    admitted.sequence = journal_.add(std::move(record));
+    return admitted;
+}
+
+ApiReply GameApi::handle(const ApiRequest& request, const Admitted& admitted) {
+    const rapidjson::Document& doc = *admitted.doc;
+    const bool wellFormed = admitted.wellFormed;
+    const size_t sequence = admitted.sequence;
     const CommandEntry* entry = CommandTable::find(request.command);
     const int apiCode = entry != nullptr ? entry->apiCode : 0;
 
@@ -164,9 +173,10 @@ ApiReply GameApi::handle(const ApiRequest& request) {
         const int handled = entry->handler(context);
         if (handled != kOk) return handled;
         addReplyParts(context, entry->parts);
-        if (entry->changes) s.persist();
+        if (entry->changes && !s.persist()) return static_cast<int>(kNotKept);
         return static_cast<int>(kOk);
     });
+    if (code == kOk && GameState::lastFlushFailed()) return fail(kNotKept);
     if (code != kOk) return fail(code);
     ApiReply reply = envelope(kOk, apiCode, &result, Fault::Body::Normal);
     reply.delayMs = delayMs;

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,17 @@ public:
 
     GameApi(GameState& state, std::string key) : state_(state), key_(std::move(key)) {}
 
-    ApiReply handle(const ApiRequest& request);
+    ApiReply handle(const ApiRequest& request) { return handle(request, admit(request)); }
+
+    // The two halves of handle(): admit() reads the request and notes it in the journal (the HTTP layer
+    // calls it in the order requests arrive, so the journal keeps that order); handle() answers it.
+    struct Admitted {
+        size_t sequence = 0;
+        bool wellFormed = false;
+        std::shared_ptr<rapidjson::Document> doc;
+    };
+    Admitted admit(const ApiRequest& request);
+    ApiReply handle(const ApiRequest& request, const Admitted& admitted);
 
     FaultTable& faults() { return faults_; }
     RequestJournal& journal() { return journal_; }

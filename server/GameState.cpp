@@ -11,25 +11,32 @@ int64_t GameState::now() const {
         .count();
 }
 
-bool GameState::openFile(const std::string& path, std::string& error) {
+thread_local bool GameState::flushFailed_ = false;
+
+bool GameState::openFile(const std::string& path, std::string& error, size_t maxFileBytes) {
     AccountStore loaded;
+    loaded.setMaxFileBytes(maxFileBytes);
     if (!journal_.open(path, loaded, error)) return false;
     store = std::move(loaded);
     return true;
 }
 
-void GameState::closeFile() {
-    if (!journal_.isOpen()) return;
-    journal_.append(store);
-    journal_.compactIfDue(store, true);
+bool GameState::closeFile() {
+    if (!journal_.isOpen()) return true;
+    const bool appended = journal_.append(store).has_value();
+    const bool saved = journal_.compactIfDue(store, true);
     journal_.close();
+    return appended && saved;
 }
 
-void GameState::persist() {
-    if (!journal_.isOpen()) return;
-    const uint64_t record = journal_.append(store);
-    if (record != 0) pendingRecord_ = record;
+bool GameState::persist() {
+    if (!journal_.isOpen()) return true;
+    const std::optional<uint64_t> record = journal_.append(store);
+    if (!record) return false;
+    if (*record != 0) pendingRecord_ = *record;
+    // A compaction that fails leaves every change in the journal; the next one tries again.
     journal_.compactIfDue(store);
+    return true;
 }
 
 }  // namespace loopback

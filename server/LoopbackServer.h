@@ -4,6 +4,7 @@
 // faults (POST /control/fault with a fault's text form, POST /control/clear), on 127.0.0.1 only. Tests
 // make one, start() it, point the game at baseUrl() and stop() it (the destructor stops it too). Every
 // member may be called from any thread once start() has returned.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -21,6 +22,9 @@
 #include "server/MasterData.h"
 #include "server/RequestJournal.h"
 
+struct MHD_Daemon;
+struct MHD_Connection;
+
 namespace loopback {
 
 struct LoopbackServerOptions {
@@ -28,7 +32,10 @@ struct LoopbackServerOptions {
     std::string key;                                  // when set, used instead of the settings file's key
     std::string assetsDir;     // master data from <assetsDir>/master/*.json; none when empty
     std::string accountsFile;  // accounts kept in this JSON file; in memory only when empty
-    int port = 0;              // 0: the system picks a free port
+    size_t accountsFileBytes = AccountStore::kMaxFileBytes;  // the file's bound, for writing and reading
+    // Tests: while set, every write to the accounts file and its journal fails as on a full disk.
+    std::shared_ptr<std::atomic<bool>> diskFull;
+    int port = 0;  // 0: the system picks a free port
     std::vector<NamedFault> faults;
     bool review = false;
 };
@@ -36,19 +43,23 @@ struct LoopbackServerOptions {
 class LoopbackServer {
 public:
     static constexpr size_t kMaxRequestBytes = GameApi::kMaxBodyBytes;
-    // Connections served at once. Each one holds a worker until its request is read, so a client that
-    // sends slowly takes one worker and never the server.
+    // Requests run at once. Requests are read on the library's polling thread, not on a worker, so a client
+    // that sends slowly holds no worker.
     static constexpr size_t kWorkers = 32;
-    // Accepted connections waiting for a worker; beyond them, connections wait in the listen queue.
-    static constexpr size_t kQueuedConnections = 64;
+    // Connections open at once, and from one peer. Every client of this server is on 127.0.0.1, so the
+    // peer bound is what one host may hold: room for many times the 50 clients of a busy test beside 256
+    // slow senders that reconnect as fast as they are cut off (each holds its socket up to the reading
+    // deadline), and still short of the whole, which the listen queue backs.
+    static constexpr unsigned kMaxConnections = 4096;
+    static constexpr unsigned kMaxConnectionsPerPeer = 2048;
     static constexpr int kListenBacklog = 1024;
-    // A connection that stays silent this long while a request is read, or does not take the reply, is
-    // closed and frees its worker.
+    // A connection that sends or takes nothing this long is closed (the library's time-out, in seconds).
     static constexpr int kReadTimeoutMs = 1000;
-    static constexpr int kWriteTimeoutMs = 2000;
-    // However it trickles, a request is read within this much time from its first byte, or its connection
-    // is shut down (RequestDeadlines); checked this often.
+    // However it trickles, a request is read within this much time from its connection's accept (or from
+    // the reply before it on the same connection), or its connection is shut down (ConnectionDeadlines);
+    // a reply is taken within kWriteTimeoutMs. Checked this often.
     static constexpr int kRequestDeadlineMs = 3000;
+    static constexpr int kWriteTimeoutMs = 2000;
     static constexpr int kDeadlineWatchMs = 100;
 
     explicit LoopbackServer(LoopbackServerOptions options);
@@ -59,8 +70,10 @@ public:
     // Reads the settings, the master data and the accounts file, binds and starts serving. False, with
     // the reason in error, when any of them fails; nothing is served then.
     bool start(std::string* error = nullptr);
-    void stop();
-    bool running() const { return thread_.joinable(); }
+    // False when the accounts could not be written into their file (every change answered as kept is
+    // still in the journal then, and the next start reads it).
+    bool stop();
+    bool running() const { return daemon_ != nullptr; }
 
     int port() const { return port_; }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }  // the game's gameServerHost
@@ -101,8 +114,21 @@ public:
         return state_.locked([&](GameState& s) { return f(s.store); });
     }
 
+    // Connections shut down for overrunning their deadline so far.
+    size_t overrunConnections() const { return deadlines_.overrun(); }
+
+    struct Exchange;
+
 private:
-    void route();
+    // The library's callbacks.
+    friend struct ServerCallbacks;
+    // On the polling thread, in the order requests are read whole: notes a game-API request in the journal.
+    void admit(Exchange& exchange);
+    static ApiRequest apiRequest(const Exchange& exchange);
+    // Runs on a worker: fills the exchange's reply.
+    void answer(Exchange& exchange);
+    void answerApi(Exchange& exchange);
+    void answerService(Exchange& exchange);
     // Waits up to ms, or less when the server stops.
     void pause(int ms);
 
@@ -112,11 +138,13 @@ private:
     GameState state_;
     std::unique_ptr<GameApi> api_;
     std::unique_ptr<AccountService> accountService_;
-    std::unique_ptr<httplib::Server> http_;
-    RequestDeadlines deadlines_{std::chrono::milliseconds(kRequestDeadlineMs),
-                                std::chrono::milliseconds(kDeadlineWatchMs)};
-    std::thread thread_;
+    MHD_Daemon* daemon_ = nullptr;
+    std::unique_ptr<WorkerPool> workers_;
+    ConnectionDeadlines deadlines_{std::chrono::milliseconds(kRequestDeadlineMs),
+                                   std::chrono::milliseconds(kWriteTimeoutMs),
+                                   std::chrono::milliseconds(kDeadlineWatchMs)};
     int port_ = 0;
+    std::mutex dispatchMutex_;  // a request is handed to a worker under it, so stop() sees every one
     std::mutex stopMutex_;
     std::condition_variable stopCondition_;
     bool stopping_ = false;

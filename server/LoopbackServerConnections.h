@@ -1,16 +1,13 @@
 #pragma once
-// What keeps the loopback server's connections from holding it: a worker pool with a bounded queue (when
-// every worker is busy and the queue is full, the accepting thread waits and further connections wait in
-// the system's listen queue) and a deadline for reading each request.
+// What keeps the loopback server's connections from holding it. The HTTP library reads every request on
+// its own polling thread, however slowly it comes, so a slow sender holds a socket and a little memory but
+// no worker; a request read whole runs on a worker of the pool, its connection suspended meanwhile.
 //
-// The deadline counts the time a connection's request is being read, from its first byte until its
-// handler runs (and again after the handler, for the next request on the same connection): a client that
-// trickles its request a byte at a time is shut down once it has used kRequestDeadlineMs, however often
-// it sends. Time a connection waits for a worker with its bytes unread does not count. A watch thread
-// looks at the server's connections every kWatchPeriodMs (the process's sockets whose local port is the
-// server's), so the deadline holds to within that period. Every member may be called from any thread.
-#include <httplib.h>
-
+// ConnectionDeadlines bounds the time a connection may take: its request must be read whole within the
+// reading deadline, counted from the accept (and, on a kept-alive connection, from the end of the reply
+// before), however often it sends a byte; its reply must be taken within the writing deadline. The time
+// its request runs on a worker does not count. An overdue connection is shut down, which the library sees
+// as the peer gone. Every member may be called from any thread.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -23,76 +20,72 @@
 
 namespace loopback {
 
-class WorkerPool : public httplib::TaskQueue {
+// Workers that run queued tasks in order; the queue is bounded by the connections, each of which has at
+// most one request running.
+class WorkerPool {
 public:
-    WorkerPool(size_t workers, size_t queued);
-    ~WorkerPool() override;
-    // Waits while the queue is full.
-    void enqueue(std::function<void()> fn) override;
+    explicit WorkerPool(size_t workers);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // False once shutdown() has begun (the task is not run).
+    bool enqueue(std::function<void()> fn);
     // Runs what is queued, then ends the workers.
-    void shutdown() override;
+    void shutdown();
 
 private:
     void work();
 
-    const size_t queued_;
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::condition_variable room_;
     std::deque<std::function<void()>> tasks_;
     std::vector<std::thread> workers_;
     bool shutdown_ = false;
 };
 
-class RequestDeadlines {
+class ConnectionDeadlines {
 public:
     using Clock = std::chrono::steady_clock;
 
-    RequestDeadlines(std::chrono::milliseconds deadline, std::chrono::milliseconds period);
-    ~RequestDeadlines();
-    RequestDeadlines(const RequestDeadlines&) = delete;
-    RequestDeadlines& operator=(const RequestDeadlines&) = delete;
+    ConnectionDeadlines(std::chrono::milliseconds reading, std::chrono::milliseconds writing,
+                        std::chrono::milliseconds period);
+    ~ConnectionDeadlines();
+    ConnectionDeadlines(const ConnectionDeadlines&) = delete;
+    ConnectionDeadlines& operator=(const ConnectionDeadlines&) = delete;
 
-    // Watches the connections to 127.0.0.1:port until stop().
-    void start(int port);
+    void start();
     void stop();
 
-    // While one lives, the connection from that peer port is being answered: its request was read whole.
-    class Answering {
-    public:
-        Answering(RequestDeadlines& owner, int peerPort);
-        ~Answering();
-        Answering(const Answering&) = delete;
-        Answering& operator=(const Answering&) = delete;
+    // The steps of a connection (named by the library's handle), as the library reports them: accepted
+    // with its socket, its request read whole (no deadline while it runs), its reply handed over, the
+    // exchange completed (the next request's reading begins), closed.
+    void opened(const void* connection, int fd);
+    void answering(const void* connection);
+    void replying(const void* connection);
+    void completed(const void* connection);
+    void closed(const void* connection);
 
-    private:
-        RequestDeadlines& owner_;
-        int peerPort_;
-    };
-
-    // Connections shut down for overrunning the deadline so far.
+    // Connections shut down for overrunning a deadline so far.
     size_t overrun() const;
 
 private:
-    struct Connection {
-        int peerPort = 0;
-        Clock::duration reading{};
-        bool seen = false;
+    struct Entry {
+        int fd = -1;
+        bool watched = true;
+        Clock::time_point due;
     };
-
+    void set(const void* connection, bool watched, Clock::duration after);
     void watch();
-    void scan(Clock::duration elapsed);
 
-    const Clock::duration deadline_;
+    const Clock::duration reading_;
+    const Clock::duration writing_;
     const Clock::duration period_;
-    int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopping_ = false;
-    std::map<unsigned long, Connection> connections_;  // by socket inode
-    std::map<int, int> answering_;                     // peer port -> handlers running
-    std::map<int, bool> answered_;                     // peer port -> a handler began since the last scan
+    std::map<const void*, Entry> connections_;
     size_t overrun_ = 0;
 };
 

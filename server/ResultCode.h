@@ -9,7 +9,8 @@ enum ResultCode : int {
     kBadRequest = 1,      // body does not decrypt, is not JSON, or the envelope is malformed
     kUnknownCommand = 2,  // no such command
     kBadField = 3,        // a field the command needs is missing or of the wrong kind
-    kSessionError = 11,   // no session, or one the server does not know
+    kNotKept = 4,  // the change could not be saved (disk full, the accounts file at its bound): not made
+    kSessionError = 11,  // no session, or one the server does not know
     kStaminaShort = 29,
     kNotPossible = 35,      // the request names something that does not exist or cannot be done
     kReceiptCredited = 36,  // BuyStone: the receipt was credited before (its reply may have been missed)

@@ -107,7 +107,13 @@ int main(int argc, char** argv) {
     };
     const timespec poll{0, 100'000'000};
     while (sigtimedwait(&signals, nullptr, &poll) < 0) print(false);
-    server.stop();
+    const bool saved = server.stop();
     print(true);
+    if (!saved) {
+        std::fprintf(stderr,
+                     "tarvessa-server: the accounts could not be written into their file; every change "
+                     "answered is in its journal, which the next start reads\n");
+        return 1;
+    }
     return 0;
 }

@@ -178,7 +178,8 @@ int getRandomUser(CommandContext& c) {
     wanted = std::min(wanted, kMaxRandomUsers);
     const Account& me = *c.account;
     json::Value users = json::array();
-    for (const Account* other : c.store.accounts()) {
+    // Read without taking the accounts for change, so the next change records only what it changed.
+    for (const Account* other : c.store.view()) {
         if (static_cast<int>(users.Size()) >= wanted) break;
         if (other->userId == me.userId || isBlacklisted(me, other->userId)) continue;
         json::Value row = publicUserRow(*other, c.master, c.alloc());

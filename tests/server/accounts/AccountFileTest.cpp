@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "server/ResultCode.h"
@@ -224,10 +226,12 @@ TEST_F(AccountFileTest, MissingFileStartsEmptyAndIsWrittenOnChange) {
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 }
 
-TEST_F(AccountFileTest, BrokenRowsAreSkipped) {
+// Entries inside a row that cannot be read (an item count that is text, a fruit that is text, a guardian
+// unit of the wrong length) are skipped; the row itself and the rest of it are kept.
+TEST_F(AccountFileTest, BrokenEntriesInsideARowAreSkipped) {
     {
         std::ofstream out(file_, std::ios::trunc);
-        out << R"({"version":1,"accounts":[5,{"user_id":-3},{"user_id":2000,"name":"kept","items":[[2,"x"],[4,3]],)"
+        out << R"({"version":1,"accounts":[{"user_id":2000,"name":"kept","items":[[2,"x"],[4,3]],)"
                R"("world_plants":[{"id":9,"stage":1,"fruit":[1,"y"]}],"guardian_units":[[1],[0,1,2,3]]}]})";
     }
     startServer(withFile());
@@ -239,6 +243,84 @@ TEST_F(AccountFileTest, BrokenRowsAreSkipped) {
                account->guardianUnits[1].animals[2] == 3;
     });
     EXPECT_TRUE(kept);
+}
+
+// A row or value of a shape the server never writes is damage: reading it as a default would drop the
+// row, or zero the value, at the next save. The start is refused, the message names the row and field,
+// and the file and its journal stay as they are.
+TEST_F(AccountFileTest, ARowOfAnUnexpectedShapeStopsTheStartAndNamesIt) {
+    const std::string good = R"({"user_id":10000001,"name":"a","coin":5})";
+    struct Case {
+        const char* name;
+        std::string accounts;  // the "accounts" member
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"id 0", "[" + good + R"(,{"user_id":0,"name":"b"}])", {"row 2", "user_id", "0"}},
+        {"id negative", R"([{"user_id":-3,"name":"b"}])", {"row 1", "user_id", "-3"}},
+        {"id as text", R"([{"user_id":"10000002","name":"b"}])", {"row 1", "user_id", "\"10000002\""}},
+        {"id a fraction", R"([{"user_id":10000002.5,"name":"b"}])", {"row 1", "user_id", "10000002.5"}},
+        {"id 10^20", R"([{"user_id":100000000000000000000,"name":"b"}])", {"row 1", "user_id"}},
+        {"id missing", "[" + good + R"(,{"name":"b"}])", {"row 2", "user_id"}},
+        {"a row that is no object", "[" + good + ",5]", {"row 2", "not an object"}},
+        {"accounts not a list", good, {"\"accounts\"", "not a list"}},
+        {"accounts missing", "", {"\"accounts\""}},
+        {"a coin of 10^20", R"([{"user_id":10000001,"coin":100000000000000000000}])", {"row 1", "\"coin\""}},
+        {"a coin as text", R"([{"user_id":10000001,"coin":"999"}])", {"row 1", "\"coin\"", "\"999\""}},
+        {"a name that is a number", R"([{"user_id":10000001,"name":7}])", {"row 1", "\"name\""}},
+        {"a list that is not one", R"([{"user_id":10000001,"items":{"2":3}}])", {"row 1", "\"items\""}},
+    };
+    const std::string journal = R"({"seq":1,"next_user_id":10000002,"next_row_id":1,"accounts":[]})"
+                                "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(R"({"version":1,"next_user_id":10000003)") +
+                                 (c.accounts.empty() ? "" : ",\"accounts\":" + c.accounts) + "}";
+        std::ofstream(file_, std::ios::trunc) << file;
+        std::ofstream(file_ + ".journal", std::ios::trunc) << journal;
+        LoopbackServer server(withFile());
+        std::string error;
+        EXPECT_FALSE(server.start(&error));
+        EXPECT_NE(error.find(file_), std::string::npos) << error;
+        for (const std::string& part : c.named) EXPECT_NE(error.find(part), std::string::npos) << error;
+        EXPECT_EQ(fileText(), file) << "left untouched";
+        std::ifstream in(file_ + ".journal", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), journal) << "left untouched";
+    }
+}
+
+// The file has one bound for writing and reading: a change that would take the file past it is refused
+// and undone (its reply is an error), the store at the bound saves at the stop and starts again.
+TEST_F(AccountFileTest, AStoreAtItsBoundSavesAndStartsAgain) {
+    constexpr size_t kBound = 64 * 1024;
+    LoopbackServerOptions options = withFile();
+    options.accountsFileBytes = kBound;
+    startServer(options);
+    std::vector<std::unique_ptr<WireClient>> players;
+    int refused = 0;
+    for (int n = 0; n < 400 && refused == 0; ++n) {
+        players.push_back(std::make_unique<WireClient>(server().port(), kTestKey));
+        WireReply created = players.back()->createAccount("bound-" + std::to_string(n), "p");
+        if (!created.ok()) {
+            ASSERT_EQ(created.resultCode, kNotKept);
+            ++refused;
+            players.pop_back();
+        }
+    }
+    ASSERT_EQ(refused, 1) << "the bound was never reached";
+    const size_t kept = players.size();
+    // The refused account was undone, not only left unsaved; every player before it still plays.
+    EXPECT_EQ(server().withAccounts([](AccountStore& store) { return store.size(); }), kept);
+    EXPECT_TRUE(players.front()->call("GetPlayerStatus").ok());
+    ASSERT_TRUE(server().stop());
+    EXPECT_LE(fs::file_size(file_), kBound);
+    EXPECT_GT(fs::file_size(file_), kBound * 3 / 4) << "the store did not come near its bound";
+    LoopbackServer again(options);
+    std::string error;
+    ASSERT_TRUE(again.start(&error)) << error;
+    EXPECT_EQ(again.withAccounts([](AccountStore& store) { return store.size(); }), kept);
+    WireClient first(again.port(), kTestKey);
+    EXPECT_TRUE(first.login("bound-0").ok());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,6 +31,51 @@ std::string readAll(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The journal's lines with each one's checksum taken off (the form of records from earlier servers).
+std::string withoutSums(const std::string& journal, size_t fromLine = 0) {
+    std::istringstream in(journal);
+    std::string out, line;
+    for (size_t n = 0; std::getline(in, line); ++n) {
+        const size_t sum = line.rfind(",\"sum\":\"");
+        if (n >= fromLine && sum != std::string::npos) line = line.substr(0, sum) + "}";
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Line `index` of the journal changed by `change`, its other lines as they are.
+template <typename F>
+std::string changeLine(const std::string& journal, size_t index, F change) {
+    std::istringstream in(journal);
+    std::string out, line;
+    for (size_t n = 0; std::getline(in, line); ++n) {
+        if (n == index) line = change(line);
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A digit of the diamonds a record holds, changed: still valid JSON, and a record that would apply.
+std::string otherDiamonds(std::string line) {
+    const size_t at = line.find("\"payment_stone\":");
+    if (at != std::string::npos) {
+        char& digit = line[at + std::string("\"payment_stone\":").size()];
+        digit = digit == '9' ? '1' : static_cast<char>(digit + 1);
+    }
+    return line;
+}
+
+// The record with its checksum made again for what it now holds.
+std::string resealed(const std::string& line) {
+    const size_t sum = line.rfind(",\"sum\":\"");
+    const std::string body = line.substr(0, sum);
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08lx",
+                  ::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())) &
+                      0xffffffffUL);
+    return body + ",\"sum\":\"" + hex + "\"}";
 }
 
 class AccountJournalTest : public ServerTest {
@@ -92,6 +138,21 @@ TEST_F(AccountJournalTest, AChangeIsInTheJournalBeforeItsAnswerAndTheFileIsNotRe
 // Each case damages the journal a kill (or a crash while folding it into the file) can leave, or one it
 // cannot: the torn last record of an unanswered change, a journal whose records the file already holds,
 // a record missing in the middle.
+// Looking over every account (random users, a link count) takes none of them for change: the next change
+// writes out the accounts it changed, not the whole store under the state lock.
+TEST_F(AccountJournalTest, ALookOverEveryAccountTakesNoneForChange) {
+    startServer(withFile(file_));
+    std::vector<std::unique_ptr<WireClient>> others;
+    for (int n = 0; n < 5; ++n) {
+        others.push_back(std::make_unique<WireClient>(server().port(), kTestKey));
+        ASSERT_TRUE(others.back()->createAccount("other-" + std::to_string(n)).ok());
+    }
+    ASSERT_TRUE(client().createAccount("looker").ok());
+    ASSERT_TRUE(client().call("GetRandomUser", R"({"user_num":10})").ok());
+    // The looker's own session lookup takes its account alone.
+    EXPECT_LE(server().withAccounts([](AccountStore& store) { return store.takenForChange(); }), 1u);
+}
+
 TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused) {
     startServer(withFile(file_));
     ASSERT_TRUE(client().createAccount("journal-token").ok());
@@ -111,8 +172,10 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         const char* name;
         std::string file;
         std::string journal;
-        int diamonds;  // -1: refused
+        int diamonds;         // -1: refused
+        const char* named{};  // in the refusal's message
     };
+    // Record 2 onwards: the first purchase's record is the journal's second line.
     const Case cases[] = {
         {"the whole journal", file, journal, 40},
         {"the last record torn halfway", file, journalBefore + lastRecord.substr(0, lastRecord.size() / 2),
@@ -124,6 +187,27 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         {"a record missing in the middle", file,
          journalBefore.substr(0, journalBefore.find('\n') + 1) + lastRecord, -1},
         {"a record spoiled in the middle", file, "{\"seq\":1,\"acc\n" + journalBefore + lastRecord, -1},
+        {"a middle record damaged into valid JSON", file, changeLine(journal, 2, otherDiamonds), -1,
+         "checksum"},
+        {"a middle record whose checksum is damaged", file,
+         changeLine(journal, 1,
+                    [](std::string line) {
+                        line[line.size() - 3] = line[line.size() - 3] == '0' ? '1' : '0';
+                        return line;
+                    }),
+         -1, "checksum"},
+        {"a middle record that lost its checksum after ones with it", file, withoutSums(journal, 2), -1,
+         "checksum"},
+        {"a record holding a coin as text, its checksum remade", file,
+         changeLine(journal, 1,
+                    [](const std::string& line) {
+                        std::string changed = line;
+                        const size_t at = changed.find("\"coin\":");
+                        changed.replace(at, changed.find(',', at) - at, "\"coin\":\"999\"");
+                        return resealed(changed);
+                    }),
+         -1, "\"coin\""},
+        {"records of an earlier server, without checksums", file, withoutSums(journal), 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +220,9 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         if (c.diamonds < 0) {
             EXPECT_FALSE(restarted.start(&error));
             EXPECT_NE(error.find(AccountStoreJournal::journalPath(path)), std::string::npos) << error;
+            if (c.named != nullptr) {
+                EXPECT_NE(error.find(c.named), std::string::npos) << error;
+            }
             EXPECT_EQ(readAll(path), c.file) << "left untouched";
             EXPECT_EQ(readAll(AccountStoreJournal::journalPath(path)), c.journal) << "left untouched";
             continue;
@@ -153,6 +240,94 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         ASSERT_TRUE(last.login("journal-token").ok());
         EXPECT_EQ(diamonds(last), c.diamonds + 10);
     }
+}
+
+// The disk fills while clients buy: every purchase answered 0 is in what a kill leaves, every purchase sent
+// while the disk is full is answered with an error and not made, and once space returns purchases are
+// kept again. A stop on a full disk says it could not save, and the journal has everything.
+TEST_F(AccountJournalTest, AFullDiskRefusesChangesUntilSpaceReturnsAndLosesNothingAnswered) {
+    LoopbackServerOptions options = withFile(file_);
+    options.diskFull = std::make_shared<std::atomic<bool>>(false);
+    startServer(options);
+    constexpr int kClients = 4;
+    constexpr int kPerPhase = 12;  // purchases each client sends in each phase
+    std::vector<std::unique_ptr<WireClient>> clients;
+    for (int n = 0; n < kClients; ++n) {
+        clients.push_back(std::make_unique<WireClient>(server().port(), kTestKey));
+        ASSERT_TRUE(clients.back()->createAccount("full-" + std::to_string(n)).ok());
+    }
+    enum Phase { kBefore, kFull, kAfter, kPhases };
+    std::atomic<int> phase{kBefore};
+    std::atomic<int> answered{0};
+    std::mutex mutex;
+    int kept[kClients] = {};
+    int wrong = 0;               // a purchase sent and answered while full that was answered 0
+    int refusedOutsideFull = 0;  // a purchase sent and answered outside the full phase that was refused
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kClients; ++n) {
+        threads.emplace_back([&, n] {
+            for (int i = 0; i < kPerPhase * kPhases * 4 && phase < kPhases; ++i) {
+                const int sentIn = phase;
+                const WireReply reply = clients[n]->call(
+                    "BuyStone", R"({"shop_id":1001,"purchase_info":"full-)" + std::to_string(n) + "-" +
+                                    std::to_string(i) + R"(","signature":"s","debug_flag":0})");
+                const bool sameFull = sentIn == kFull && phase == kFull;
+                const bool sameClear = sentIn != kFull && phase == sentIn;
+                std::lock_guard<std::mutex> lock(mutex);
+                if (reply.ok()) ++kept[n];
+                if (reply.ok() && sameFull) ++wrong;
+                if (!reply.ok() && sameClear) ++refusedOutsideFull;
+                if (!reply.ok()) {
+                    EXPECT_EQ(reply.resultCode, kNotKept) << "status " << reply.status;
+                }
+                ++answered;
+            }
+        });
+    }
+    // Each phase lasts until every client has sent its share in it.
+    for (int p = kBefore; p < kPhases; ++p) {
+        const int until = (p + 1) * kClients * kPerPhase;
+        for (int waited = 0; answered < until && waited < 60000; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (p == kBefore) *options.diskFull = true;
+        if (p == kFull) {
+            // Reads go on while the disk is full.
+            EXPECT_TRUE(clients[0]->call("GetPlayerStatus").ok());
+            *options.diskFull = false;
+        }
+        phase = p + 1;
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, 0) << "purchases answered as kept while nothing could be saved";
+    EXPECT_EQ(refusedOutsideFull, 0);
+    int total = 0;
+    for (int n = 0; n < kClients; ++n) {
+        total += kept[n];
+        EXPECT_EQ(diamonds(*clients[n]), 10 * kept[n]) << "client " << n << ": a refused purchase was made";
+    }
+    EXPECT_LT(total, kClients * kPerPhase * kPhases * 4) << "no purchase was refused";
+
+    // What a kill -9 now would leave holds every purchase answered 0, and nothing refused.
+    const std::string crash = snapshot();
+    {
+        LoopbackServer restarted(withFile(crash));
+        std::string error;
+        ASSERT_TRUE(restarted.start(&error)) << error;
+        for (int n = 0; n < kClients; ++n) {
+            WireClient again(restarted.port(), kTestKey);
+            ASSERT_TRUE(again.login("full-" + std::to_string(n)).ok());
+            EXPECT_EQ(diamonds(again), 10 * kept[n]) << "client " << n << " after a kill";
+        }
+    }
+    // A stop on a full disk reports that it could not save; the journal keeps it all for the next start.
+    *options.diskFull = true;
+    EXPECT_FALSE(server().stop());
+    LoopbackServer restarted(withFile(file_));
+    std::string error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    WireClient again(restarted.port(), kTestKey);
+    ASSERT_TRUE(again.login("full-0").ok());
+    EXPECT_EQ(diamonds(again), 10 * kept[0]);
 }
 
 // The real program, killed outright at random moments while a client buys diamonds with fresh receipts:

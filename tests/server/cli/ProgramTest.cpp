@@ -111,6 +111,44 @@ TEST_F(ProgramTest, ServesOnThePortItReportsUntilTerminated) {
               "listening on 127.0.0.1:" + std::to_string(port) + "\nrequest 1 CheckReview result 0\n");
 }
 
+// A stop that cannot write the accounts into their file says so and exits non-zero; the journal still
+// holds every change answered, and the next start has them.
+TEST_F(ProgramTest, AStopThatCannotSaveExitsNonZeroAndTheNextStartHasEveryChange) {
+    const std::string config = std::string(TARVESSA_SOURCE_DIR) + "/config/tarvessa.json";
+    const fs::path accounts = folder_ / "accounts.json";
+    ServerSettings settings;
+    std::string error;
+    ASSERT_TRUE(ServerSettings::load(config, settings, error)) << error;
+    auto run = [&](const char* name) {
+        const fs::path portFile = folder_ / (std::string(name) + ".port");
+        const pid_t pid = launch({"--config", config, "--assets", testMasterAssets(), "--accounts",
+                                  accounts.string(), "--port-file", portFile.string()},
+                                 folder_ / (std::string(name) + ".txt"));
+        for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::make_pair(pid, fs::exists(portFile) ? std::stoi(readFile(portFile)) : 0);
+    };
+    const auto [first, port] = run("first");
+    ASSERT_GT(port, 0);
+    WireClient client(port, settings.gameServerKey);
+    ASSERT_TRUE(client.createAccount("unsaved-token", "kept").ok());
+    // The new file is written beside the old one first: a folder in its place makes every write fail
+    // (whoever runs the test, root too).
+    fs::create_directories(accounts.string() + ".tmp/in-the-way");
+    kill(first, SIGTERM);
+    EXPECT_EQ(waitAtMost(first, 20000), 1);
+    EXPECT_NE(readFile(folder_ / "first.txt.err").find("journal"), std::string::npos)
+        << readFile(folder_ / "first.txt.err");
+    fs::remove_all(accounts.string() + ".tmp");
+
+    const auto [second, again] = run("second");
+    ASSERT_GT(again, 0);
+    WireClient back(again, settings.gameServerKey);
+    EXPECT_TRUE(back.login("unsaved-token").ok());
+    kill(second, SIGTERM);
+    EXPECT_EQ(waitAtMost(second, 20000), 0);
+}
+
 // Without --config the program takes the settings beside its project or under its install prefix, never
 // from the folder it is started in; with neither it stops with one line.
 TEST_F(ProgramTest, FindsItsSettingsBesideItsProjectOrUnderItsPrefixNotInTheWorkingFolder) {

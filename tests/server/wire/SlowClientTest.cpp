@@ -169,7 +169,7 @@ TEST_F(SlowClientTest, TricklingClientsAreCutOffAtTheRequestDeadline) {
 // in the listen queue (the library's own queue of 5 makes them retry after a second) and are served later.
 TEST_F(SlowClientTest, ABurstOfClientsConnectsWhileEveryWorkerIsBusy) {
     std::vector<int> held;
-    for (size_t n = 0; n < LoopbackServer::kWorkers + LoopbackServer::kQueuedConnections; ++n) {
+    for (size_t n = 0; n < LoopbackServer::kWorkers * 3; ++n) {
         held.push_back(connectTo(server().port(), true));
         ASSERT_GE(held.back(), 0);
     }
