@@ -107,7 +107,9 @@ void WorldMapScene::initWorldPopUp() {
     popupQueue[kLoginSlot] = p && p->isLoginBonus;
     popupQueue[kContinueSlot] = p && p->isLoginBonusPopup;
     popupQueue[kNextSlot] = p && p->isLoginBonus;
-    popupQueue[kHarvestSlot] = p && valueOf(p->user_info, "is_harvest").asBool();
+    // The harvest result the world load fetched (the check record), not the user info's "fruit waits":
+    // after a failed check or history there is no result to show.
+    popupQueue[kHarvestSlot] = p && valueOf(p->harvest_check_info, "is_harvest").asBool();
     popupQueue[kReserveSlot] = checkPreorderPrivilege();
     nextWorldPopUp();
 }
