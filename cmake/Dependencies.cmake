@@ -7,6 +7,8 @@ find_package(CURL REQUIRED)
 find_package(tinyxml2 REQUIRED)
 find_package(PNG REQUIRED)
 find_package(box2d REQUIRED)
+# Unicode character properties (the rule for names that show nothing).
+find_package(ICU REQUIRED COMPONENTS uc)
 find_package(GTest REQUIRED)
 if(TARVESSA_BENCH)
   find_package(benchmark REQUIRED)
