@@ -42,14 +42,6 @@ bool harvestWaiting() {
            valueOf(p->user_info, "is_harvest").asBool();
 }
 
-// A harvest result fetched for the map to show: the world load marks the check record once the history
-// has come, and clears it when the check or the history failed. The user info's flag only says that fruit
-// waits; a history that never came has no gold to show.
-bool harvestResultWaiting() {
-    Player::PlayerParam* p = record();
-    return p != nullptr && valueOf(p->harvest_check_info, "is_harvest").asBool();
-}
-
 int coins() {
     Player::PlayerParam* p = record();
     return p ? valueOf(p->user_info, "coin").asInt() : 0;
@@ -64,7 +56,7 @@ int historyPrice() {
 
 void WorldMapScene::initHarvestCheck() {
     isHarvestChecking = false;
-    isHarvestReady = harvestResultWaiting();
+    isHarvestReady = harvestWaiting();
     if (!isHarvestReady) {
         checkSTBHarvest();
         return;

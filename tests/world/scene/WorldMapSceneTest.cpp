@@ -309,7 +309,7 @@ TEST_F(WorldMapSceneTest, TheLoginBonusShowsAfterAnotherCommandsAlert) {
 }
 
 // A harvest the world loading could not fetch (its check or its history refused) shows no harvest result:
-// the map opens on the world with the popup queue going on, and its own check finds the fruit.
+// the map opens on the world with the popup queue going on, and the harvest icon offers the fruit.
 TEST_F(WorldMapSceneTest, NoHarvestResultShowsAfterARefusedHarvestStep) {
     for (const char* refused : {"CheckHarvest", "GetHarvestHistory"}) {
         SCOPED_TRACE(refused);
@@ -325,7 +325,7 @@ TEST_F(WorldMapSceneTest, NoHarvestResultShowsAfterARefusedHarvestStep) {
         EXPECT_EQ(map->getHarvestPopUp(), nullptr);
         EXPECT_FALSE(showsText("ゴールドをゲットしました！")) << "no result of a harvest never fetched";
         EXPECT_EQ(map->getCurrentPopupSlot(), WorldMapScene::kNoSlot) << "the queue is not held";
-        // The map's own check finds the fruit waiting and offers it from the icon bar.
+        // The fruit still waits: the icon bar offers it.
         ASSERT_TRUE(waitUntil([map] { return map->getIsHarvestReady(); }));
         EXPECT_EQ(map->getIconIds(),
                   (std::vector<int>{WorldMapScene::kPresentIcon, WorldMapScene::kHarvestIcon}));
