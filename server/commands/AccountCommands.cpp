@@ -110,6 +110,8 @@ int createUser(CommandContext& c) {
     if (created == nullptr) return kNotPossible;
     Account& account = *created;
     GameRules::initAccount(account, c.master);
+    // A new account's spending starts in this month: no stamp would count as a past month's.
+    account.moneyMonth = GameRules::monthOf(c.now);
     account.name = name;
     account.giantName = giantName;
     account.gender = gender;
