@@ -10,6 +10,8 @@ find_package(box2d REQUIRED)
 # The renderer: cairo draws, FreeType reads the text face that fontconfig finds.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARVESSA_DRAWING REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2 fontconfig)
+# Unicode character properties (the rule for names that show nothing).
+find_package(ICU REQUIRED COMPONENTS uc)
 find_package(GTest REQUIRED)
 if(TARVESSA_BENCH)
   find_package(benchmark REQUIRED)

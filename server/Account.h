@@ -110,10 +110,14 @@ struct Account {
     int loginDays = 0;      // days with a daily login bonus
     int lastBonusDay = -1;  // day number (UTC) of the last daily bonus
     int lastTotalBonusDay = -1;
+    // The login day count whose total bonus was paid last; -1 in a file kept before it was counted.
+    int totalBonusLoginDays = -1;
     int stbLinked = 0;
-    int tutorialRunTaken = 0;  // the tutorial's first run (stage 0, never started) has been paid
-    int paidRefills = 0;       // stamina refills paid for (UseStone, UseItem) and not yet taken
-    int moneyMonth = 0;        // the month nowMoney counts, as year * 12 + month - 1 (UTC)
+    int tutorialRunTaken = 0;   // the tutorial's first run (stage 0, never started) has been paid
+    int paidRefills = 0;        // refills paid for with diamonds (UseStone), of either kind, not yet taken
+    int paidStaminaDrinks = 0;  // stamina refills paid for with a stamina drink (UseItem), not yet taken
+    int paidManaDrinks = 0;     // world-mana refills paid for with a mana drink (UseItem), not yet taken
+    int moneyMonth = 0;         // the month nowMoney counts, as year * 12 + month - 1 (UTC)
 
     std::map<int, int> items;    // item id -> count
     std::map<int, int> animals;  // animal id -> count held

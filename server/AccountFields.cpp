@@ -38,9 +38,12 @@ const AccountInt kAccountInts[] = {
     {"login_days", &Account::loginDays, kFileOnly},
     {"last_bonus_day", &Account::lastBonusDay, kFileOnly},
     {"last_total_bonus_day", &Account::lastTotalBonusDay, kFileOnly},
+    {"total_bonus_login_days", &Account::totalBonusLoginDays, kFileOnly},
     {"stb_linked", &Account::stbLinked, kFileOnly},
     {"tutorial_run_taken", &Account::tutorialRunTaken, kFileOnly},
     {"paid_refills", &Account::paidRefills, kFileOnly},
+    {"paid_stamina_drinks", &Account::paidStaminaDrinks, kFileOnly},
+    {"paid_mana_drinks", &Account::paidManaDrinks, kFileOnly},
     {"money_month", &Account::moneyMonth, kFileOnly},
 };
 

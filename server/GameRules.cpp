@@ -16,6 +16,7 @@ void GameRules::initAccount(Account& account, const MasterData& master) {
     account.dungeonMana = account.maxMana;
     account.freeStone = 5;
     account.friendMax = kFriendMax;
+    account.totalBonusLoginDays = 0;
 }
 
 int GameRules::levelColumn(const MasterData& master, int level, const char* column, int fallback) {
@@ -148,23 +149,43 @@ int GameRules::fruitGold(const MasterData& master, int fruitId) {
                                              "harvest_gold", 0));
 }
 
-int GameRules::staminaRefillStones(const MasterData& master) {
-    for (size_t n = 0; n < master.rowCount(kRecoverDiamondTable); ++n) {
-        const rapidjson::Value* row = master.row(kRecoverDiamondTable, n);
+namespace {
+
+// The first diamond recovery row whose recovery restores stamina, with that recovery's row.
+struct StaminaRefill {
+    const rapidjson::Value* price = nullptr;
+    const rapidjson::Value* recovery = nullptr;
+};
+
+StaminaRefill staminaRefill(const MasterData& master) {
+    for (size_t n = 0; n < master.rowCount(GameRules::kRecoverDiamondTable); ++n) {
+        const rapidjson::Value* row = master.row(GameRules::kRecoverDiamondTable, n);
         const int recovery = MasterData::intColumn(row, "recovery_id", -1);
         const rapidjson::Value* restores =
-            recovery >= 0 ? master.row(kRecoverTable, static_cast<size_t>(recovery)) : nullptr;
-        if (MasterData::intColumn(restores, "type", -1) == kStaminaRecovery)
-            return MasterData::intColumn(row, "use_num", -1);
+            recovery >= 0 ? master.row(GameRules::kRecoverTable, static_cast<size_t>(recovery)) : nullptr;
+        if (MasterData::intColumn(restores, "type", -1) == GameRules::kStaminaRecovery)
+            return {row, restores};
     }
-    return -1;
+    return {};
 }
 
-bool GameRules::isRefillItem(const MasterData& master, int itemId) {
+}  // namespace
+
+int GameRules::staminaRefillStones(const MasterData& master) {
+    return MasterData::intColumn(staminaRefill(master).price, "use_num", -1);
+}
+
+int GameRules::staminaRefillAmount(const MasterData& master) {
+    const StaminaRefill refill = staminaRefill(master);
+    return refill.price == nullptr ? -1 : MasterData::intColumn(refill.recovery, "stamina", -1);
+}
+
+int GameRules::refillKindOf(const MasterData& master, int itemId) {
     const rapidjson::Value* item = master.rowById(kItemTable, itemId);
     const int kind = MasterData::intColumn(item, "category_id", -1);
-    return MasterData::intColumn(item, "type", -1) == kRecoveryItemType &&
-           (kind == kStaminaRecovery || kind == kWorldManaRecovery);
+    const bool refill = MasterData::intColumn(item, "type", -1) == kRecoveryItemType &&
+                        (kind == kStaminaRecovery || kind == kWorldManaRecovery);
+    return refill ? kind : -1;
 }
 
 void GameRules::payStones(Account& account, int stones) {
@@ -175,8 +196,26 @@ void GameRules::payStones(Account& account, int stones) {
 
 void GameRules::settleMonth(Account& account, int64_t now) {
     const int month = monthOf(now);
-    if (account.moneyMonth != 0 && account.moneyMonth != month) account.nowMoney = 0;
+    if (account.moneyMonth != month) account.nowMoney = 0;
     account.moneyMonth = month;
+}
+
+int GameRules::totalBonusPaidUpTo(const Account& account) {
+    if (account.totalBonusLoginDays >= 0) return account.totalBonusLoginDays;
+    // A file kept before the count: every milestone passed was paid, but one reached on the last bonus
+    // day and not paid since.
+    const int reached = account.loginDays - account.loginDays % kTotalBonusEvery;
+    const bool reachedLast = reached > 0 && reached == account.loginDays;
+    return reachedLast && account.lastTotalBonusDay < account.lastBonusDay ? reached - kTotalBonusEvery
+                                                                           : reached;
+}
+
+bool GameRules::isTotalBonusDue(const Account& account) {
+    return account.loginDays / kTotalBonusEvery > totalBonusPaidUpTo(account) / kTotalBonusEvery;
+}
+
+bool GameRules::isLoginBonusDue(const Account& account, int64_t now) {
+    return account.lastBonusDay != dayOf(now) || isTotalBonusDue(account);
 }
 
 int GameRules::monthOf(int64_t time) {

@@ -89,16 +89,29 @@ public:
     // The diamonds the master data asks for a stamina refill: the "use_num" of the diamond recovery row
     // whose recovery restores stamina; -1 when no row prices one.
     static int staminaRefillStones(const MasterData& master);
-    // A recovery item of the stamina or world-mana kind (what the recovery popup's chooser offers).
-    static bool isRefillItem(const MasterData& master, int itemId);
+    // The stamina that priced recovery restores (its "stamina"); -1 when no row prices one.
+    static int staminaRefillAmount(const MasterData& master);
+    // The refill a recovery item pays for: kStaminaRecovery or kWorldManaRecovery (what the recovery
+    // popup's chooser offers), -1 for any other item.
+    static int refillKindOf(const MasterData& master, int itemId);
     // Takes diamonds, free ones first; the caller has checked that enough are held.
     static void payStones(Account& account, int stones);
 
     // The month's spending counts from the month the server clock is in: a new month starts it at 0. An
-    // account that has no month yet takes the current one and keeps what it holds.
+    // account with no month stamp (kept before months were stamped) counts as one of a past month.
     static void settleMonth(Account& account, int64_t now);
     // A server time's month as year * 12 + month - 1 (UTC).
     static int monthOf(int64_t time);
+
+    // Every kTotalBonusEvery-th login day pays a total bonus. One reached and not yet paid stays due
+    // (a failed exchange, a lost reply) until a later GetTotalLoginBonus pays it.
+    static constexpr int kTotalBonusEvery = 5;
+    // The login day count up to which total bonuses have been paid.
+    static int totalBonusPaidUpTo(const Account& account);
+    static bool isTotalBonusDue(const Account& account);
+    // Whether the world loading is to fetch the login bonuses: today's daily bonus is still to be taken,
+    // or a total bonus is due.
+    static bool isLoginBonusDue(const Account& account, int64_t now);
 
     // Day number of a server time (UTC days since 1970) and the date text the replies carry.
     static int dayOf(int64_t time) { return static_cast<int>(time / 86400); }

@@ -37,8 +37,9 @@ Value userInfo(const PartContext& c) {
     json::set(out, "friend_count", c.command.store.friendCount(u.userId), a);
     json::set(out, "max_present_count", static_cast<int>(u.mails.size()), a);
     json::set(out, "is_harvest", hasFruit(u), a);
-    // The world loading scene fetches the login bonus only while today's is still to be taken.
-    json::set(out, "first_login", u.lastBonusDay != GameRules::dayOf(c.command.now), a);
+    // The world loading scene fetches the login bonuses only while one is still to be taken: today's
+    // daily bonus, or a total bonus whose exchange failed.
+    json::set(out, "first_login", GameRules::isLoginBonusDue(u, c.command.now), a);
     json::set(out, "master_data_version", c.command.master.version(), a);
     json::set(out, "policy_version", c.command.options.policyVersion, a);
     return out;

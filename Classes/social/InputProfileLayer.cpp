@@ -8,6 +8,7 @@
 #include "Util/InputKeybordDataBox.h"
 #include "Util/Kob_SoundManager.h"
 #include "Util/StringManager.h"
+#include "Util/VisibleText.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
 #include "engine/actions/ActionInstant.h"
@@ -310,47 +311,8 @@ bool InputProfileLayer::checkMonth() const {
     return month >= 1 && month <= 12;
 }
 
-namespace {
-
-// Code points that show nothing: blanks and controls, zero-width and joining marks, direction marks,
-// embeddings, overrides and isolates, fillers, variation selectors and tags.
-bool invisible(uint32_t cp) {
-    struct Range {
-        uint32_t first, last;
-    };
-    static constexpr Range kRanges[] = {
-        {0x0000, 0x0020}, {0x007F, 0x00A0},   {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
-        {0x115F, 0x1160}, {0x1680, 0x1680},   {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
-        {0x205F, 0x206F}, {0x3000, 0x3000},   {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
-        {0xFFA0, 0xFFA0}, {0xE0000, 0xE007F},
-    };
-    for (const Range& r : kRanges) {
-        if (cp >= r.first && cp <= r.last) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 bool InputProfileLayer::hasVisibleCharacter(const std::string& name) {
-    for (size_t at = 0; at < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[at]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x6  ? 2
-                              : (lead >> 4) == 0xE  ? 3
-                              : (lead >> 3) == 0x1E ? 4
-                                                    : 0;
-        if (length == 0 || at + length > name.size()) return false;  // malformed: not a name
-        uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(name[at + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!invisible(cp)) return true;
-        at += length;
-    }
-    return false;
+    return visibletext::hasVisibleCharacter(name);
 }
 
 bool InputProfileLayer::isTutorialWrote() const {

@@ -71,8 +71,9 @@ public:
     // 1900 <= year < the calendar year of the last reply's server time, in local time.
     bool checkYear() const;
     bool checkMonth() const;
-    // Whether the name shows anything: a name of spaces, tabs, zero-width or direction marks alone is no
-    // name, refused as an empty one is; so is text that is not UTF-8.
+    // Whether the name shows anything (the rule the server applies too): a name of blanks, fillers,
+    // zero-width, format or lone combining marks alone is no name, refused as an empty one is; so is text
+    // that is not UTF-8.
     static bool hasVisibleCharacter(const std::string& name);
     bool isTutorialWrote() const;
     bool isNameChangeWrote() const;

@@ -1,5 +1,7 @@
 #include "startup/WorldLoadScene.h"
 
+#include <functional>
+
 #include "Util/SceneManager.h"
 #include "data/PlayerManager.h"
 #include "dungeon/avatar/CharacterManager.h"
@@ -60,14 +62,17 @@ bool WorldLoadScene::init() {
 }
 
 void WorldLoadScene::update(float dt) {
+    // Before the error watch runs: a refusal of another command that keeps the player here clears the
+    // client's result, and with it a good reply of the current step that came first.
+    holdReply();
     WorldSceneLayer::update(dt);
     if (getIsAlertShown()) {
-        // What the current step waits for may never come (a refusal that keeps the player here clears the
-        // client's result): once the alert has gone the load goes on without it.
+        // A refusal that keeps the player here clears the client's result, so what the current step waits
+        // for may be gone; whether it is, the step's own outcome tells once the alert has gone.
         if (loadStep == kLastStep)
             isBatchFailed = true;
         else
-            isStepFailed = true;
+            isStepAlerted = true;
         return;
     }
     updateStep();
@@ -82,10 +87,6 @@ void WorldLoadScene::updateStep() {
         nextScene(0.0f);
         return;
     }
-    if (isStepFailed) {
-        isStepFailed = false;
-        if (goOnWithout()) return;
-    }
     for (const StepHandler& entry : kStepHandlers) {
         if (entry.step == loadStep) {
             (this->*entry.handler)();
@@ -94,11 +95,65 @@ void WorldLoadScene::updateStep() {
     }
 }
 
-bool WorldLoadScene::takeResult() {
+void WorldLoadScene::sendStep(bool (ServerApiCalls::*command)()) {
     ServerApiCalls* client = api();
-    if (client->isWorking() || !client->isResultReady) return false;
-    players()->serverDataUpdate();
-    return true;
+    stepFailuresBefore = client->failedCount;
+    isStepAlerted = false;
+    heldReply.clear();
+    (client->*command)();
+}
+
+const char* WorldLoadScene::stepReplyKey() const {
+    switch (loadStep) {
+        case 1:
+        case 2:
+            return "bonus_info";
+        case 4:
+            return "harvest_check_info";
+        case 6:
+            return "harvest_history_info";
+        default:
+            return nullptr;
+    }
+}
+
+void WorldLoadScene::holdReply() {
+    ServerApiCalls* client = api();
+    if (stepReplyKey() == nullptr || !client->isResultReady) return;
+    // Later members win, as they would in the client's own accumulated result.
+    for (auto& [name, value] : client->takeResultData()) heldReply[name] = std::move(value);
+    hasHeldReply = true;
+}
+
+WorldLoadScene::Outcome WorldLoadScene::stepOutcome() {
+    ServerApiCalls* client = api();
+    if (client->isWorking()) return Outcome::Waiting;
+    holdReply();
+    const char* key = stepReplyKey();
+    const bool ownReply = key != nullptr && heldReply.count(key) != 0;
+    // No reply of the step's own: its command failed, or an alert's refusal cleared what it brought.
+    const bool failed = client->failedCount != stepFailuresBefore || isStepAlerted;
+    if (!ownReply && (failed || !hasHeldReply)) return failed ? Outcome::Failed : Outcome::Waiting;
+    // A good reply counts even when another command's error was shown meanwhile.
+    players()->mergeResultData(std::move(heldReply));
+    heldReply.clear();
+    hasHeldReply = false;
+    return Outcome::Answered;
+}
+
+// Applies the step's reply and runs then, or gives the step up; false while it still waits.
+bool WorldLoadScene::decideStep(const std::function<void()>& then) {
+    switch (stepOutcome()) {
+        case Outcome::Waiting:
+            return false;
+        case Outcome::Answered:
+            then();
+            return true;
+        case Outcome::Failed:
+            goOnWithout();
+            return true;
+    }
+    return false;
 }
 
 bool WorldLoadScene::goOnWithout() {
@@ -108,7 +163,7 @@ bool WorldLoadScene::goOnWithout() {
             // No daily bonus this time: the total bonus is still asked for.
             engine::log("-- WorldLoadScene: login bonus failed, going on --");
             loadStep = 2;
-            api()->serverApi_GetTotalLoginBonus();
+            sendStep(&ServerApiCalls::serverApi_GetTotalLoginBonus);
             return true;
         case 2:
             engine::log("-- WorldLoadScene: total login bonus failed, going on --");
@@ -135,47 +190,51 @@ bool WorldLoadScene::goOnWithout() {
 void WorldLoadScene::firstStep() {
     Player::PlayerParam* p = param();
     if (p && engine::valueOf(p->user_info, "first_login").asBool()) {
-        api()->serverApi_GetLoginBonus();
         loadStep = 1;
+        sendStep(&ServerApiCalls::serverApi_GetLoginBonus);
     } else {
         loadStep = 3;
     }
 }
 
 void WorldLoadScene::getLoginBonus() {
-    if (!takeResult()) return;
-    if (Player* player = players()->player) player->loginBonusInput();
-    loadStep = 2;
-    api()->serverApi_GetTotalLoginBonus();
+    decideStep([this] {
+        if (Player* player = players()->player) player->loginBonusInput();
+        loadStep = 2;
+        sendStep(&ServerApiCalls::serverApi_GetTotalLoginBonus);
+    });
 }
 
 void WorldLoadScene::getTotalLoginBonus() {
-    if (!takeResult()) return;
-    if (Player* player = players()->player) player->totalLoginBonusInput();
-    loadStep = 3;
+    decideStep([this] {
+        if (Player* player = players()->player) player->totalLoginBonusInput();
+        loadStep = 3;
+    });
 }
 
 void WorldLoadScene::getHarvestCheck() {
-    api()->serverApi_CheckHarvest();
     loadStep = 4;
+    sendStep(&ServerApiCalls::serverApi_CheckHarvest);
 }
 
 void WorldLoadScene::callbackHarvestCheck() {
-    if (!takeResult()) return;
-    Player::PlayerParam* p = param();
-    loadStep = p && engine::valueOf(p->harvest_check_info, "is_harvest").asBool() ? 5 : 7;
+    decideStep([this] {
+        Player::PlayerParam* p = param();
+        loadStep = p && engine::valueOf(p->harvest_check_info, "is_harvest").asBool() ? 5 : 7;
+    });
 }
 
 void WorldLoadScene::getHarvestResult() {
-    api()->serverApi_GetHarvestHistory();
     loadStep = 6;
+    sendStep(&ServerApiCalls::serverApi_GetHarvestHistory);
 }
 
 void WorldLoadScene::callbackHarvestResult() {
-    if (!takeResult()) return;
-    // The history's reply may bring a fresh check; the world map still has a result to show.
-    if (Player::PlayerParam* p = param()) p->harvest_check_info["is_harvest"] = true;
-    loadStep = 7;
+    decideStep([this] {
+        // The history's reply may bring a fresh check; the world map still has a result to show.
+        if (Player::PlayerParam* p = param()) p->harvest_check_info["is_harvest"] = true;
+        loadStep = 7;
+    });
 }
 
 void WorldLoadScene::getWorldMapData() {
@@ -210,7 +269,8 @@ void WorldLoadScene::nextScene(float) {
         loadStep = 7;
         return;
     }
-    if (!takeResult()) return;
+    if (client->isWorking() || !client->isResultReady) return;
+    players()->serverDataUpdate();
     PlayerManager* manager = players();
     manager->updateUserAnimalData();
     manager->updateUserPlantData();

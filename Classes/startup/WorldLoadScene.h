@@ -3,9 +3,14 @@
 // a fixed order of server commands (the login bonuses on the day's first login, the harvest check and,
 // when a harvest is pending, its history, then one batch of seven world-data commands) and then gives way
 // to the world map. Owned by its scene; main thread only.
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "engine/base/VariantMap.h"
 #include "ui/WorldSceneLayer.h"
+
+class ServerApiCalls;
 
 namespace engine {
 class Scene;
@@ -44,16 +49,31 @@ public:
     int getLoadStep() const { return loadStep; }
 
 private:
+    enum class Outcome { Waiting, Answered, Failed };
+
     void firstStep();
-    // After an alert over a waiting step (1, 2, 4 or 6): the step's command is given up and the load goes on
-    // to the step after it, as with an empty reply. False for a step that waits for nothing.
+    // Sends a step's command, noting the failures counted so far so that the step learns its own outcome.
+    void sendStep(bool (ServerApiCalls::*command)());
+    // Once the client is idle: Answered when the step's own reply came (what came is merged into the
+    // player record), Failed when it did not and a command failed since the step's was sent or an alert
+    // stood over the step; Answered too for a reply without the step's member when nothing failed.
+    Outcome stepOutcome();
+    // The reply member that tells the current waiting step's own reply has come; nullptr for other steps.
+    const char* stepReplyKey() const;
+    // Takes what the client has merged while a step waits, so no error watch can clear it.
+    void holdReply();
+    bool decideStep(const std::function<void()>& then);
+    // After a failed waiting step (1, 2, 4 or 6): the step's command is given up and the load goes on to the
+    // step after it, as with an empty reply. False for a step that waits for nothing.
     bool goOnWithout();
-    // The client is idle and has a result: it is merged into the player record.
-    static bool takeResult();
 
     int loadStep = 0;
     // An error of the world batch was seen (the error watch may have reset what it saw).
     bool isBatchFailed = false;
-    // An alert stood over a waiting step before the world batch.
-    bool isStepFailed = false;
+    // An alert stood over the current waiting step.
+    bool isStepAlerted = false;
+    uint32_t stepFailuresBefore = 0;
+    // Replies taken while the current step waits, merged into the record once the client is idle.
+    engine::VariantMap heldReply;
+    bool hasHeldReply = false;
 };

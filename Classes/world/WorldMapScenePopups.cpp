@@ -107,7 +107,10 @@ void WorldMapScene::initWorldPopUp() {
     popupQueue[kLoginSlot] = p && p->isLoginBonus;
     popupQueue[kContinueSlot] = p && p->isLoginBonusPopup;
     popupQueue[kNextSlot] = p && p->isLoginBonus;
-    popupQueue[kHarvestSlot] = p && valueOf(p->user_info, "is_harvest").asBool();
+    // Waiting fruit shows a result only once the world load has fetched its history (the check record):
+    // after a refused check or history there is no gold to show, and the harvest icon offers the fruit.
+    popupQueue[kHarvestSlot] = p && valueOf(p->user_info, "is_harvest").asBool() &&
+                               valueOf(p->harvest_check_info, "is_harvest").asBool();
     popupQueue[kReserveSlot] = checkPreorderPrivilege();
     nextWorldPopUp();
 }

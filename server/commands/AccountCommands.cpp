@@ -1,6 +1,7 @@
 // Accounts, login, profile, settings, master data and tutorial commands.
 #include <algorithm>
 
+#include "Util/VisibleText.h"
 #include "server/GameRules.h"
 #include "server/ResultCode.h"
 #include "server/Secrets.h"
@@ -58,46 +59,9 @@ size_t codePoints(std::string_view text) {
     return count;
 }
 
-// Code points that show nothing (blanks, controls, zero-width, direction and filler marks), as the
-// game's name popup counts them.
-bool invisible(uint32_t cp) {
-    static constexpr std::pair<uint32_t, uint32_t> kRanges[] = {
-        {0x0000, 0x0020}, {0x007F, 0x00A0},   {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
-        {0x115F, 0x1160}, {0x1680, 0x1680},   {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
-        {0x205F, 0x206F}, {0x3000, 0x3000},   {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
-        {0xFFA0, 0xFFA0}, {0xE0000, 0xE007F},
-    };
-    for (const auto& [first, last] : kRanges) {
-        if (cp >= first && cp <= last) return true;
-    }
-    return false;
-}
-
-// A name that shows at least one character; text that is not UTF-8 is no name.
-bool hasVisibleCharacter(std::string_view name) {
-    for (size_t at = 0; at < name.size();) {
-        const auto lead = static_cast<unsigned char>(name[at]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x6  ? 2
-                              : (lead >> 4) == 0xE  ? 3
-                              : (lead >> 3) == 0x1E ? 4
-                                                    : 0;
-        if (length == 0 || at + length > name.size()) return false;
-        uint32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(name[at + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        if (!invisible(cp)) return true;
-        at += length;
-    }
-    return false;
-}
-
 // What a rename may store: a visible name holding none of the forbidden words the word check masks.
 bool acceptableName(const CommandContext& c, const std::string& name) {
-    if (!hasVisibleCharacter(name)) return false;
+    if (!visibletext::hasVisibleCharacter(name)) return false;
     for (const std::string& ng : c.options.ngWords) {
         if (!ng.empty() && name.find(ng) != std::string::npos) return false;
     }
@@ -137,12 +101,17 @@ int createUser(CommandContext& c) {
     if ((c.data.has("year") && !c.data.getInt("year", year, 1900, 2100)) ||
         (c.data.has("month") && !c.data.getInt("month", month, 1, 12)))
         return kBadField;
+    // Names that show nothing are refused, as a rename refuses them.
+    if (!visibletext::hasVisibleCharacter(name) || !visibletext::hasVisibleCharacter(giantName))
+        return kNotPossible;
     if (findByCredential(c, credential) != nullptr) return kNotPossible;
 
     Account* created = c.store.create();
     if (created == nullptr) return kNotPossible;
     Account& account = *created;
     GameRules::initAccount(account, c.master);
+    // A new account's spending starts in this month: no stamp would count as a past month's.
+    account.moneyMonth = GameRules::monthOf(c.now);
     account.name = name;
     account.giantName = giantName;
     account.gender = gender;

@@ -111,8 +111,11 @@ int useItem(CommandContext& c) {
     Account& a = *c.account;
     if (a.itemCount(itemId) < 1) return kNotPossible;
     a.items[itemId] -= 1;
-    // A stamina or mana drink pays for the one refill SendStaminaResult then takes.
-    if (GameRules::isRefillItem(c.master, itemId)) a.paidRefills = GameRules::addClamped(a.paidRefills, 1);
+    // A stamina or mana drink pays for one refill of its own kind, which SendStaminaResult then takes.
+    const int kind = GameRules::refillKindOf(c.master, itemId);
+    if (kind == GameRules::kStaminaRecovery)
+        a.paidStaminaDrinks = GameRules::addClamped(a.paidStaminaDrinks, 1);
+    if (kind == GameRules::kWorldManaRecovery) a.paidManaDrinks = GameRules::addClamped(a.paidManaDrinks, 1);
     return kOk;
 }
 

@@ -223,11 +223,13 @@ int getQuestResult(CommandContext& c) {
     if (r.stage >= GameRules::stageCount(c.master) || r.floor >= GameRules::floorCount(c.master, r.stage))
         return kNotPossible;
     Account& a = *c.account;
-    // A run is paid once, and only after its start; the tutorial's first run (stage 0) is played without
-    // one and is paid once per account.
-    const bool tutorialRun = r.stage == kTutorialStage && a.tutorialRunTaken == 0;
-    if (!isStartedQuest(a, false) && !tutorialRun) return kQuestEnded;
-    if (!isStartedQuest(a, false)) a.tutorialRunTaken = 1;
+    // A run is paid once, and only after its start, for the stage and floor that were started; the
+    // tutorial's first run (stage 0) is played without one and is paid once per account.
+    const bool started = isStartedQuest(a, false);
+    const bool asStarted = started && r.stage == a.questStage && r.floor == a.questFloor;
+    const bool tutorialRun = !started && r.stage == kTutorialStage && a.tutorialRunTaken == 0;
+    if (!asStarted && !tutorialRun) return kQuestEnded;
+    if (tutorialRun) a.tutorialRunTaken = 1;
     // A clear beyond the furthest one moves the progress on (stage first, then floor).
     if (r.stage > a.clearStage || (r.stage == a.clearStage && r.floor > a.clearFloor)) {
         a.clearStage = r.stage;
@@ -286,9 +288,9 @@ int getBonusItem(CommandContext& c) {
 
 // Recovery 1 refills stamina and recovery 3 the world's mana (the recovery table's kinds); the reply's
 // "user_info" shows the gauge at its limit, as the client has already written it locally. A refill is
-// given only against a payment the server accepted for it and has not yet taken (UseStone for a recovery,
-// UseItem of a stamina or mana drink), so the client sends it once that payment has been answered; a
-// refused refill leaves the payment standing for a retry of the refill alone.
+// given only against a payment the server accepted for it and has not yet taken: a drink of its own kind
+// (UseItem), else diamonds (UseStone for a recovery, which names no kind). The client sends it once that
+// payment has been answered; a refused refill leaves the payment standing for a retry of the refill alone.
 int sendStaminaResult(CommandContext& c) {
     int recovery = 0;
     int type = 0;
@@ -297,8 +299,10 @@ int sendStaminaResult(CommandContext& c) {
     if (recovery != GameRules::kStaminaRecovery && recovery != GameRules::kWorldManaRecovery)
         return kNotPossible;
     Account& a = *c.account;
-    if (a.paidRefills < 1) return kNotPossible;
-    --a.paidRefills;
+    int& drinks = recovery == GameRules::kStaminaRecovery ? a.paidStaminaDrinks : a.paidManaDrinks;
+    int& payment = drinks > 0 ? drinks : a.paidRefills;
+    if (payment < 1) return kNotPossible;
+    --payment;
     if (recovery == GameRules::kStaminaRecovery)
         a.stamina = std::max(a.stamina, a.maxStamina);
     else
@@ -306,15 +310,17 @@ int sendStaminaResult(CommandContext& c) {
     return kOk;
 }
 
-// The price is the master data's for a stamina refill, whatever the client offers: an offer of another
-// price is refused, so the player is never charged what the offer did not say.
+// The price and the amount are the master data's stamina refill (its diamonds and the stamina its
+// recovery restores), whatever the client offers: an offer of another price or amount is refused
+// uncharged, so the player is never charged what the offer did not say nor given what was not paid for.
 int extensionStamina(CommandContext& c) {
     int add = 0;
     int stones = 0;
     if (!c.data.getInts({{"add_stamina_num", &add, 1, 1000}, {"use_stone_num", &stones, 0, 100000}}))
         return kBadField;
     const int price = GameRules::staminaRefillStones(c.master);
-    if (price < 0 || stones != price) return kNotPossible;
+    const int amount = GameRules::staminaRefillAmount(c.master);
+    if (price < 0 || amount < 1 || stones != price || add != amount) return kNotPossible;
     Account& a = *c.account;
     if (a.stones() < price) return kDiamondShort;
     GameRules::payStones(a, price);

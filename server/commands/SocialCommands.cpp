@@ -11,7 +11,6 @@ namespace loopback::commands {
 namespace {
 
 constexpr int kMaxRandomUsers = 50;
-constexpr int kTotalBonusEvery = 5;
 constexpr int kTotalBonusGems = 5;
 
 struct Bonus {
@@ -301,16 +300,22 @@ int getLoginBonus(CommandContext& c) {
     return kOk;
 }
 
+// Pays every total bonus reached and not yet paid, one row each (oldest first): one missed when its
+// exchange failed is paid at a later login, and none twice.
 int getTotalLoginBonus(CommandContext& c) {
+    constexpr int kTotalBonusEvery = GameRules::kTotalBonusEvery;
     Account& a = *c.account;
-    const int today = GameRules::dayOf(c.now);
     const Bonus milestone{0, kTotalBonusGems, 0};
     json::Value given = json::array();
-    if (a.loginDays > 0 && a.loginDays % kTotalBonusEvery == 0 && a.lastTotalBonusDay != today) {
-        a.lastTotalBonusDay = today;
+    const int reached = a.loginDays - a.loginDays % kTotalBonusEvery;
+    const int paid = GameRules::totalBonusPaidUpTo(a);
+    for (int day = paid - paid % kTotalBonusEvery + kTotalBonusEvery; day <= reached;
+         day += kTotalBonusEvery) {
         pay(a, milestone);
-        given.PushBack(bonusRow(c, a.loginDays, milestone), c.alloc());
+        given.PushBack(bonusRow(c, day, milestone), c.alloc());
     }
+    if (!given.Empty()) a.lastTotalBonusDay = GameRules::dayOf(c.now);
+    a.totalBonusLoginDays = std::max(paid, reached);
     json::Value next = json::array();
     next.PushBack(bonusRow(c, (a.loginDays / kTotalBonusEvery + 1) * kTotalBonusEvery, milestone), c.alloc());
     putBonusRows(c, std::move(given), std::move(next));

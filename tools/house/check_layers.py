@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails on a quoted #include that goes against the layers, naming the file and line.
 
-engine -> platform -> game (Classes) -> host; server apart (it shares only the wire codec). Inside the
+engine -> platform -> game (Classes) -> host; server apart (it shares only the wire codec and the name rule). Inside the
 game, the common services (frame and utilities, server client, data model, animation, screen framework,
 platform sessions) never include a scene subsystem; only the composition roots see every scene.
 Usage: check_layers.py [SOURCE_ROOT]
@@ -19,6 +19,8 @@ SCENES = ["Classes/dungeon", "Classes/world", "Classes/startup", "Classes/social
 # The scene table and the launch sequence build every scene by design.
 COMPOSITION_ROOTS = ["Classes/Util/SceneManager.cpp", "Classes/Util/GameApplication.cpp"]
 WIRE_CODEC = ["Classes/net/BodyCipher.h", "Classes/net/GZipCodec.h"]
+# The rule for texts that show nothing, which the server applies to names as the game does.
+SHARED_WITH_SERVER = WIRE_CODEC + ["Classes/Util/VisibleText.h"]
 
 # Source layer -> the layers it may include (a layer is a folder prefix; the longest prefix names it).
 RULES = {
@@ -27,7 +29,7 @@ RULES = {
     **{s: ["engine", "platform"] + SERVICES for s in SERVICES},
     **{s: ["engine", "platform"] + SERVICES + SCENES for s in SCENES},
     "host": ["engine", "platform", "Classes", "host"],
-    "server": ["server"] + WIRE_CODEC,
+    "server": ["server"] + SHARED_WITH_SERVER,
 }
 CHECKED = ["engine", "platform", "Classes", "host", "server"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

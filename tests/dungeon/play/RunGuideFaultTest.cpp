@@ -202,6 +202,11 @@ TEST_P(RunGuideFaultTest, AStageClearGuidesFailedReportKeepsTheWinAndLeadsOn) {
     dungeontest::ReadWaitGuard wait(kind);
     StageManager::getInstance()->selectStage = 1;
     StageManager::getInstance()->selectFloor = 0;
+    // The server's quest is the floor played: a result is paid only for the stage and floor started.
+    account([](loopback::Account& a) {
+        a.questStage = 1;
+        a.questFloor = 0;
+    });
     TutorialManager::getInstance()->setStep(9);
     TutorialManager::getInstance()->setIsFirstAction(TutorialManager::kStageClearGuide, false);
     enter(goalFloor(), 3, 0, 20);

@@ -300,7 +300,7 @@ TEST_F(CommandCatalogueTest, EveryCommandCarriesTheMembersItsReadersRead) {
         {"BuyItem", R"({"shop_id":12,"buy_count":1})"},
         {"UseItem", R"({"user_item_id":12})"},
         {"SendStaminaResult", R"({"recovery":1,"type":0})"},
-        {"ExtensionStamina", R"({"add_stamina_num":5,"use_stone_num":1})"},
+        {"ExtensionStamina", R"({"add_stamina_num":50,"use_stone_num":1})"},
         {"GetEvent", ""},
         {"GetAndCheckBingo", R"({"event_id":1})"},
         {"ResetBingo", R"({"event_id":1,"lv":0})"},

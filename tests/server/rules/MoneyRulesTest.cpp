@@ -1,13 +1,17 @@
 // The server's side of the money rule over loopback HTTP, on the test master data: a run is paid once and
-// only after its start, a refill only against a payment accepted for it, the stamina extension at the
-// master data's price, the month's spending from the current month, and tutorial steps that only go on.
-// Every refusal leaves the account as it was.
+// only after its start, for the stage and floor started; a refill only against a payment accepted for its
+// kind; the stamina extension at the master data's price and amount; the month's spending from the
+// current month; and tutorial steps that only go on. Every refusal leaves the account as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/system/support/TemporaryFolder.h"
 #include "server/ResultCode.h"
 #include "server/support/WireClient.h"
 
@@ -16,8 +20,9 @@ namespace {
 
 constexpr const char* kStart = R"({"stage":1,"floor":0,"assistant_user_id":0,"pattern_no":0})";
 
-std::string runResult(int stage, int gold) {
-    return R"({"stage":)" + std::to_string(stage) + R"(,"floor":0,"exp":10,"gold":)" + std::to_string(gold) +
+std::string runResult(int stage, int gold, int floor = 0) {
+    return R"({"stage":)" + std::to_string(stage) + R"(,"floor":)" + std::to_string(floor) +
+           R"(,"exp":10,"gold":)" + std::to_string(gold) +
            R"(,"treasure_box":"","animal_capsule":"","plant_capsule":"","stb":0})";
 }
 constexpr const char* kGiveUp = R"({"stage":1,"floor":0,"exp":10,"gold":0})";
@@ -38,6 +43,40 @@ protected:
         });
     }
     int stones() { return user("free_stone") + user("payment_stone"); }
+
+    // The server again, on the test tables with a mana drink (item 14, a recovery of the world-mana kind)
+    // added, and a new account on it.
+    void restartWithAManaDrink() {
+        const std::filesystem::path master = std::filesystem::path(tables_.path()) / "master";
+        std::filesystem::copy(std::filesystem::path(testMasterAssets()) / "master", master);
+        rapidjson::Document items;
+        {
+            std::ifstream in(master / "item.json");
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            items.Parse(text.c_str());
+        }
+        ASSERT_TRUE(items.IsArray());
+        rapidjson::Value drink(rapidjson::kObjectType);
+        rapidjson::Value copy(items[0], items.GetAllocator());
+        for (auto& member : copy.GetObject())
+            drink.AddMember(member.name, member.value, items.GetAllocator());
+        drink["id"] = 14;
+        drink["type"] = 15;
+        drink["category_id"] = 3;
+        items.PushBack(drink, items.GetAllocator());
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        items.Accept(writer);
+        std::ofstream(master / "item.json", std::ios::trunc) << text.GetString();
+        LoopbackServerOptions options = testOptions();
+        options.assetsDir = tables_.path();
+        client_.reset();
+        server_.reset();
+        startServer(options);
+        ASSERT_TRUE(client().createAccount("token-M").ok());
+    }
+
+    testsupport::TemporaryFolder tables_;
 };
 
 TEST_F(MoneyRulesTest, ARunIsPaidOnceAndOnlyAfterItsStart) {
@@ -73,6 +112,48 @@ TEST_F(MoneyRulesTest, ARunIsPaidOnceAndOnlyAfterItsStart) {
     }
 }
 
+// A result names the stage and floor it pays; only the started ones are paid, and a result for any other
+// opens nothing.
+TEST_F(MoneyRulesTest, ARunIsPaidOnlyForTheStageAndFloorStarted) {
+    struct Case {
+        const char* name;
+        int stage;
+        int floor;
+        int code;
+    };
+    const Case cases[] = {
+        {"a later stage and floor", 2, 1, kQuestEnded},
+        {"the started stage, another floor", 1, 2, kQuestEnded},
+        {"another stage, the started floor", 2, 0, kQuestEnded},
+        {"the tutorial's stage while a run is out", 0, 0, kQuestEnded},
+        {"the started stage and floor", 1, 0, kOk},
+    };
+    ASSERT_TRUE(client().call("StartQuest", kStart).ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int clearStage = -1;
+        int clearFloor = -1;
+        prepare([&](Account& a) {
+            clearStage = a.clearStage;
+            clearFloor = a.clearFloor;
+        });
+        const int coin = user("coin");
+        const WireReply reply = client().call("GetQuestResult", runResult(c.stage, 50, c.floor));
+        EXPECT_EQ(reply.resultCode, c.code) << reply.text;
+        EXPECT_EQ(user("coin"), coin + (c.code == kOk ? 50 : 0));
+        prepare([&](Account& a) {
+            if (c.code == kOk) {
+                EXPECT_EQ(a.clearStage, std::max(clearStage, c.stage));
+                EXPECT_EQ(a.questStage, Account::kNoQuest) << "the run is paid once";
+            } else {
+                EXPECT_EQ(a.clearStage, clearStage) << "a refused result opens nothing";
+                EXPECT_EQ(a.clearFloor, clearFloor);
+                EXPECT_EQ(a.questStage, 1) << "the started run is still out";
+            }
+        });
+    }
+}
+
 TEST_F(MoneyRulesTest, ABingoRunIsPaidOnlyAfterItsStart) {
     const std::string result =
         R"({"stage":1,"exp":0,"gold":30,"treasure_box":"","animal_capsule":"","plant_capsule":"","stb":0,)"
@@ -91,63 +172,90 @@ TEST_F(MoneyRulesTest, ABingoRunIsPaidOnlyAfterItsStart) {
     EXPECT_EQ(client().call("GetQuestResultBingo", result).resultCode, kQuestEnded);
 }
 
-// One refill per payment the server accepted for it; a refused payment pays for none.
-TEST_F(MoneyRulesTest, AStaminaRefillIsGivenOnlyAgainstAnAcceptedPayment) {
+// One refill per payment the server accepted for it, of the kind it was made for (a drink pays for its own
+// kind, diamonds for either); a refused payment pays for none.
+TEST_F(MoneyRulesTest, ARefillIsGivenOnlyAgainstAnAcceptedPaymentForItsKind) {
+    constexpr int kStaminaDrink = 12;
+    constexpr int kManaDrink = 14;
+    const std::string stoneRecovery = R"({"use_type":2})";
+    const std::string staminaDrink = R"({"user_item_id":12})";
+    const std::string manaDrink = R"({"user_item_id":14})";
+    const std::string manaRefill = R"({"recovery":3,"type":0})";
+    struct Refill {
+        std::string data;
+        int code;
+    };
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> payments;
-        int paymentCode;           // of the last payment
-        std::vector<int> refills;  // the codes of the refills sent after the payments
+        int paymentCode;              // of the last payment
+        std::vector<Refill> refills;  // sent after the payments
     };
+    const Refill stamina{kRefill, kOk};
+    const Refill noStamina{kRefill, kNotPossible};
+    const Refill mana{manaRefill, kOk};
+    const Refill noMana{manaRefill, kNotPossible};
+    restartWithAManaDrink();
     const Case cases[] = {
-        {"no payment", {}, kOk, {kNotPossible}},
-        {"a diamond", {{"UseStone", R"({"use_type":2})"}}, kOk, {kOk, kNotPossible}},
+        {"no payment", {}, kOk, {noStamina, noMana}},
+        {"a diamond", {{"UseStone", stoneRecovery}}, kOk, {stamina, noStamina}},
+        {"a diamond for mana", {{"UseStone", stoneRecovery}}, kOk, {mana, noStamina}},
         {"two diamonds, two refills",
-         {{"UseStone", R"({"use_type":2})"}, {"UseStone", R"({"use_type":2})"}},
+         {{"UseStone", stoneRecovery}, {"UseStone", stoneRecovery}},
          kOk,
-         {kOk, kOk, kNotPossible}},
-        {"a stamina drink", {{"UseItem", R"({"user_item_id":12})"}}, kOk, {kOk, kNotPossible}},
-        {"a boost is no stamina drink", {{"UseItem", R"({"user_item_id":2})"}}, kOk, {kNotPossible}},
-        {"a continue's diamonds", {{"UseStone", R"({"use_type":1})"}}, kOk, {kNotPossible}},
-        {"a refused diamond", {{"UseStone", R"({"use_type":2})"}}, kDiamondShort, {kNotPossible}},
-        {"a drink not held", {{"UseItem", R"({"user_item_id":12})"}}, kNotPossible, {kNotPossible}},
+         {stamina, mana, noStamina}},
+        {"a stamina drink", {{"UseItem", staminaDrink}}, kOk, {noMana, stamina, noStamina}},
+        {"a mana drink", {{"UseItem", manaDrink}}, kOk, {noStamina, mana, noMana}},
+        {"a drink of each kind",
+         {{"UseItem", manaDrink}, {"UseItem", staminaDrink}},
+         kOk,
+         {stamina, mana, noMana}},
+        {"a boost is no drink", {{"UseItem", R"({"user_item_id":2})"}}, kOk, {noStamina, noMana}},
+        {"a continue's diamonds", {{"UseStone", R"({"use_type":1})"}}, kOk, {noStamina, noMana}},
+        {"a refused diamond", {{"UseStone", stoneRecovery}}, kDiamondShort, {noStamina, noMana}},
+        {"a drink not held", {{"UseItem", manaDrink}}, kNotPossible, {noMana}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool refused = c.paymentCode != kOk;
         prepare([&](Account& a) {
-            a.paidRefills = 0;
+            a.paidRefills = a.paidStaminaDrinks = a.paidManaDrinks = 0;
             a.freeStone = refused ? 0 : 10;
             a.paymentStone = 0;
-            a.items[12] = refused ? 0 : 3;
+            a.items[kStaminaDrink] = a.items[kManaDrink] = refused ? 0 : 3;
             a.items[2] = 3;
-            a.stamina = 0;
         });
         int code = kOk;
         for (const auto& [command, data] : c.payments) code = client().call(command, data).resultCode;
         EXPECT_EQ(code, c.paymentCode);
         for (size_t n = 0; n < c.refills.size(); ++n) {
-            SCOPED_TRACE(n);
-            prepare([](Account& a) { a.stamina = 0; });
-            EXPECT_EQ(client().call("SendStaminaResult", kRefill).resultCode, c.refills[n]);
-            EXPECT_EQ(user("stamina"), c.refills[n] == kOk ? user("max_stamina") : 0);
+            SCOPED_TRACE(c.refills[n].data);
+            const bool forMana = c.refills[n].data == manaRefill;
+            prepare([](Account& a) { a.stamina = a.mana = 0; });
+            EXPECT_EQ(client().call("SendStaminaResult", c.refills[n].data).resultCode, c.refills[n].code);
+            const bool given = c.refills[n].code == kOk;
+            EXPECT_EQ(user("stamina"), given && !forMana ? user("max_stamina") : 0);
+            EXPECT_EQ(user("mana"), given && forMana ? user("max_mana") : 0);
         }
     }
 }
 
-TEST_F(MoneyRulesTest, TheStaminaExtensionCostsTheMasterDatasPriceWhateverTheClientOffers) {
-    // The test tables price a stamina refill at one diamond.
+TEST_F(MoneyRulesTest, TheStaminaExtensionIsTheMasterDatasPriceAndAmountWhateverTheClientOffers) {
+    // The test tables' stamina refill: one diamond for 50 stamina.
     struct Case {
         const char* name;
+        int amount;
         int offered;
         int held;
         int code;
     };
     const Case cases[] = {
-        {"the price", 1, 5, kOk},
-        {"a lower offer", 0, 5, kNotPossible},
-        {"a higher offer", 4, 5, kNotPossible},
-        {"the price, not held", 1, 0, kDiamondShort},
+        {"the price and amount", 50, 1, 5, kOk},
+        {"a lower offer", 50, 0, 5, kNotPossible},
+        {"a higher offer", 50, 4, 5, kNotPossible},
+        {"a larger amount", 1000, 1, 5, kNotPossible},
+        {"a smaller amount", 5, 1, 5, kNotPossible},
+        {"the price and amount, not held", 50, 1, 0, kDiamondShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,11 +264,12 @@ TEST_F(MoneyRulesTest, TheStaminaExtensionCostsTheMasterDatasPriceWhateverTheCli
             a.paymentStone = 0;
         });
         const int limit = user("max_stamina");
-        const WireReply reply = client().call(
-            "ExtensionStamina", R"({"add_stamina_num":5,"use_stone_num":)" + std::to_string(c.offered) + "}");
+        const WireReply reply =
+            client().call("ExtensionStamina", R"({"add_stamina_num":)" + std::to_string(c.amount) +
+                                                  R"(,"use_stone_num":)" + std::to_string(c.offered) + "}");
         EXPECT_EQ(reply.resultCode, c.code) << reply.text;
         EXPECT_EQ(stones(), c.held - (c.code == kOk ? 1 : 0));
-        EXPECT_EQ(user("max_stamina"), limit + (c.code == kOk ? 5 : 0));
+        EXPECT_EQ(user("max_stamina"), limit + (c.code == kOk ? 50 : 0));
     }
 }
 
@@ -180,14 +289,15 @@ TEST_F(MoneyRulesTest, TheMonthsSpendingStartsAgainInANewMonth) {
     ASSERT_TRUE(april.ok());
     EXPECT_EQ(april.intAt("user_info", "now_money"), 120);
 
-    // An account kept before months were counted keeps what it shows, from this month on.
+    // An account kept before months were stamped counts as one of a past month: what it holds is not
+    // this month's spending.
     prepare([](Account& a) {
         a.moneyMonth = 0;
         a.nowMoney = 600;
     });
-    EXPECT_EQ(user("now_money"), 600);
-    server().setFixedTime(kApril1 + 40 * 86400);
     EXPECT_EQ(user("now_money"), 0);
+    ASSERT_TRUE(buy("r-april-2").ok());
+    EXPECT_EQ(user("now_money"), 120);
 }
 
 TEST_F(MoneyRulesTest, TheStoredTutorialStepNeverGoesBack) {

@@ -7,6 +7,7 @@
 
 #include "server/ResultCode.h"
 #include "social/support/SocialTestSupport.h"
+#include "support/NameCases.h"
 
 namespace socialtest {
 namespace {
@@ -90,6 +91,25 @@ TEST_F(InputProfileLayerTest, TheFirstRunDecideIsOfferedOnlyForACleanNameAndAVal
         EXPECT_EQ(coverShown(popup), !c.available) << "the cover shows while decide is unavailable";
         popup->closePopUp();
         ASSERT_TRUE(waitUntil([&] { return popup->getParent() == nullptr; }));
+    }
+}
+
+// The same names the server is tested with: blanks of every kind alone keep decide unavailable in both
+// variants, real names in any script make it available.
+TEST_F(InputProfileLayerTest, DecideIsOfferedOnlyForANameThatShowsSomething) {
+    for (const testsupport::NameCase& c : testsupport::nameCases()) {
+        SCOPED_TRACE(c.what);
+        for (const bool firstRun : {true, false}) {
+            SCOPED_TRACE(firstRun ? "first run" : "name edit");
+            InputProfileLayer* popup = firstRun ? tutorialPopup() : editPopup("");
+            engine::RefPtr<InputProfileLayer> keep(popup);
+            fill(popup, c.name, firstRun ? "2000" : "", firstRun ? "5" : "");
+            EXPECT_EQ(popup->getInputName(), c.name) << "the box holds what was typed";
+            EXPECT_EQ(popup->isDecideAvailable(), c.shows);
+            EXPECT_EQ(coverShown(popup), !c.shows);
+            popup->closePopUp();
+            ASSERT_TRUE(waitUntil([&] { return popup->getParent() == nullptr; }));
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The world map scene through the driver against the loopback server: entering at the last played town,
 // scrolling, the popup queue, the harvest, the advertisement offer, the town and guardian commands, the
 // icon bar and a visit.
+#include <functional>
+
 #include "Util/CustomMenu.h"
 #include "anime/AnimeSprite.h"
 #include "dungeon/avatar/CharacterManager.h"
@@ -113,6 +115,35 @@ protected:
         int n = 0;
         for (const std::string& c : commands()) n += c == command;
         return n;
+    }
+    // Whether a text shows on screen: a node showing it with every node above it visible.
+    bool showsText(const std::string& text) const {
+        bool found = false;
+        const std::function<void(const engine::Node*)> visit = [&](const engine::Node* node) {
+            if (found || !node->isVisible()) return;
+            if (engine::testing::Driver::textOf(node).find(text) != std::string::npos) found = true;
+            for (const engine::Node* child : node->getChildren()) visit(child);
+        };
+        visit(current());
+        return found;
+    }
+    // From the world loading scene, past the one alert it shows, to the world map; `atStart` runs once the
+    // loading scene is in place, before its first frame.
+    WorldMapScene* loadPastAnAlert(const std::function<void()>& atStart = nullptr) {
+        putLayer<WorldLoadScene>(24);
+        changeScene(24, 0);
+        if (atStart) atStart();
+        EXPECT_TRUE(waitUntil([] {
+            auto* load = currentAs<WorldLoadScene>();
+            return load != nullptr && load->getIsAlertShown();
+        }));
+        DialogLayer* alert = driver().findFirst<DialogLayer>(current());
+        EXPECT_NE(alert, nullptr);
+        if (alert == nullptr) return nullptr;
+        driver().step(30);
+        tapButton(alert->getButtons().at(0));
+        EXPECT_TRUE(waitUntil([] { return currentId() == WorldMapScene::kSceneId; }));
+        return currentAs<WorldMapScene>();
     }
     // Slides a finger from x0 to x1 on open ground (below the towers' tap targets), holds it there for
     // `frames`, and lets go.
@@ -252,6 +283,55 @@ TEST_F(WorldMapSceneTest, AContinuedLoginBonusFromTheServerShowsItsOwnPopupAndNo
     driver().step(90);
     EXPECT_EQ(popup<LoginBonusLayer>(), nullptr) << "no today or next bonus follows without a total bonus";
     EXPECT_EQ(map->getCurrentPopupSlot(), WorldMapScene::kNoSlot);
+}
+
+// The tutorial's closing step report is refused while the day's login bonus is fetched: the bonus the
+// server paid still shows once the refusal's alert has gone.
+TEST_F(WorldMapSceneTest, TheLoginBonusShowsAfterAnotherCommandsAlert) {
+    PlayerManager::getInstance()->isNotificationClosed = true;
+    account([](loopback::Account& a) {
+        a.lastBonusDay = -1;
+        a.loginDays = 0;
+    });
+    setInfo({{"first_login", true}});
+    fault("SendTutorial:result=35,times=1");
+    // The step report goes out first, so the bonus's command waits behind it.
+    WorldMapScene* map =
+        loadPastAnAlert([] { EXPECT_TRUE(ServerApiCalls::getInstance()->serverApi_UpdateTutorial(20)); });
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(waitUntil([this] { return popup<LoginBonusLayer>() != nullptr; }))
+        << "the daily bonus the server paid is shown";
+    EXPECT_TRUE(showsText("500コンティニューの実"));
+    EXPECT_FALSE(driver().hasLogLine("-- WorldLoadScene: login bonus failed, going on --"));
+    int loginDays = 0;
+    account([&loginDays](loopback::Account& a) { loginDays = a.loginDays; });
+    EXPECT_EQ(loginDays, 1);
+}
+
+// A harvest the world loading could not fetch (its check or its history refused) shows no harvest result:
+// the map opens on the world with the popup queue going on, and the harvest icon offers the fruit.
+TEST_F(WorldMapSceneTest, NoHarvestResultShowsAfterARefusedHarvestStep) {
+    for (const char* refused : {"CheckHarvest", "GetHarvestHistory"}) {
+        SCOPED_TRACE(refused);
+        givePlantWithFruit();
+        record().harvest_check_info.clear();
+        PlayerManager::getInstance()->isNotificationClosed = true;
+        setInfo({{"first_login", false}});
+        fault(std::string(refused) + ":result=35,times=1");
+        server_->clearRequests();
+        WorldMapScene* map = loadPastAnAlert();
+        ASSERT_NE(map, nullptr);
+        driver().step(60);
+        EXPECT_EQ(map->getHarvestPopUp(), nullptr);
+        EXPECT_FALSE(showsText("ゴールドをゲットしました！")) << "no result of a harvest never fetched";
+        EXPECT_EQ(map->getCurrentPopupSlot(), WorldMapScene::kNoSlot) << "the queue is not held";
+        // The fruit still waits: the icon bar offers it.
+        ASSERT_TRUE(waitUntil([map] { return map->getIsHarvestReady(); }));
+        EXPECT_EQ(map->getIconIds(),
+                  (std::vector<int>{WorldMapScene::kPresentIcon, WorldMapScene::kHarvestIcon}));
+        EXPECT_FALSE(showsText("ゴールドをゲットしました！"));
+        server_->clearFaults();
+    }
 }
 
 TEST_F(WorldMapSceneTest, AnOverflowTradePopupHoldsTheRestOfTheQueue) {
