@@ -3,7 +3,8 @@
 // after its open pose, printed for a person to read: one line per node (kind, name, rectangle in screen
 // points, visibility, touch), indented by depth, then one line per widget slot (kind, index, row, path
 // and the node it holds, or "unresolved"), then what the screen check (engine/testing/ScreenCheck.h) finds;
-// with a picture path, the screen drawn there as a PNG. Main thread only; needs the director with no view yet.
+// with a picture path, the screen drawn there as a PNG. Main thread only; needs the director with no view
+// yet.
 #include <ostream>
 #include <string>
 
