@@ -481,3 +481,29 @@ TEST_F(RendererTest, ABoardShowsEachChipCutFromItsTilesetUnderItsFogLevel) {
         },
         2);
 }
+
+// The draw phase orders by global z before the tree: a node raised above a later sibling's subtree (a
+// guide layer) covers it, and one lowered (the floor's chips) lies under what the tree draws after it.
+TEST_F(RendererTest, GlobalZOrdersTheDrawingBeforeTheTreeDoes) {
+    struct Case {
+        float firstZ, secondZ;
+        Color4B shown;
+    };
+    const Case cases[] = {{0.0f, 0.0f, kGreen}, {1.0f, 0.0f, kRed}, {0.0f, -1.0f, kRed}, {-1.0f, 0.0f, kGreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstZ) + " " + std::to_string(c.secondZ));
+        scene_->removeAllChildren();
+        auto* first = engine::LayerColor::create(kRed, 10.0f, 10.0f);
+        auto* holder = engine::Node::create();
+        auto* second = engine::LayerColor::create(kGreen, 10.0f, 10.0f);
+        first->setGlobalZOrder(c.firstZ);
+        second->setGlobalZOrder(c.secondZ);
+        scene_->addChild(first);
+        scene_->addChild(holder);
+        holder->addChild(second);
+        const Image image = render();
+        expectPixels(image, [&](int x, int y) {
+            return std::optional(x < 10 && y >= kHeight - 10 ? c.shown : kBlack);
+        });
+    }
+}
