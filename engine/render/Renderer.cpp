@@ -7,6 +7,7 @@
 #include <cstring>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/anim/Player.h"
 #include "engine/base/TextMetrics.h"
@@ -209,6 +210,27 @@ public:
         cairo_matrix_t parent;
         cairo_matrix_multiply(&parent, &parentToWorldM, &worldToDevice_);
         visit(node, parent);
+        // As the draw phase orders its commands: by global z, visit order among equals.
+        std::stable_sort(commands_.begin(), commands_.end(), [](const Command& a, const Command& b) {
+            return a.node->getGlobalZOrder() < b.node->getGlobalZOrder();
+        });
+        for (const Command& command : commands_) {
+            const bool clipped = !command.clips.empty();
+            if (clipped) {
+                cairo_save(cr_);
+                for (const ClipRegion& region : command.clips) {
+                    cairo_set_matrix(cr_, &region.m);
+                    cairo_new_path(cr_);
+                    cairo_rectangle(cr_, region.rect.origin.x, region.rect.origin.y, region.rect.size.width,
+                                    region.rect.size.height);
+                    cairo_clip(cr_);
+                }
+            }
+            clip_ = command.clipBox;
+            draw(command.node, command.kind, command.m);
+            if (clipped) cairo_restore(cr_);
+        }
+        commands_.clear();
     }
 
     Image image() {
@@ -278,20 +300,16 @@ private:
         const std::vector<Node*>& children = node->getChildren();
         size_t i = 0;
         for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], m);
-        draw(node, kind, m);
+        commands_.push_back(Command{node, kind, m, clips_, clip_});
         for (; i < children.size(); ++i) visit(children[i], m);
         if (clipping) {
-            cairo_restore(cr_);
+            clips_.pop_back();
             clip_ = savedClip;
         }
     }
 
     void pushClip(const cairo_matrix_t& m, const Rect& region) {
-        cairo_save(cr_);
-        cairo_set_matrix(cr_, &m);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, region.origin.x, region.origin.y, region.size.width, region.size.height);
-        cairo_clip(cr_);
+        clips_.push_back(ClipRegion{m, region});
         clip_ = intersect(clip_, deviceBox(m, region));
     }
 
@@ -915,6 +933,21 @@ private:
     // The current clip's box in picture pixels (for the drawn bounds).
     Rect clip_;
     std::unordered_map<const Node*, SpriteFrame*> partFrames_;
+    // A clipper's region, in its node space, over what its subtree draws.
+    struct ClipRegion {
+        cairo_matrix_t m;
+        Rect rect;
+    };
+    // A node to draw, with the clips over it; drawn once the walk is done, in global z order.
+    struct Command {
+        const Node* node;
+        Kind kind;
+        cairo_matrix_t m;
+        std::vector<ClipRegion> clips;
+        Rect clipBox;
+    };
+    std::vector<ClipRegion> clips_;
+    std::vector<Command> commands_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/base/TextMetrics.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/ClippingRectangleNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -414,3 +415,95 @@ TEST_F(RendererTest, BitmapFontLabelsDrawTheirCharactersFromTheFontsPage) {
 }
 
 }  // namespace
+
+// A dungeon board as the floor builds it: chips are sprites cut from the tileset picture, each under a fog
+// cell (a draw node filled black at the cell's fog level) drawn after it. A lit cell shows its chip, a
+// dimmed one a quarter of it, a hidden one black; a see-through chip (the fixture's art) shows what lies
+// under it.
+TEST_F(RendererTest, ABoardShowsEachChipCutFromItsTilesetUnderItsFogLevel) {
+    // The tileset: a red tile, then a green one, 4 x 4 pixels each.
+    Image tileset;
+    tileset.width = 8;
+    tileset.height = 4;
+    for (int i = 0; i < 32; ++i) {
+        const Color4B c = i % 8 < 4 ? kRed : kGreen;
+        tileset.rgba.insert(tileset.rgba.end(), {c.r, c.g, c.b, c.a});
+    }
+    const std::string tilesetPath = (folder_ / "tiles.png").string();
+    ASSERT_TRUE(tileset.writePng(tilesetPath));
+    Image clear;
+    clear.width = clear.height = 4;
+    clear.rgba.assign(64, 0);
+    const std::string clearPath = (folder_ / "clear.png").string();
+    ASSERT_TRUE(clear.writePng(clearPath));
+    engine::Texture2D* tiles = engine::TextureCache::getInstance()->addImage(tilesetPath);
+    engine::Texture2D* seeThrough = engine::TextureCache::getInstance()->addImage(clearPath);
+    ASSERT_TRUE(tiles && seeThrough);
+
+    struct Cell {
+        engine::Texture2D* texture;
+        float fog;  // the fog's fill alpha
+        Color4B shown;
+    };
+    const Cell cells[] = {
+        {tiles, 0.0f, kGreen},
+        {tiles, 0.75f, Color4B{0, 64, 0, 255}},
+        {tiles, 1.0f, kBlack},
+        {seeThrough, 0.0f, kBlack},
+    };
+    engine::Node* board = engine::Node::create();
+    scene_->addChild(board);
+    for (int k = 0; k < 4; ++k) {
+        // The green tile, 4 x 4 pixels scaled to a 16 x 16 cell at x 10 + 20k, world y 32..48.
+        const float tileX = cells[k].texture == tiles ? 4.0f : 0.0f;
+        engine::Sprite* chip = engine::Sprite::createWithTexture(cells[k].texture, {tileX, 0.0f, 4.0f, 4.0f});
+        ASSERT_NE(chip, nullptr);
+        chip->setScale(4.0f);
+        chip->setPosition(18.0f + 20.0f * k, 40.0f);
+        board->addChild(chip, -1800);
+        chip->setGlobalZOrder(-1800.0f);
+        engine::DrawNode* fog = engine::DrawNode::create();
+        fog->setPosition(10.0f + 20.0f * k, 32.0f);
+        const engine::Vec2 square[4] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+        fog->drawPolygon(square, 4, engine::Color4F(0, 0, 0, cells[k].fog), 0.0f, engine::Color4F(0, 0, 0, 1));
+        board->addChild(fog, -1700);
+        fog->setGlobalZOrder(-1700.0f);
+    }
+    const Image image = render();
+    // Picture rows 32..48 hold the cells; the middle of each cell, away from its filtered edge.
+    expectPixels(
+        image,
+        [&](int x, int y) -> std::optional<Color4B> {
+            if (y < 32 || y >= 48 || x < 10 || x >= 86 || (x - 10) % 20 >= 16) return kBlack;
+            const int k = (x - 10) / 20, u = (x - 10) % 20, v = y - 32;
+            if (u < 2 || u >= 14 || v < 2 || v >= 14) return std::nullopt;
+            return cells[k].shown;
+        },
+        2);
+}
+
+// The draw phase orders by global z before the tree: a node raised above a later sibling's subtree (a
+// guide layer) covers it, and one lowered (the floor's chips) lies under what the tree draws after it.
+TEST_F(RendererTest, GlobalZOrdersTheDrawingBeforeTheTreeDoes) {
+    struct Case {
+        float firstZ, secondZ;
+        Color4B shown;
+    };
+    const Case cases[] = {{0.0f, 0.0f, kGreen}, {1.0f, 0.0f, kRed}, {0.0f, -1.0f, kRed}, {-1.0f, 0.0f, kGreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstZ) + " " + std::to_string(c.secondZ));
+        scene_->removeAllChildren();
+        auto* first = engine::LayerColor::create(kRed, 10.0f, 10.0f);
+        auto* holder = engine::Node::create();
+        auto* second = engine::LayerColor::create(kGreen, 10.0f, 10.0f);
+        first->setGlobalZOrder(c.firstZ);
+        second->setGlobalZOrder(c.secondZ);
+        scene_->addChild(first);
+        scene_->addChild(holder);
+        holder->addChild(second);
+        const Image image = render();
+        expectPixels(image, [&](int x, int y) {
+            return std::optional(x < 10 && y >= kHeight - 10 ? c.shown : kBlack);
+        });
+    }
+}
