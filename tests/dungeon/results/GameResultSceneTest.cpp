@@ -10,6 +10,8 @@ class GameResultSceneTest : public ResultTest {};
 
 TEST_F(GameResultSceneTest,
        AVictoryOpensTheCapsulePageThenTheItemPageWithTheCountersAndLeavesForTheWorldLoad) {
+    // Held back, so the cover is seen before a fast reply could take it down.
+    fault("GetQuestResult:delay=500");
     GameResultScene* result = win({0, 100, 100, {0, 1}, {0}, {0, 1}});
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->getLoadingPlainUi()->isVisible()) << "the cover shows until the reply is in";

@@ -465,7 +465,8 @@ TEST_F(RendererTest, ABoardShowsEachChipCutFromItsTilesetUnderItsFogLevel) {
         engine::DrawNode* fog = engine::DrawNode::create();
         fog->setPosition(10.0f + 20.0f * k, 32.0f);
         const engine::Vec2 square[4] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
-        fog->drawPolygon(square, 4, engine::Color4F(0, 0, 0, cells[k].fog), 0.0f, engine::Color4F(0, 0, 0, 1));
+        fog->drawPolygon(square, 4, engine::Color4F(0, 0, 0, cells[k].fog), 0.0f,
+                         engine::Color4F(0, 0, 0, 1));
         board->addChild(fog, -1700);
         fog->setGlobalZOrder(-1700.0f);
     }
@@ -489,7 +490,8 @@ TEST_F(RendererTest, GlobalZOrdersTheDrawingBeforeTheTreeDoes) {
         float firstZ, secondZ;
         Color4B shown;
     };
-    const Case cases[] = {{0.0f, 0.0f, kGreen}, {1.0f, 0.0f, kRed}, {0.0f, -1.0f, kRed}, {-1.0f, 0.0f, kGreen}};
+    const Case cases[] = {
+        {0.0f, 0.0f, kGreen}, {1.0f, 0.0f, kRed}, {0.0f, -1.0f, kRed}, {-1.0f, 0.0f, kGreen}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.firstZ) + " " + std::to_string(c.secondZ));
         scene_->removeAllChildren();
