@@ -292,6 +292,8 @@ def place(node, width, height, x, y):
 # A captioned button layout: a button the size of a button screen with a few captions and pictures over it.
 CAPTIONED_MOST = 6
 CAPTIONED_HEIGHT = 160
+# The height of one line of a caption in the game's font (26 points).
+CAPTION_LINE = 36
 
 
 def lay_out(children, width, height):
@@ -311,6 +313,12 @@ def lay_out(children, width, height):
         strip = height // 3 if rest else 0
         out = {lone.name: place(lone, width, height, 0, 0),
                caption.name: place(caption, width, height - strip, 0, strip)}
+        # A low button keeps its caption's line (CAPTION_LINE high) within its face: the caption stands no
+        # higher than that allows, over the strip's lower part.
+        margin = min(4, width // 8, height // 8)
+        highest = height // 2 + max(0, (height - 2 * margin - CAPTION_LINE) // 2)
+        position = out[caption.name]["position"]
+        out[caption.name]["position"] = [position[0], min(position[1], highest)]
         for desc in lay_out(rest, width, strip) if rest else []:
             out[desc["name"]] = desc
         # The button first, drawn and hit under the others, as below.
@@ -340,7 +348,11 @@ def is_banded(stem, children):
     return stem.startswith("pop_") and any(node.name.startswith("Widget_") for node in children)
 
 
-def lay_out_banded(children, width, height, per_band):
+# Windows whose texts are sentences a grid cell is too narrow for: the height of a row of each.
+TEXT_ROWS = {"pop_03_a": 36, "pop_04_c": 40}
+
+
+def lay_out_banded(stem, children, width, height, per_band):
     holders = [node for node in children if node.name.startswith("Widget_")]
     others = [node for node in children if node not in holders]
     bands = -(-len(holders) // per_band)
@@ -351,6 +363,14 @@ def lay_out_banded(children, width, height, per_band):
     for i, node in enumerate(holders):
         out[node.name] = place(node, cell, BAND_HEIGHT, (i % per_band) * cell, (i // per_band) * BAND_HEIGHT)
     above = bands * BAND_HEIGHT
+    if stem in TEXT_ROWS:
+        # Lines of whole sentences, each a row across the window at its top.
+        lines = [node for node in others if node.name.startswith("SysFont_")]
+        others = [node for node in others if node not in lines]
+        row = TEXT_ROWS[stem]
+        for i, node in enumerate(lines):
+            out[node.name] = place(node, width, row, 0, height - (i + 1) * row)
+        height -= row * len(lines)
     for desc in lay_out(others, width, height - above):
         desc["position"] = [desc["position"][0], desc["position"][1] + above]
         out[desc["name"]] = desc
@@ -418,6 +438,10 @@ def fit_list_views(stem, width, height, panel_children, laid):
             kept, floor = [desc for desc in laid if desc["name"] not in views], 0
         for desc in kept:
             desc["position"] = [desc["position"][0], desc["position"][1] + floor]
+            # No room between the view and the footer: a text the footer would cover (the empty-list
+            # message, shown when the list has no rows) stands just over the footer, on the empty view.
+            if floor == 0 and stem.startswith("frame_") and desc["type"] in SIZED_BY_TEXT and desc["position"][1] < FOOTER_HEIGHT:
+                desc["position"] = [desc["position"][0], desc["position"][1] + FOOTER_HEIGHT]
     out = {desc["name"]: desc for desc in kept}
     for name, size in views.items():
         out[name] = {"type": "ScrollView", "name": name, "position": [(width - size[0]) // 2, height - size[1] - 4],
@@ -606,7 +630,17 @@ UNIT_CARD_CELLS = {**{"Null_icon_%02d" % (k + 1): (k * 122, 128, 122, 64) for k 
                    "Image_01": (488, 128, 124, 64),
                    **{"SysFont_%02d" % (k + 1): ((k % 4) * 153, 64 - (k // 4) * 64, 153, 64) for k in range(8)}}
 
+# A slot of the guardian's slot holder (298 x 172, under one button that takes a tap anywhere on it): the
+# two short texts over the slot's whole-width line (the hint of an empty slot), the two others under it,
+# and the four pictures in a row along the bottom.
+SLOT_CELLS = {"Button_01": (0, 0, 298, 172),
+              "SysFont_01": (0, 132, 149, 40), "SysFont_02": (149, 132, 149, 40), "SysFont_03": (0, 92, 298, 40),
+              "SysFont_04": (0, 52, 149, 40), "SysFont_05": (149, 52, 149, 40),
+              **{name: (k * 74, 0, 74, 52) for k, name in enumerate(("Null_icon_01", "Null_icon_02", "Image_01",
+                                                                    "Image_02"))}}
+
 FIXED_CELLS = {
+    "frame_info_bottom_02": (SLOT_CELLS, (0, 0, 0, 0)),
     "header_base_info": (HEADER_CELLS, (0, 0, 0, 0)),
     # The departure panel: its two button holders (life-up and departure, 240-wide button screens) share
     # a band along its bottom; the rest of it above them.
@@ -725,7 +759,7 @@ def render(file, width, height, panel, anchor=(0, 0)):
     elif stem in RIGHT_TO_LEFT:
         laid = lay_out_right_to_left(panel.children, width, height)
     elif is_banded(stem, panel.children):
-        laid = lay_out_banded(panel.children, width, height, 1 if stem in BANDED_ALONE else 2)
+        laid = lay_out_banded(stem, panel.children, width, height, 1 if stem in BANDED_ALONE else 2)
     else:
         laid = lay_out(panel.children, width, height)
     laid = fit_list_views(stem, width, height, panel.children, laid)
