@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "server/AccountStore.h"
 
 namespace {
@@ -17,22 +18,14 @@ namespace fs = std::filesystem;
 
 const fs::path& folder() {
     static const fs::path path = [] {
-        std::string pattern = (fs::temp_directory_path() / "tarvessa-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
+        fs::path made = fuzzMakeScratchFolder();
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(folder(), ignored);
         });
-        return fs::path(pattern);
+        return made;
     }();
     return path;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -46,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loopback::AccountStore store;
     std::string error;
     if (!store.load(file.string(), error)) {
-        if (error.empty() || readAll(file) != bytes) std::abort();
+        if (error.empty() || fuzzReadAll(file) != bytes) std::abort();
         return 0;
     }
     std::set<int> ids;
@@ -63,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loopback::AccountStore again;
     if (!again.load(copy.string(), error)) std::abort();
     const fs::path second = folder() / "second.json";
-    if (!again.save(second.string(), error) || readAll(copy) != readAll(second)) std::abort();
+    if (!again.save(second.string(), error) || fuzzReadAll(copy) != fuzzReadAll(second)) std::abort();
     return 0;
 }

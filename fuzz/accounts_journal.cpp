@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "server/AccountStore.h"
 #include "server/AccountStoreJournal.h"
 
@@ -21,25 +22,17 @@ namespace fs = std::filesystem;
 // would cost more than the reading does.
 const fs::path& folder() {
     static const fs::path path = [] {
-        std::error_code ec;
-        const fs::path parent =
-            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (parent / "tarvessa-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
+        fs::path made = fuzzMakeScratchFolder([] {
+            std::error_code ec;
+            return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::path();
+        }());
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(folder(), ignored);
         });
-        return fs::path(pattern);
+        return made;
     }();
     return path;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void write(const fs::path& path, const std::string& bytes) {
@@ -60,7 +53,7 @@ const Base& base() {
         for (int i = 0; i < 3; ++i) store.create()->name = "player " + std::to_string(i);
         std::string error;
         if (!store.save(path.string(), error)) std::abort();
-        b.file = readAll(path);
+        b.file = fuzzReadAll(path);
         store.setTracking(true);
         store.create()->name = "a fourth";
         b.journal += store.takeChanges(1) + "\n";
@@ -79,7 +72,7 @@ std::string savedText(const loopback::AccountStore& store, const char* name) {
     const fs::path path = folder() / name;
     std::string error;
     if (!store.save(path.string(), error)) std::abort();
-    return readAll(path);
+    return fuzzReadAll(path);
 }
 
 }  // namespace
@@ -112,14 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         loopback::AccountStoreJournal opened;
         if (!opened.open(file.string(), store, error)) {
-            if (error.empty() || readAll(file) != b.file || readAll(journalFile) != journal) std::abort();
+            if (error.empty() || fuzzReadAll(file) != b.file || fuzzReadAll(journalFile) != journal)
+                std::abort();
             return 0;
         }
     }
     // Only whole records stay, the first of them as they were.
-    const std::string kept = readAll(journalFile);
+    const std::string kept = fuzzReadAll(journalFile);
     if (journal.compare(0, kept.size(), kept) != 0 || (!kept.empty() && kept.back() != '\n')) std::abort();
-    if (readAll(file) != b.file) std::abort();
+    if (fuzzReadAll(file) != b.file) std::abort();
     const std::string first = savedText(store, "first.json");
 
     loopback::AccountStore again;
