@@ -511,14 +511,19 @@ bool AccountStore::save(const std::string& path, std::string& error,
         return false;
     }
 
+    return writeTemporary(path, std::string(buffer.GetString(), buffer.GetSize()) + "\n", error, diskFull) &&
+           replaceWithTemporary(path, error);
+}
+
+bool AccountStore::writeTemporary(const std::string& path, const std::string& text, std::string& error,
+                                  const std::atomic<bool>* diskFull) {
     // Created owner-only from the start: the file holds account data.
     const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         error = "cannot write " + temporary;
         return false;
     }
-    const std::string text = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
     size_t written = 0;
     while (written < text.size() && (diskFull == nullptr || !*diskFull)) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -532,20 +537,77 @@ bool AccountStore::save(const std::string& path, std::string& error,
         error = "cannot write " + temporary;
         return false;
     }
+    return true;
+}
+
+bool AccountStore::replaceWithTemporary(const std::string& path, std::string& error) {
     std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
+    std::filesystem::rename(path + ".tmp", path, ec);
     if (ec) {
         error = "cannot replace " + path + ": " + ec.message();
         return false;
     }
     // The rename itself lasts once its folder is synced.
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+size_t FileSnapshot::bytes() const {
+    size_t total = head.size() + tail.size() + (rows.empty() ? 0 : rows.size() - 1);
+    for (const auto& row : rows) total += row->size();
+    return total;
+}
+
+std::string FileSnapshot::text() const {
+    std::string out;
+    out.reserve(bytes());
+    out += head;
+    for (size_t n = 0; n < rows.size(); ++n) {
+        if (n > 0) out += ',';
+        out += *rows[n];
+    }
+    out += tail;
+    return out;
+}
+
+FileSnapshot AccountStore::snapshot() const {
+    // The members around the list are written as save() writes them, by the same writer, then cut at
+    // the list: a placeholder row marks where the accounts go.
+    rapidjson::Document doc(rapidjson::kObjectType);
+    Allocator& a = doc.GetAllocator();
+    json::set(doc, "version", kFileVersion, a);
+    json::set(doc, "next_user_id", nextUserId_, a);
+    json::set(doc, "next_row_id", nextRowId_, a);
+    if (journalSequence_ > 0) json::set(doc, "journal_seq", static_cast<int64_t>(journalSequence_), a);
+    json::set(doc, "accounts", json::array(), a);
+    json::set(doc, "friend_requests", fields::listToJson(writtenRequests_, fields::friendRequestColumns(), a),
+              a);
+    json::set(doc, "friendships", fields::listToJson(writtenFriendships_, fields::friendshipColumns(), a), a);
+    Value receipts = json::array();
+    for (const std::string& receipt : receipts_) {
+        if (std::find(newReceipts_.begin(), newReceipts_.end(), receipt) == newReceipts_.end())
+            receipts.PushBack(json::text(receipt, a), a);
+    }
+    json::set(doc, "receipts", std::move(receipts), a);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    const std::string_view text(buffer.GetString(), buffer.GetSize());
+    constexpr std::string_view kList = "\"accounts\":[";
+    const size_t cut = text.find(kList) + kList.size();
+    FileSnapshot out;
+    out.head = std::string(text.substr(0, cut));
+    out.tail = std::string(text.substr(cut)) + "\n";
+    out.rows.reserve(written_.size());
+    for (const auto& [id, written] : written_) out.rows.push_back(written.text);
+    out.sequence = journalSequence_;
+    out.maxBytes = maxFileBytes_;
+    return out;
 }
 
 size_t AccountStore::savedBytesBound() const {
@@ -554,7 +616,7 @@ size_t AccountStore::savedBytesBound() const {
     constexpr size_t kFrame = 512;
     constexpr size_t kRelationRow = 128;
     size_t total = kFrame + receiptBytes_ + 3 * receipts_.size();
-    for (const auto& [id, written] : written_) total += written.bytes + 1;
+    for (const auto& [id, written] : written_) total += written.text->size() + 1;
     return total + kRelationRow * (friendRequests.size() + friendships.size());
 }
 
@@ -572,8 +634,7 @@ void AccountStore::setTracking(bool on) {
             rapidjson::StringBuffer text;
             rapidjson::Writer<rapidjson::StringBuffer> writer(text);
             row.Accept(writer);
-            written_[id] = {Secrets::digest(std::string_view(text.GetString(), text.GetSize())),
-                            text.GetSize()};
+            written_[id] = {std::make_shared<const std::string>(text.GetString(), text.GetSize())};
         }
     }
     writtenRequests_ = friendRequests;
@@ -592,10 +653,10 @@ std::string AccountStore::takeChanges(uint64_t sequence) {
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> writer(text);
         row.Accept(writer);
-        std::string digest = Secrets::digest(std::string_view(text.GetString(), text.GetSize()));
+        const std::string_view now(text.GetString(), text.GetSize());
         Written& last = written_[id];
-        if (last.digest == digest) continue;
-        last = {std::move(digest), text.GetSize()};
+        if (last.text != nullptr && *last.text == now) continue;
+        last = {std::make_shared<const std::string>(now)};
         accounts.PushBack(std::move(row), a);
         changed = true;
     }

@@ -222,8 +222,38 @@ TEST_F(AccountFileTest, MissingFileStartsEmptyAndIsWrittenOnChange) {
     ASSERT_TRUE(client().callWithoutSession("CheckReview").ok());
     EXPECT_FALSE(fs::exists(file_)) << "nothing changed, nothing written";
     ASSERT_TRUE(client().createAccount("first").ok());
-    EXPECT_TRUE(fs::exists(file_));
+    EXPECT_TRUE(eventually([&] { return fs::exists(file_); }));
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+}
+
+// The file a rewrite writes off the state lock, from the accounts' recorded texts, is byte for byte the
+// one save() writes from the store: the form on disk does not depend on which wrote it. Changes not yet
+// recorded are not in it (the file names the last record it holds).
+TEST_F(AccountFileTest, ASnapshotWritesTheFileSaveWrites) {
+    AccountStore store;
+    for (int n = 0; n < 3; ++n) store.create()->name = "before-" + std::to_string(n);
+    store.setTracking(true);
+    Account* changed = store.find(AccountStore::kFirstUserId);
+    changed->coin = 77;
+    changed->items[5] = 2;
+    changed->mails.push_back(Mail{store.newRowId(), "t", "m \"quoted\" \u00e9"});
+    store.create()->name = "after";
+    store.remove(AccountStore::kFirstUserId + 1);
+    store.friendRequests.push_back(
+        {store.newRowId(), AccountStore::kFirstUserId, AccountStore::kFirstUserId + 2});
+    ASSERT_TRUE(store.takeReceipt("receipt-1"));
+    ASSERT_FALSE(store.takeChanges(1).empty());
+    store.setJournalSequence(1);
+    const std::string snapshotText = store.snapshot().text();
+    std::string error;
+    ASSERT_TRUE(store.save(file_, error)) << error;
+    EXPECT_EQ(snapshotText, fileText());
+    EXPECT_EQ(store.snapshot().bytes(), snapshotText.size());
+
+    // Unrecorded: a receipt and a coin; the snapshot stays as of record 1.
+    ASSERT_TRUE(store.takeReceipt("receipt-2"));
+    store.find(AccountStore::kFirstUserId)->coin = 5;
+    EXPECT_EQ(store.snapshot().text(), snapshotText);
 }
 
 // Entries inside a row that cannot be read (an item count that is text, a fruit that is text, a guardian

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -174,7 +175,10 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         std::string journal;
         int diamonds;         // -1: refused
         const char* named{};  // in the refusal's message
+        std::string older{};  // <file>.journal.1, a segment a rewrite started (none when empty)
     };
+    const std::string firstLines =
+        journalBefore.substr(0, journalBefore.rfind('\n', journalBefore.size() - 2) + 1);
     // Record 2 onwards: the first purchase's record is the journal's second line.
     const Case cases[] = {
         {"the whole journal", file, journal, 40},
@@ -208,6 +212,30 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
                     }),
          -1, "\"coin\""},
         {"records of an earlier server, without checksums", file, withoutSums(journal), 40},
+        // A rewrite started: the records before it in the older segment, those after in the journal.
+        {"a rewrite started, the file not yet replaced", file, lastRecord, 40, {}, journalBefore},
+        {"a rewrite's file in place, the older segment not yet dropped",
+         folded,
+         lastRecord,
+         40,
+         {},
+         journalBefore},
+        {"a rewrite started on a journal of an earlier server",
+         file,
+         withoutSums(lastRecord),
+         40,
+         {},
+         withoutSums(journalBefore)},
+        {"a record missing between the segments", file, lastRecord, -1, "skips", firstLines},
+        {"an older segment spoiled in the middle", file, lastRecord, -1, ".journal.1",
+         changeLine(journalBefore, 1, otherDiamonds)},
+        // A power cut took the older segment's unflushed last record; nothing after it was answered.
+        {"an older segment torn at its end, an empty journal",
+         file,
+         "",
+         30,
+         {},
+         journalBefore + lastRecord.substr(0, lastRecord.size() / 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +243,9 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
         std::ofstream(AccountStoreJournal::journalPath(path), std::ios::binary | std::ios::trunc)
             << c.journal;
+        const std::string older = AccountStoreJournal::segmentPath(path, 1);
+        fs::remove(older);
+        if (!c.older.empty()) std::ofstream(older, std::ios::binary) << c.older;
         LoopbackServer restarted(withFile(path));
         std::string error;
         if (c.diamonds < 0) {
@@ -225,6 +256,9 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
             }
             EXPECT_EQ(readAll(path), c.file) << "left untouched";
             EXPECT_EQ(readAll(AccountStoreJournal::journalPath(path)), c.journal) << "left untouched";
+            if (!c.older.empty()) {
+                EXPECT_EQ(readAll(older), c.older) << "left untouched";
+            }
             continue;
         }
         ASSERT_TRUE(restarted.start(&error)) << error;
@@ -239,6 +273,115 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         WireClient last(third.port(), kTestKey);
         ASSERT_TRUE(last.login("journal-token").ok());
         EXPECT_EQ(diamonds(last), c.diamonds + 10);
+        third.stop();
+        EXPECT_FALSE(fs::exists(older)) << "a clean stop drops the older segments";
+    }
+}
+
+// The file is rewritten beside the requests: stopped at each step of a rewrite (a kill there leaves what
+// the disk holds then) while purchases go on and are answered, a restart finds every answered purchase
+// once, and so does one after a record torn in the middle of its append. The steps: the new journal
+// started, the new file written beside the old, the new file in place, the older segment dropped.
+TEST_F(AccountJournalTest, ARewriteStoppedAtEachStepLosesNothingAnswered) {
+    using Step = AccountStoreJournal::RewriteStep;
+    struct Case {
+        const char* name;
+        Step step;
+        bool older;      // the older segment is on disk there
+        bool temporary;  // the new file is written beside the old there
+    };
+    const Case cases[] = {
+        {"the new journal started", Step::kStarted, true, false},
+        {"the new file written, not in place", Step::kWritten, true, true},
+        {"the new file in place, the older segment kept", Step::kReplaced, true, false},
+        {"the older segment dropped", Step::kDone, false, false},
+    };
+    int counter = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = folder_ / ("step-" + std::to_string(static_cast<int>(c.step)));
+        const fs::path image = folder / "image";
+        fs::create_directories(image);
+        const std::string file = (folder / "accounts.json").string();
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool armed = false, reached = false, released = false;
+        LoopbackServerOptions options = withFile(file);
+        options.journalCompactBytes = 1;  // every change whose journal outgrows the file starts a rewrite
+        options.rewriteHook = [&](Step step) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!armed || step != c.step) return;
+            armed = false;
+            reached = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        };
+        startServer(options);
+        ASSERT_TRUE(client().createAccount("step-token").ok());
+        int bought = 0;
+        for (int i = 0; i < 3; ++i) bought += buyStone(client(), "step-" + std::to_string(counter++)) ? 1 : 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            armed = true;
+        }
+        auto hasReached = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return reached;
+        };
+        for (int i = 0; i < 50 && !hasReached(); ++i) {
+            bought += buyStone(client(), "step-" + std::to_string(counter++)) ? 1 : 0;
+            eventually(hasReached, 50);
+        }
+        ASSERT_TRUE(hasReached()) << "no rewrite came to the step";
+        // Answered while the rewrite stands still: these are in the new journal only.
+        std::string lastReceipt;
+        for (int i = 0; i < 3; ++i) {
+            lastReceipt = "step-" + std::to_string(counter++);
+            EXPECT_TRUE(buyStone(client(), lastReceipt));
+            ++bought;
+        }
+        EXPECT_EQ(fs::exists(AccountStoreJournal::segmentPath(file, 1)), c.older);
+        EXPECT_EQ(fs::exists(file + ".tmp"), c.temporary);
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), image / entry.path().filename());
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        server_.reset();
+
+        const fs::path tornImage = folder / "torn";
+        fs::copy(image, tornImage);
+        for (bool torn : {false, true}) {
+            SCOPED_TRACE(torn ? "a record torn in its append" : "as the stop left it");
+            const std::string kept = ((torn ? tornImage : image) / "accounts.json").string();
+            if (torn) {
+                // Half of a record like the last answered one: cut short, never answered.
+                const std::string journal = AccountStoreJournal::journalPath(kept);
+                const std::string text = readAll(journal);
+                ASSERT_FALSE(text.empty());
+                const std::string line = text.substr(text.rfind('\n', text.size() - 2) + 1);
+                std::ofstream(journal, std::ios::binary | std::ios::app) << line.substr(0, line.size() / 2);
+            }
+            LoopbackServer restarted(withFile(kept));
+            std::string error;
+            ASSERT_TRUE(restarted.start(&error)) << error;
+            WireClient again(restarted.port(), kTestKey);
+            ASSERT_TRUE(again.login("step-token").ok());
+            EXPECT_EQ(diamonds(again), 10 * bought) << "an answered purchase lost or counted twice";
+            EXPECT_FALSE(buyStone(again, lastReceipt)) << "an answered receipt is taken once";
+            EXPECT_TRUE(buyStone(again, "after-" + std::to_string(counter++)));
+            EXPECT_EQ(diamonds(again), 10 * bought + 10);
+            restarted.stop();
+            EXPECT_FALSE(fs::exists(AccountStoreJournal::segmentPath(kept, 1)));
+            LoopbackServer third(withFile(kept));
+            ASSERT_TRUE(third.start(&error)) << error;
+            WireClient last(third.port(), kTestKey);
+            ASSERT_TRUE(last.login("step-token").ok());
+            EXPECT_EQ(diamonds(last), 10 * bought + 10);
+        }
     }
 }
 
