@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "server/AccountFields.h"
 #include "server/Json.h"
@@ -134,13 +138,113 @@ Value accountToJson(const Account& account, Allocator& a) {
 
 constexpr size_t kListLimit = 100000;
 
-// The members an account row keeps as lists.
-constexpr const char* kListMembers[] = {
-    "items",         "animals",        "plants",       "warehouse_animals", "animal_library",
-    "plant_library", "word_tutorials", "town_clear",   "bonus_taken",       "bingo_prizes_taken",
-    "sns_links",     "world_animals",  "world_plants", "warehouse_plants",  "guardian_units",
-    "mails",         "purchases",      "blacklist",    "harvest_history",   "bingo",
+// The members an account row keeps as lists, with what each entry holds when the server writes it.
+enum class Entry { kPair, kInt, kText, kTriple, kUnit, kBingo, kRow };
+
+struct ListMember {
+    const char* name;
+    Entry entry;
 };
+
+constexpr ListMember kListShapes[] = {
+    {"items", Entry::kPair},          {"animals", Entry::kPair},
+    {"plants", Entry::kPair},         {"warehouse_animals", Entry::kPair},
+    {"animal_library", Entry::kInt},  {"plant_library", Entry::kInt},
+    {"word_tutorials", Entry::kInt},  {"town_clear", Entry::kInt},
+    {"bonus_taken", Entry::kInt},     {"bingo_prizes_taken", Entry::kInt},
+    {"sns_links", Entry::kText},      {"world_animals", Entry::kRow},
+    {"world_plants", Entry::kRow},    {"warehouse_plants", Entry::kTriple},
+    {"guardian_units", Entry::kUnit}, {"mails", Entry::kRow},
+    {"purchases", Entry::kRow},       {"blacklist", Entry::kRow},
+    {"harvest_history", Entry::kRow}, {"bingo", Entry::kBingo},
+};
+
+bool intsOnly(const Value& list, rapidjson::SizeType size) {
+    if (!list.IsArray() || (size != 0 && list.Size() != size)) return false;
+    return std::all_of(list.Begin(), list.End(), [](const Value& v) { return v.IsInt(); });
+}
+
+// The columns an object row holds, each of its column's kind (a missing one keeps its default).
+template <typename Row>
+bool columnsHold(const Value& row, std::span<const fields::Column<Row>> columns, std::string& column) {
+    for (const fields::Column<Row>& c : columns) {
+        const Value* value = json::member(row, c.name);
+        if (value == nullptr) continue;
+        const bool fits = std::visit(
+            [&](auto member) {
+                using T = std::decay_t<decltype(std::declval<Row>().*member)>;
+                if constexpr (std::is_same_v<T, std::vector<int>>)
+                    return intsOnly(*value, 0);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    return value->IsString();
+                else if constexpr (std::is_same_v<T, int64_t>)
+                    return value->IsInt64();
+                else
+                    return value->IsInt();
+            },
+            c.member);
+        if (!fits) {
+            column = c.name;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool rowHolds(const char* list, const Value& row, std::string& column) {
+    if (!row.IsObject()) return false;
+    const std::string_view name(list);
+    if (name == "world_animals") return columnsHold(row, fields::worldAnimalColumns(), column);
+    if (name == "world_plants") return columnsHold(row, fields::worldPlantColumns(), column);
+    if (name == "mails") return columnsHold(row, fields::mailColumns(), column);
+    if (name == "purchases") return columnsHold(row, fields::purchaseColumns(), column);
+    if (name == "blacklist") return columnsHold(row, fields::blacklistColumns(), column);
+    return columnsHold(row, fields::harvestColumns(), column);
+}
+
+bool entryHolds(const ListMember& list, const Value& entry, std::string& column) {
+    switch (list.entry) {
+        case Entry::kPair:
+            return intsOnly(entry, 2);
+        case Entry::kInt:
+            return entry.IsInt();
+        case Entry::kText:
+            return entry.IsString();
+        case Entry::kTriple:
+            return intsOnly(entry, 3);
+        case Entry::kUnit:
+            return intsOnly(entry, 4);
+        case Entry::kBingo: {
+            if (!entry.IsObject()) return false;
+            const Value* card = json::member(entry, "lv");
+            const Value* panels = json::member(entry, "panels");
+            column = card == nullptr || !card->IsInt() || card->GetInt() < 0 ? "lv" : "panels";
+            return card != nullptr && card->IsInt() && card->GetInt() >= 0 &&
+                   (panels == nullptr || intsOnly(*panels, 0));
+        }
+        case Entry::kRow:
+            return rowHolds(list.name, entry, column);
+    }
+    return false;
+}
+
+// Every entry of the row's lists of the shape the server writes. An entry that is not is damage as a
+// mistyped value is: skipping it would drop an item or a mail at the next save.
+bool entriesHold(const Value& in, std::string& problem) {
+    for (const ListMember& list : kListShapes) {
+        const Value* entries = json::member(in, list.name);
+        if (entries == nullptr || !entries->IsArray()) continue;
+        for (rapidjson::SizeType n = 0; n < entries->Size(); ++n) {
+            std::string column;
+            if (entryHolds(list, (*entries)[n], column)) continue;
+            problem = std::string("field \"") + list.name + "\" entry " + std::to_string(n + 1) +
+                      (column.empty() ? "" : " column \"" + column + "\"") + " holds " +
+                      json::shown((*entries)[n]) + ", not what the server writes there";
+            return false;
+        }
+    }
+    return true;
+}
 
 // Reads one stored account. False, with what is wrong in problem and nothing kept, for a row that is not an
 // object, has no user id above 0, or holds a value of another kind than its field's (a number out of range,
@@ -175,13 +279,15 @@ bool accountFromJson(const Value& in, Account& account, std::string& problem) {
             return false;
         }
     }
-    for (const char* name : kListMembers) {
+    for (const ListMember& shape : kListShapes) {
+        const char* name = shape.name;
         const Value* list = json::member(in, name);
         if (list != nullptr && !list->IsArray()) {
             problem = std::string("field \"") + name + "\" holds " + json::shown(*list) + ", not a list";
             return false;
         }
     }
+    if (!entriesHold(in, problem)) return false;
     readIntMap(json::member(in, "items"), account.items);
     readIntMap(json::member(in, "animals"), account.animals);
     readIntMap(json::member(in, "plants"), account.plants);

@@ -256,25 +256,6 @@ TEST_F(AccountFileTest, ASnapshotWritesTheFileSaveWrites) {
     EXPECT_EQ(store.snapshot().text(), snapshotText);
 }
 
-// Entries inside a row that cannot be read (an item count that is text, a fruit that is text, a guardian
-// unit of the wrong length) are skipped; the row itself and the rest of it are kept.
-TEST_F(AccountFileTest, BrokenEntriesInsideARowAreSkipped) {
-    {
-        std::ofstream out(file_, std::ios::trunc);
-        out << R"({"version":1,"accounts":[{"user_id":2000,"name":"kept","items":[[2,"x"],[4,3]],)"
-               R"("world_plants":[{"id":9,"stage":1,"fruit":[1,"y"]}],"guardian_units":[[1],[0,1,2,3]]}]})";
-    }
-    startServer(withFile());
-    const bool kept = server().withAccounts([](AccountStore& store) {
-        const Account* account = store.find(2000);
-        return store.size() == 1 && account != nullptr && account->name == "kept" &&
-               account->itemCount(4) == 3 && account->items.count(2) == 0 &&
-               account->worldPlants.size() == 1 && account->worldPlants[0].fruit.size() == 1 &&
-               account->guardianUnits[1].animals[2] == 3;
-    });
-    EXPECT_TRUE(kept);
-}
-
 // A row or value of a shape the server never writes is damage: reading it as a default would drop the
 // row, or zero the value, at the next save. The start is refused, the message names the row and field,
 // and the file and its journal stay as they are.
@@ -299,6 +280,38 @@ TEST_F(AccountFileTest, ARowOfAnUnexpectedShapeStopsTheStartAndNamesIt) {
         {"a coin as text", R"([{"user_id":10000001,"coin":"999"}])", {"row 1", "\"coin\"", "\"999\""}},
         {"a name that is a number", R"([{"user_id":10000001,"name":7}])", {"row 1", "\"name\""}},
         {"a list that is not one", R"([{"user_id":10000001,"items":{"2":3}}])", {"row 1", "\"items\""}},
+        // Entries inside a row's lists: skipping one would drop an item, a fruit or a mail at the next save.
+        {"an item count that is text",
+         R"([{"user_id":10000001,"items":[[4,3],[2,"x"]]}])",
+         {"row 1", "\"items\" entry 2", "\"x\""}},
+        {"an item pair of three",
+         R"([{"user_id":10000001,"items":[[2,3,4]]}])",
+         {"row 1", "\"items\" entry 1"}},
+        {"a library entry that is text",
+         R"([{"user_id":10000001,"plant_library":[3,"4"]}])",
+         {"row 1", "\"plant_library\" entry 2"}},
+        {"a link that is a number",
+         R"([{"user_id":10000001,"sns_links":[7]}])",
+         {"row 1", "\"sns_links\" entry 1"}},
+        {"a fruit that is text",
+         R"([{"user_id":10000001,"world_plants":[{"id":9,"stage":1,"fruit":[1,"y"]}]}])",
+         {"row 1", "\"world_plants\" entry 1", "\"fruit\""}},
+        {"a mail that is no object", R"([{"user_id":10000001,"mails":[5]}])", {"row 1", "\"mails\" entry 1"}},
+        {"a mail title that is a number",
+         R"([{"user_id":10000001,"mails":[{"id":3,"title":4}]}])",
+         {"row 1", "\"mails\" entry 1", "\"title\""}},
+        {"a guardian unit of the wrong length",
+         R"([{"user_id":10000001,"guardian_units":[[1],[0,1,2,3]]}])",
+         {"row 1", "\"guardian_units\" entry 1"}},
+        {"a warehouse plant with a text count",
+         R"([{"user_id":10000001,"warehouse_plants":[[1,2,"3"]]}])",
+         {"row 1", "\"warehouse_plants\" entry 1"}},
+        {"a bingo card without its level",
+         R"([{"user_id":10000001,"bingo":[{"panels":[1]}]}])",
+         {"row 1", "\"bingo\" entry 1", "\"lv\""}},
+        {"bingo panels that are text",
+         R"([{"user_id":10000001,"bingo":[{"lv":1,"panels":["a"]}]}])",
+         {"row 1", "\"bingo\" entry 1", "\"panels\""}},
     };
     const std::string journal = R"({"seq":1,"next_user_id":10000002,"next_row_id":1,"accounts":[]})"
                                 "\n";
