@@ -385,6 +385,59 @@ TEST_F(AccountJournalTest, ARewriteStoppedAtEachStepLosesNothingAnswered) {
     }
 }
 
+// Buyers on their own threads while the file is rewritten after nearly every change: each purchase is
+// answered 0 (no flush or rewrite trips over a segment started beside it), and what the disk holds at
+// the end, before the stop's own rewrite and after it, has every one once.
+TEST_F(AccountJournalTest, RewritesBesideManyBuyersLoseNothing) {
+    LoopbackServerOptions options = withFile(file_);
+    options.journalCompactBytes = 1;
+    std::atomic<int> rewrites{0};
+    options.rewriteHook = [&](AccountStoreJournal::RewriteStep step) {
+        if (step == AccountStoreJournal::RewriteStep::kDone) ++rewrites;
+    };
+    startServer(options);
+    constexpr int kBuyers = 8;
+    constexpr int kEach = 25;
+    std::vector<std::unique_ptr<WireClient>> buyers;
+    for (int n = 0; n < kBuyers; ++n) {
+        buyers.push_back(std::make_unique<WireClient>(server().port(), kTestKey));
+        ASSERT_TRUE(buyers.back()->createAccount("many-" + std::to_string(n)).ok());
+    }
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kBuyers; ++n) {
+        threads.emplace_back([&, n] {
+            for (int i = 0; i < kEach; ++i) {
+                if (!buyStone(*buyers[n], "many-" + std::to_string(n) + "-" + std::to_string(i))) ++refused;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_GT(rewrites, 2) << "the file was hardly rewritten";
+    auto everyPurchaseOnce = [&](LoopbackServer& restarted) {
+        for (int n = 0; n < kBuyers; ++n) {
+            WireClient again(restarted.port(), kTestKey);
+            ASSERT_TRUE(again.login("many-" + std::to_string(n)).ok());
+            EXPECT_EQ(diamonds(again), 10 * kEach) << "buyer " << n;
+        }
+    };
+    {
+        // Copied while no rewrite runs: the last one ended before the last answer or stands finished.
+        ASSERT_TRUE(eventually([&] { return !fs::exists(AccountStoreJournal::segmentPath(file_, 1)); }));
+        const std::string crashed = snapshot();
+        LoopbackServer restarted(withFile(crashed));
+        std::string error;
+        ASSERT_TRUE(restarted.start(&error)) << error;
+        everyPurchaseOnce(restarted);
+    }
+    ASSERT_TRUE(server().stop());
+    LoopbackServer restarted(withFile(file_));
+    std::string error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    everyPurchaseOnce(restarted);
+}
+
 // The disk fills while clients buy: every purchase answered 0 is in what a kill leaves, every purchase sent
 // while the disk is full is answered with an error and not made, and once space returns purchases are
 // kept again. A stop on a full disk says it could not save, and the journal has everything.
