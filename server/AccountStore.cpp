@@ -418,7 +418,10 @@ bool AccountStore::remove(int userId) {
     if (accounts_.erase(userId) == 0) return false;
     if (tracking_) removed_.push_back(userId);
     touched_.erase(userId);
-    written_.erase(userId);
+    if (const auto found = written_.find(userId); found != written_.end()) {
+        writtenBytes_ -= found->second.text->size() + 1;
+        written_.erase(found);
+    }
     std::erase_if(sessions_, [&](const auto& entry) { return entry.second == userId; });
     std::erase_if(friendRequests, [&](const FriendRequest& r) { return r.from == userId || r.to == userId; });
     std::erase_if(friendships, [&](const Friendship& f) { return f.a == userId || f.b == userId; });
@@ -722,8 +725,7 @@ size_t AccountStore::savedBytesBound() const {
     constexpr size_t kFrame = 512;
     constexpr size_t kRelationRow = 128;
     size_t total = kFrame + receiptBytes_ + 3 * receipts_.size();
-    for (const auto& [id, written] : written_) total += written.text->size() + 1;
-    return total + kRelationRow * (friendRequests.size() + friendships.size());
+    return total + writtenBytes_ + kRelationRow * (friendRequests.size() + friendships.size());
 }
 
 void AccountStore::setTracking(bool on) {
@@ -732,6 +734,7 @@ void AccountStore::setTracking(bool on) {
     removed_.clear();
     newReceipts_.clear();
     written_.clear();
+    writtenBytes_ = 0;
     // Every account's text as it stands, so the bound of the file is known before the first change.
     if (on) {
         for (const auto& [id, account] : accounts_) {
@@ -741,6 +744,7 @@ void AccountStore::setTracking(bool on) {
             rapidjson::Writer<rapidjson::StringBuffer> writer(text);
             row.Accept(writer);
             written_[id] = {std::make_shared<const std::string>(text.GetString(), text.GetSize())};
+            writtenBytes_ += text.GetSize() + 1;
         }
     }
     writtenRequests_ = friendRequests;
@@ -762,6 +766,8 @@ std::string AccountStore::takeChanges(uint64_t sequence) {
         const std::string_view now(text.GetString(), text.GetSize());
         Written& last = written_[id];
         if (last.text != nullptr && *last.text == now) continue;
+        if (last.text != nullptr) writtenBytes_ -= last.text->size() + 1;
+        writtenBytes_ += now.size() + 1;
         last = {std::make_shared<const std::string>(now)};
         accounts.PushBack(std::move(row), a);
         changed = true;

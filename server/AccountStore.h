@@ -158,6 +158,7 @@ private:
         std::shared_ptr<const std::string> text;  // the account as last recorded (shared with snapshots)
     };
     std::map<int, Written> written_;  // by user id
+    size_t writtenBytes_ = 0;         // of every text in written_, each with its comma
     size_t receiptBytes_ = 0;
     size_t maxFileBytes_ = kMaxFileBytes;
     std::vector<FriendRequest> writtenRequests_;
