@@ -256,6 +256,36 @@ TEST_F(AccountFileTest, ASnapshotWritesTheFileSaveWrites) {
     EXPECT_EQ(store.snapshot().text(), snapshotText);
 }
 
+// The bound a change is checked against before its record follows the accounts as they grow, shrink and
+// go: never below what the file would take, and never far above it (the frame and the relation rows'
+// widest form), so a store near its bound is not refused for accounts it no longer holds.
+TEST_F(AccountFileTest, TheFileBoundFollowsTheAccountsAsTheyChange) {
+    AccountStore store;
+    store.setTracking(true);
+    uint64_t record = 0;
+    auto recordAndCheck = [&](const char* after) {
+        SCOPED_TRACE(after);
+        store.takeChanges(++record);
+        store.setJournalSequence(record);
+        const size_t bytes = store.snapshot().bytes();
+        EXPECT_GE(store.savedBytesBound(), bytes);
+        EXPECT_LE(store.savedBytesBound(), bytes + 512 + 128 * store.friendRequests.size());
+    };
+    for (int n = 0; n < 4; ++n) {
+        Account* account = store.create();
+        for (int item = 0; item < 300; ++item) account->items[item] = item;
+    }
+    recordAndCheck("four large accounts");
+    store.find(AccountStore::kFirstUserId)->items.clear();
+    recordAndCheck("one emptied");
+    store.remove(AccountStore::kFirstUserId + 1);
+    store.friendRequests.push_back(
+        {store.newRowId(), AccountStore::kFirstUserId, AccountStore::kFirstUserId + 2});
+    recordAndCheck("one removed, a request made");
+    store.setTracking(true);
+    recordAndCheck("tracking started again");
+}
+
 // A row or value of a shape the server never writes is damage: reading it as a default would drop the
 // row, or zero the value, at the next save. The start is refused, the message names the row and field,
 // and the file and its journal stay as they are.
