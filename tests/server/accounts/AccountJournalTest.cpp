@@ -526,7 +526,8 @@ TEST_F(AccountJournalTest, AFullDiskRefusesChangesUntilSpaceReturnsAndLosesNothi
     EXPECT_EQ(diamonds(again), 10 * kept[0]);
 }
 
-// The real program, killed outright at random moments while a client buys diamonds with fresh receipts:
+// The real program, killed outright at random moments while a client buys diamonds with fresh receipts
+// (half the runs rewriting the file all the time):
 // after every restart each answered purchase is there once, and a purchase sent but not answered is
 // either there or not; sent again, it counts once either way.
 TEST_F(AccountJournalTest, KilledAtRandomMomentsTheProgramLosesNothingAnsweredAndDoublesNothing) {
@@ -548,8 +549,12 @@ TEST_F(AccountJournalTest, KilledAtRandomMomentsTheProgramLosesNothingAnsweredAn
             const std::string port = portFile.string();
             FILE* quiet = std::freopen("/dev/null", "w", stdout);
             (void)quiet;
+            // Every other run rewrites the file after nearly every change, so the kills land inside
+            // rewrites too: the new journal started, the new file written, renamed, the old segment dropped.
+            const char* rewriteBytes = run % 2 == 0 ? "4194304" : "1";
             execl(program.c_str(), program.c_str(), "--config", config.c_str(), "--assets", assets.c_str(),
-                  "--accounts", file_.c_str(), "--port-file", port.c_str(), static_cast<char*>(nullptr));
+                  "--accounts", file_.c_str(), "--port-file", port.c_str(), "--rewrite-bytes", rewriteBytes,
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 500 && !fs::exists(portFile); ++i)
