@@ -201,6 +201,7 @@ bool AccountStoreJournal::open(const std::string& file, AccountStore& store, std
     broken_ = false;
     next_ = sequence + 1;
     journalBytes_ = keep;
+    triedAt_ = 0;
     segments_ = segments;
     rewriteDue_ = segments > 0;
     fileMissing_ = !fs::exists(file, ec);
@@ -341,6 +342,7 @@ bool AccountStoreJournal::startSegment() {
     }
     segments_ = n;
     journalBytes_ = 0;
+    triedAt_ = 0;
     return true;
 }
 
@@ -430,16 +432,22 @@ bool AccountStoreJournal::compactIfDue(AccountStore& store, bool force) {
             durable_ = std::max(durable_, job.snapshot.sequence);
         }
         synced_.notify_all();
-        if (::ftruncate(fd_, 0) == 0) journalBytes_ = 0;
+        if (::ftruncate(fd_, 0) == 0) journalBytes_ = triedAt_ = 0;
         return true;
     }
     {
         std::lock_guard<std::mutex> lock(rewriteMutex_);
         if (rewriting_) return true;
     }
-    const bool grown = journalBytes_ >= compactBytes_ && journalBytes_ >= fileBytes_;
-    if (!(fileMissing_ || rewriteDue_ || grown) || segments_ >= kMaxSegments) return true;
-    if (!startSegment()) return false;
+    const uint64_t grown = journalBytes_ - triedAt_;
+    if (!(fileMissing_ || rewriteDue_ || (grown >= compactBytes_ && grown >= fileBytes_))) return true;
+    // At the bound of segments the rewrite goes on in the journal as it is: records before the snapshot
+    // stay in it and are skipped on open, and the next rewrite starts a segment again.
+    if (segments_ < kMaxSegments) {
+        if (!startSegment()) return false;
+    } else {
+        triedAt_ = journalBytes_;
+    }
     rewriteDue_ = false;
     {
         std::lock_guard<std::mutex> lock(rewriteMutex_);

@@ -44,7 +44,8 @@ class AccountStoreJournal {
 public:
     // The journal is folded into the file once it is this large and larger than the file.
     static constexpr uint64_t kCompactBytes = 4u * 1024u * 1024u;
-    // Older segments kept while rewrites fail; past this no new one is started until a rewrite succeeds.
+    // Older segments kept while rewrites fail; at this many a rewrite is tried without starting another
+    // (once the journal has grown by as much again), until one succeeds.
     static constexpr int kMaxSegments = 8;
 
     // The steps of a rewrite off the state lock, for tests that stop it at each (the hook runs on the
@@ -118,6 +119,7 @@ private:
     bool rewriteDue_ = false;  // segments were left by an earlier run
     uint64_t next_ = 1;        // number of the next record
     uint64_t journalBytes_ = 0;
+    uint64_t triedAt_ = 0;  // journal bytes when a rewrite was last tried without a new segment
     uint64_t fileBytes_ = 0;
     uint64_t compactBytes_ = kCompactBytes;
     RewriteHook hook_;

@@ -107,6 +107,14 @@ protected:
         fs::copy_file(AccountStoreJournal::journalPath(file_), AccountStoreJournal::journalPath(to.string()));
         return to.string();
     }
+    // The same with the older segments beside the journal.
+    std::string snapshotWithSegments() {
+        const std::string to = snapshot();
+        for (int n = 1; fs::exists(AccountStoreJournal::segmentPath(file_, n)); ++n)
+            fs::copy_file(AccountStoreJournal::segmentPath(file_, n), AccountStoreJournal::segmentPath(to, n),
+                          fs::copy_options::overwrite_existing);
+        return to;
+    }
     bool buyStone(WireClient& client, const std::string& receipt) {
         return client
             .call("BuyStone",
@@ -436,6 +444,66 @@ TEST_F(AccountJournalTest, RewritesBesideManyBuyersLoseNothing) {
     std::string error;
     ASSERT_TRUE(restarted.start(&error)) << error;
     everyPurchaseOnce(restarted);
+}
+
+// Rewrites that cannot write the file (a folder where the new file goes) leave their older segments, at
+// most kMaxSegments of them, while every change is still kept in the journal and answered 0; once the file
+// can be written the next rewrite folds every segment into it and drops them.
+TEST_F(AccountJournalTest, FailedRewritesKeepTheirSegmentsUntilOneSucceeds) {
+    LoopbackServerOptions options = withFile(file_);
+    options.journalCompactBytes = 1;
+    std::atomic<int> done{0};
+    options.rewriteHook = [&](AccountStoreJournal::RewriteStep step) {
+        if (step == AccountStoreJournal::RewriteStep::kDone) ++done;
+    };
+    startServer(options);
+    ASSERT_TRUE(client().createAccount("segments").ok());
+    ASSERT_TRUE(eventually([&] { return done > 0; }));
+    fs::create_directories(file_ + ".tmp/in-the-way");
+    const std::string fileBefore = readAll(file_);
+    int bought = 0;
+    auto segments = [&] {
+        int n = 0;
+        while (fs::exists(AccountStoreJournal::segmentPath(file_, n + 1))) ++n;
+        return n;
+    };
+    for (int i = 0; i < 60 && segments() < AccountStoreJournal::kMaxSegments; ++i) {
+        ASSERT_TRUE(buyStone(client(), "seg-" + std::to_string(i)));
+        ++bought;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(segments(), AccountStoreJournal::kMaxSegments);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(buyStone(client(), "seg-more-" + std::to_string(i)));
+        ++bought;
+    }
+    EXPECT_EQ(segments(), AccountStoreJournal::kMaxSegments) << "no segment past the bound";
+    EXPECT_EQ(readAll(file_), fileBefore) << "no rewrite got through";
+    {
+        LoopbackServer restarted(withFile(snapshotWithSegments()));
+        std::string error;
+        ASSERT_TRUE(restarted.start(&error)) << error;
+        WireClient again(restarted.port(), kTestKey);
+        ASSERT_TRUE(again.login("segments").ok());
+        EXPECT_EQ(diamonds(again), 10 * bought) << "read through every segment";
+    }
+
+    fs::remove_all(file_ + ".tmp");
+    const int before = done;
+    for (int i = 0; i < 20 && done == before; ++i) {
+        ASSERT_TRUE(buyStone(client(), "seg-last-" + std::to_string(i)));
+        ++bought;
+        eventually([&] { return done > before; }, 100);
+    }
+    ASSERT_GT(done, before) << "no rewrite was tried again";
+    EXPECT_EQ(segments(), 0);
+    server_.reset();
+    LoopbackServer restarted(withFile(file_));
+    std::string error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    WireClient again(restarted.port(), kTestKey);
+    ASSERT_TRUE(again.login("segments").ok());
+    EXPECT_EQ(diamonds(again), 10 * bought);
 }
 
 // The disk fills while clients buy: every purchase answered 0 is in what a kill leaves, every purchase sent
