@@ -10,7 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "server/AccountFields.h"
 #include "server/Json.h"
@@ -134,13 +138,113 @@ Value accountToJson(const Account& account, Allocator& a) {
 
 constexpr size_t kListLimit = 100000;
 
-// The members an account row keeps as lists.
-constexpr const char* kListMembers[] = {
-    "items",         "animals",        "plants",       "warehouse_animals", "animal_library",
-    "plant_library", "word_tutorials", "town_clear",   "bonus_taken",       "bingo_prizes_taken",
-    "sns_links",     "world_animals",  "world_plants", "warehouse_plants",  "guardian_units",
-    "mails",         "purchases",      "blacklist",    "harvest_history",   "bingo",
+// The members an account row keeps as lists, with what each entry holds when the server writes it.
+enum class Entry { kPair, kInt, kText, kTriple, kUnit, kBingo, kRow };
+
+struct ListMember {
+    const char* name;
+    Entry entry;
 };
+
+constexpr ListMember kListShapes[] = {
+    {"items", Entry::kPair},          {"animals", Entry::kPair},
+    {"plants", Entry::kPair},         {"warehouse_animals", Entry::kPair},
+    {"animal_library", Entry::kInt},  {"plant_library", Entry::kInt},
+    {"word_tutorials", Entry::kInt},  {"town_clear", Entry::kInt},
+    {"bonus_taken", Entry::kInt},     {"bingo_prizes_taken", Entry::kInt},
+    {"sns_links", Entry::kText},      {"world_animals", Entry::kRow},
+    {"world_plants", Entry::kRow},    {"warehouse_plants", Entry::kTriple},
+    {"guardian_units", Entry::kUnit}, {"mails", Entry::kRow},
+    {"purchases", Entry::kRow},       {"blacklist", Entry::kRow},
+    {"harvest_history", Entry::kRow}, {"bingo", Entry::kBingo},
+};
+
+bool intsOnly(const Value& list, rapidjson::SizeType size) {
+    if (!list.IsArray() || (size != 0 && list.Size() != size)) return false;
+    return std::all_of(list.Begin(), list.End(), [](const Value& v) { return v.IsInt(); });
+}
+
+// The columns an object row holds, each of its column's kind (a missing one keeps its default).
+template <typename Row>
+bool columnsHold(const Value& row, std::span<const fields::Column<Row>> columns, std::string& column) {
+    for (const fields::Column<Row>& c : columns) {
+        const Value* value = json::member(row, c.name);
+        if (value == nullptr) continue;
+        const bool fits = std::visit(
+            [&](auto member) {
+                using T = std::decay_t<decltype(std::declval<Row>().*member)>;
+                if constexpr (std::is_same_v<T, std::vector<int>>)
+                    return intsOnly(*value, 0);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    return value->IsString();
+                else if constexpr (std::is_same_v<T, int64_t>)
+                    return value->IsInt64();
+                else
+                    return value->IsInt();
+            },
+            c.member);
+        if (!fits) {
+            column = c.name;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool rowHolds(const char* list, const Value& row, std::string& column) {
+    if (!row.IsObject()) return false;
+    const std::string_view name(list);
+    if (name == "world_animals") return columnsHold(row, fields::worldAnimalColumns(), column);
+    if (name == "world_plants") return columnsHold(row, fields::worldPlantColumns(), column);
+    if (name == "mails") return columnsHold(row, fields::mailColumns(), column);
+    if (name == "purchases") return columnsHold(row, fields::purchaseColumns(), column);
+    if (name == "blacklist") return columnsHold(row, fields::blacklistColumns(), column);
+    return columnsHold(row, fields::harvestColumns(), column);
+}
+
+bool entryHolds(const ListMember& list, const Value& entry, std::string& column) {
+    switch (list.entry) {
+        case Entry::kPair:
+            return intsOnly(entry, 2);
+        case Entry::kInt:
+            return entry.IsInt();
+        case Entry::kText:
+            return entry.IsString();
+        case Entry::kTriple:
+            return intsOnly(entry, 3);
+        case Entry::kUnit:
+            return intsOnly(entry, 4);
+        case Entry::kBingo: {
+            if (!entry.IsObject()) return false;
+            const Value* card = json::member(entry, "lv");
+            const Value* panels = json::member(entry, "panels");
+            column = card == nullptr || !card->IsInt() || card->GetInt() < 0 ? "lv" : "panels";
+            return card != nullptr && card->IsInt() && card->GetInt() >= 0 &&
+                   (panels == nullptr || intsOnly(*panels, 0));
+        }
+        case Entry::kRow:
+            return rowHolds(list.name, entry, column);
+    }
+    return false;
+}
+
+// Every entry of the row's lists of the shape the server writes. An entry that is not is damage as a
+// mistyped value is: skipping it would drop an item or a mail at the next save.
+bool entriesHold(const Value& in, std::string& problem) {
+    for (const ListMember& list : kListShapes) {
+        const Value* entries = json::member(in, list.name);
+        if (entries == nullptr || !entries->IsArray()) continue;
+        for (rapidjson::SizeType n = 0; n < entries->Size(); ++n) {
+            std::string column;
+            if (entryHolds(list, (*entries)[n], column)) continue;
+            problem = std::string("field \"") + list.name + "\" entry " + std::to_string(n + 1) +
+                      (column.empty() ? "" : " column \"" + column + "\"") + " holds " +
+                      json::shown((*entries)[n]) + ", not what the server writes there";
+            return false;
+        }
+    }
+    return true;
+}
 
 // Reads one stored account. False, with what is wrong in problem and nothing kept, for a row that is not an
 // object, has no user id above 0, or holds a value of another kind than its field's (a number out of range,
@@ -175,13 +279,15 @@ bool accountFromJson(const Value& in, Account& account, std::string& problem) {
             return false;
         }
     }
-    for (const char* name : kListMembers) {
+    for (const ListMember& shape : kListShapes) {
+        const char* name = shape.name;
         const Value* list = json::member(in, name);
         if (list != nullptr && !list->IsArray()) {
             problem = std::string("field \"") + name + "\" holds " + json::shown(*list) + ", not a list";
             return false;
         }
     }
+    if (!entriesHold(in, problem)) return false;
     readIntMap(json::member(in, "items"), account.items);
     readIntMap(json::member(in, "animals"), account.animals);
     readIntMap(json::member(in, "plants"), account.plants);
@@ -312,7 +418,10 @@ bool AccountStore::remove(int userId) {
     if (accounts_.erase(userId) == 0) return false;
     if (tracking_) removed_.push_back(userId);
     touched_.erase(userId);
-    written_.erase(userId);
+    if (const auto found = written_.find(userId); found != written_.end()) {
+        writtenBytes_ -= found->second.text->size() + 1;
+        written_.erase(found);
+    }
     std::erase_if(sessions_, [&](const auto& entry) { return entry.second == userId; });
     std::erase_if(friendRequests, [&](const FriendRequest& r) { return r.from == userId || r.to == userId; });
     std::erase_if(friendships, [&](const Friendship& f) { return f.a == userId || f.b == userId; });
@@ -511,14 +620,19 @@ bool AccountStore::save(const std::string& path, std::string& error,
         return false;
     }
 
+    return writeTemporary(path, std::string(buffer.GetString(), buffer.GetSize()) + "\n", error, diskFull) &&
+           replaceWithTemporary(path, error);
+}
+
+bool AccountStore::writeTemporary(const std::string& path, const std::string& text, std::string& error,
+                                  const std::atomic<bool>* diskFull) {
     // Created owner-only from the start: the file holds account data.
     const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         error = "cannot write " + temporary;
         return false;
     }
-    const std::string text = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
     size_t written = 0;
     while (written < text.size() && (diskFull == nullptr || !*diskFull)) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -532,20 +646,77 @@ bool AccountStore::save(const std::string& path, std::string& error,
         error = "cannot write " + temporary;
         return false;
     }
+    return true;
+}
+
+bool AccountStore::replaceWithTemporary(const std::string& path, std::string& error) {
     std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
+    std::filesystem::rename(path + ".tmp", path, ec);
     if (ec) {
         error = "cannot replace " + path + ": " + ec.message();
         return false;
     }
     // The rename itself lasts once its folder is synced.
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+size_t FileSnapshot::bytes() const {
+    size_t total = head.size() + tail.size() + (rows.empty() ? 0 : rows.size() - 1);
+    for (const auto& row : rows) total += row->size();
+    return total;
+}
+
+std::string FileSnapshot::text() const {
+    std::string out;
+    out.reserve(bytes());
+    out += head;
+    for (size_t n = 0; n < rows.size(); ++n) {
+        if (n > 0) out += ',';
+        out += *rows[n];
+    }
+    out += tail;
+    return out;
+}
+
+FileSnapshot AccountStore::snapshot() const {
+    // The members around the list are written as save() writes them, by the same writer, then cut at
+    // the list: a placeholder row marks where the accounts go.
+    rapidjson::Document doc(rapidjson::kObjectType);
+    Allocator& a = doc.GetAllocator();
+    json::set(doc, "version", kFileVersion, a);
+    json::set(doc, "next_user_id", nextUserId_, a);
+    json::set(doc, "next_row_id", nextRowId_, a);
+    if (journalSequence_ > 0) json::set(doc, "journal_seq", static_cast<int64_t>(journalSequence_), a);
+    json::set(doc, "accounts", json::array(), a);
+    json::set(doc, "friend_requests", fields::listToJson(writtenRequests_, fields::friendRequestColumns(), a),
+              a);
+    json::set(doc, "friendships", fields::listToJson(writtenFriendships_, fields::friendshipColumns(), a), a);
+    Value receipts = json::array();
+    for (const std::string& receipt : receipts_) {
+        if (std::find(newReceipts_.begin(), newReceipts_.end(), receipt) == newReceipts_.end())
+            receipts.PushBack(json::text(receipt, a), a);
+    }
+    json::set(doc, "receipts", std::move(receipts), a);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    const std::string_view text(buffer.GetString(), buffer.GetSize());
+    constexpr std::string_view kList = "\"accounts\":[";
+    const size_t cut = text.find(kList) + kList.size();
+    FileSnapshot out;
+    out.head = std::string(text.substr(0, cut));
+    out.tail = std::string(text.substr(cut)) + "\n";
+    out.rows.reserve(written_.size());
+    for (const auto& [id, written] : written_) out.rows.push_back(written.text);
+    out.sequence = journalSequence_;
+    out.maxBytes = maxFileBytes_;
+    return out;
 }
 
 size_t AccountStore::savedBytesBound() const {
@@ -554,8 +725,7 @@ size_t AccountStore::savedBytesBound() const {
     constexpr size_t kFrame = 512;
     constexpr size_t kRelationRow = 128;
     size_t total = kFrame + receiptBytes_ + 3 * receipts_.size();
-    for (const auto& [id, written] : written_) total += written.bytes + 1;
-    return total + kRelationRow * (friendRequests.size() + friendships.size());
+    return total + writtenBytes_ + kRelationRow * (friendRequests.size() + friendships.size());
 }
 
 void AccountStore::setTracking(bool on) {
@@ -564,6 +734,7 @@ void AccountStore::setTracking(bool on) {
     removed_.clear();
     newReceipts_.clear();
     written_.clear();
+    writtenBytes_ = 0;
     // Every account's text as it stands, so the bound of the file is known before the first change.
     if (on) {
         for (const auto& [id, account] : accounts_) {
@@ -572,8 +743,8 @@ void AccountStore::setTracking(bool on) {
             rapidjson::StringBuffer text;
             rapidjson::Writer<rapidjson::StringBuffer> writer(text);
             row.Accept(writer);
-            written_[id] = {Secrets::digest(std::string_view(text.GetString(), text.GetSize())),
-                            text.GetSize()};
+            written_[id] = {std::make_shared<const std::string>(text.GetString(), text.GetSize())};
+            writtenBytes_ += text.GetSize() + 1;
         }
     }
     writtenRequests_ = friendRequests;
@@ -592,10 +763,12 @@ std::string AccountStore::takeChanges(uint64_t sequence) {
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> writer(text);
         row.Accept(writer);
-        std::string digest = Secrets::digest(std::string_view(text.GetString(), text.GetSize()));
+        const std::string_view now(text.GetString(), text.GetSize());
         Written& last = written_[id];
-        if (last.digest == digest) continue;
-        last = {std::move(digest), text.GetSize()};
+        if (last.text != nullptr && *last.text == now) continue;
+        if (last.text != nullptr) writtenBytes_ -= last.text->size() + 1;
+        writtenBytes_ += now.size() + 1;
+        last = {std::make_shared<const std::string>(now)};
         accounts.PushBack(std::move(row), a);
         changed = true;
     }

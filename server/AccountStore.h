@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,6 +31,18 @@ struct Friendship {
     int b = 0;
     int other(int me) const { return me == a ? b : a; }
     bool operator==(const Friendship&) const = default;
+};
+
+// The accounts file as of one journal record, taken under the state lock at the cost of a copy of
+// pointers (each account's text is the one its last record wrote), and written out after it is released.
+struct FileSnapshot {
+    std::string head;  // from the opening brace to the accounts list's opening bracket
+    std::vector<std::shared_ptr<const std::string>> rows;  // one account each, by user id
+    std::string tail;                                      // from the closing bracket on, with the line end
+    uint64_t sequence = 0;                                 // the last record the file holds
+    size_t maxBytes = 0;                                   // the file's bound
+    size_t bytes() const;
+    std::string text() const;
 };
 
 class AccountStore {
@@ -88,6 +101,14 @@ public:
     // Refused when the text would be larger than the bound. While *diskFull is set every write fails as on a
     // full disk (tests).
     bool save(const std::string& path, std::string& error, const std::atomic<bool>* diskFull = nullptr) const;
+    // The two steps of save() apart, for a file written off the state lock: `text` to <path>.tmp, synced
+    // (removed again when it cannot be written whole), then that renamed over `path` with its folder synced.
+    static bool writeTemporary(const std::string& path, const std::string& text, std::string& error,
+                               const std::atomic<bool>* diskFull);
+    static bool replaceWithTemporary(const std::string& path, std::string& error);
+    // While tracking is on, right after a record (nothing taken for change since): the file as of
+    // journalSequence(), byte for byte what save() would write then.
+    FileSnapshot snapshot() const;
 
     size_t maxFileBytes() const { return maxFileBytes_; }
     void setMaxFileBytes(size_t bytes) { maxFileBytes_ = bytes; }
@@ -134,10 +155,10 @@ private:
     std::vector<int> removed_;
     std::vector<std::string> newReceipts_;
     struct Written {
-        std::string digest;  // of the account's text as last recorded
-        size_t bytes = 0;    // of that text
+        std::shared_ptr<const std::string> text;  // the account as last recorded (shared with snapshots)
     };
     std::map<int, Written> written_;  // by user id
+    size_t writtenBytes_ = 0;         // of every text in written_, each with its comma
     size_t receiptBytes_ = 0;
     size_t maxFileBytes_ = kMaxFileBytes;
     std::vector<FriendRequest> writtenRequests_;

@@ -24,6 +24,8 @@ std::string CommandLine::usage() {
            "assets/\n"
            "                     of the program's project or share/tarvessa/)\n"
            "  --accounts FILE    keep the accounts in this JSON file (default: in memory only)\n"
+           "  --rewrite-bytes N  rewrite the accounts file once its journal holds N bytes and more than the\n"
+           "                     file (default: 4 MB)\n"
            "  --config FILE      the settings file with the body key (default: config/tarvessa.json of the\n"
            "                     program's project or share/tarvessa/)\n"
            "  --fault FAULT      inject a fault, COMMAND:key=value,... with keys result, api, http,\n"
@@ -78,6 +80,16 @@ bool CommandLine::parse(int argc, const char* const* argv, CommandLine& out, std
         } else if (arg == "--accounts") {
             if (!value(v)) return false;
             out.options.accountsFile = v;
+        } else if (arg == "--rewrite-bytes") {
+            if (!value(v)) return false;
+            uint64_t bytes = 0;
+            const std::string_view text = v;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+            if (ec != std::errc() || end != text.data() + text.size() || bytes == 0) {
+                error = "bad byte count '" + std::string(v) + "'";
+                return false;
+            }
+            out.options.journalCompactBytes = bytes;
         } else if (arg == "--config") {
             if (!value(v)) return false;
             out.options.configPath = v;

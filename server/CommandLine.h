@@ -1,5 +1,6 @@
 #pragma once
-// The tarvessa-server program's command line: --port, --port-file, --assets, --accounts, --config,
+// The tarvessa-server program's command line: --port, --port-file, --assets, --accounts, --rewrite-bytes,
+// --config,
 // --fault (repeatable), --review, --time and --help. Plain value filled by parse().
 #include <cstdint>
 #include <optional>

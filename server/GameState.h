@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "server/AccountStore.h"
 #include "server/AccountStoreJournal.h"
@@ -71,6 +72,9 @@ public:
     bool persist();
     // While *full is set every write to the accounts file fails as on a full disk (tests).
     void setDiskFull(const std::atomic<bool>* full) { journal_.setDiskFull(full); }
+    // Tests: the journal's size that starts a rewrite, and a hook at each step of one.
+    void setCompactBytes(uint64_t bytes) { journal_.setCompactBytes(bytes); }
+    void setRewriteHook(AccountStoreJournal::RewriteHook hook) { journal_.setRewriteHook(std::move(hook)); }
 
 private:
     std::mutex mutex_;

@@ -194,6 +194,8 @@ bool LoopbackServer::start(std::string* error) {
     const bool opened = state_.locked([&](GameState& s) {
         s.options.review = options_.review;
         s.setDiskFull(options_.diskFull.get());
+        s.setCompactBytes(options_.journalCompactBytes);
+        s.setRewriteHook(options_.rewriteHook);
         return options_.accountsFile.empty() ||
                s.openFile(options_.accountsFile, reason, options_.accountsFileBytes);
     });

@@ -35,6 +35,10 @@ struct LoopbackServerOptions {
     size_t accountsFileBytes = AccountStore::kMaxFileBytes;  // the file's bound, for writing and reading
     // Tests: while set, every write to the accounts file and its journal fails as on a full disk.
     std::shared_ptr<std::atomic<bool>> diskFull;
+    // The journal's size that starts a rewrite of the file (once the journal is larger than the file too).
+    uint64_t journalCompactBytes = AccountStoreJournal::kCompactBytes;
+    // Tests: called at each step of a rewrite, on the rewriting thread.
+    AccountStoreJournal::RewriteHook rewriteHook;
     int port = 0;  // 0: the system picks a free port
     std::vector<NamedFault> faults;
     bool review = false;

@@ -222,27 +222,68 @@ TEST_F(AccountFileTest, MissingFileStartsEmptyAndIsWrittenOnChange) {
     ASSERT_TRUE(client().callWithoutSession("CheckReview").ok());
     EXPECT_FALSE(fs::exists(file_)) << "nothing changed, nothing written";
     ASSERT_TRUE(client().createAccount("first").ok());
-    EXPECT_TRUE(fs::exists(file_));
+    EXPECT_TRUE(eventually([&] { return fs::exists(file_); }));
     EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 }
 
-// Entries inside a row that cannot be read (an item count that is text, a fruit that is text, a guardian
-// unit of the wrong length) are skipped; the row itself and the rest of it are kept.
-TEST_F(AccountFileTest, BrokenEntriesInsideARowAreSkipped) {
-    {
-        std::ofstream out(file_, std::ios::trunc);
-        out << R"({"version":1,"accounts":[{"user_id":2000,"name":"kept","items":[[2,"x"],[4,3]],)"
-               R"("world_plants":[{"id":9,"stage":1,"fruit":[1,"y"]}],"guardian_units":[[1],[0,1,2,3]]}]})";
+// The file a rewrite writes off the state lock, from the accounts' recorded texts, is byte for byte the
+// one save() writes from the store: the form on disk does not depend on which wrote it. Changes not yet
+// recorded are not in it (the file names the last record it holds).
+TEST_F(AccountFileTest, ASnapshotWritesTheFileSaveWrites) {
+    AccountStore store;
+    for (int n = 0; n < 3; ++n) store.create()->name = "before-" + std::to_string(n);
+    store.setTracking(true);
+    Account* changed = store.find(AccountStore::kFirstUserId);
+    changed->coin = 77;
+    changed->items[5] = 2;
+    changed->mails.push_back(Mail{store.newRowId(), "t", "m \"quoted\" \u00e9"});
+    store.create()->name = "after";
+    store.remove(AccountStore::kFirstUserId + 1);
+    store.friendRequests.push_back(
+        {store.newRowId(), AccountStore::kFirstUserId, AccountStore::kFirstUserId + 2});
+    ASSERT_TRUE(store.takeReceipt("receipt-1"));
+    ASSERT_FALSE(store.takeChanges(1).empty());
+    store.setJournalSequence(1);
+    const std::string snapshotText = store.snapshot().text();
+    std::string error;
+    ASSERT_TRUE(store.save(file_, error)) << error;
+    EXPECT_EQ(snapshotText, fileText());
+    EXPECT_EQ(store.snapshot().bytes(), snapshotText.size());
+
+    // Unrecorded: a receipt and a coin; the snapshot stays as of record 1.
+    ASSERT_TRUE(store.takeReceipt("receipt-2"));
+    store.find(AccountStore::kFirstUserId)->coin = 5;
+    EXPECT_EQ(store.snapshot().text(), snapshotText);
+}
+
+// The bound a change is checked against before its record follows the accounts as they grow, shrink and
+// go: never below what the file would take, and never far above it (the frame and the relation rows'
+// widest form), so a store near its bound is not refused for accounts it no longer holds.
+TEST_F(AccountFileTest, TheFileBoundFollowsTheAccountsAsTheyChange) {
+    AccountStore store;
+    store.setTracking(true);
+    uint64_t record = 0;
+    auto recordAndCheck = [&](const char* after) {
+        SCOPED_TRACE(after);
+        store.takeChanges(++record);
+        store.setJournalSequence(record);
+        const size_t bytes = store.snapshot().bytes();
+        EXPECT_GE(store.savedBytesBound(), bytes);
+        EXPECT_LE(store.savedBytesBound(), bytes + 512 + 128 * store.friendRequests.size());
+    };
+    for (int n = 0; n < 4; ++n) {
+        Account* account = store.create();
+        for (int item = 0; item < 300; ++item) account->items[item] = item;
     }
-    startServer(withFile());
-    const bool kept = server().withAccounts([](AccountStore& store) {
-        const Account* account = store.find(2000);
-        return store.size() == 1 && account != nullptr && account->name == "kept" &&
-               account->itemCount(4) == 3 && account->items.count(2) == 0 &&
-               account->worldPlants.size() == 1 && account->worldPlants[0].fruit.size() == 1 &&
-               account->guardianUnits[1].animals[2] == 3;
-    });
-    EXPECT_TRUE(kept);
+    recordAndCheck("four large accounts");
+    store.find(AccountStore::kFirstUserId)->items.clear();
+    recordAndCheck("one emptied");
+    store.remove(AccountStore::kFirstUserId + 1);
+    store.friendRequests.push_back(
+        {store.newRowId(), AccountStore::kFirstUserId, AccountStore::kFirstUserId + 2});
+    recordAndCheck("one removed, a request made");
+    store.setTracking(true);
+    recordAndCheck("tracking started again");
 }
 
 // A row or value of a shape the server never writes is damage: reading it as a default would drop the
@@ -269,6 +310,38 @@ TEST_F(AccountFileTest, ARowOfAnUnexpectedShapeStopsTheStartAndNamesIt) {
         {"a coin as text", R"([{"user_id":10000001,"coin":"999"}])", {"row 1", "\"coin\"", "\"999\""}},
         {"a name that is a number", R"([{"user_id":10000001,"name":7}])", {"row 1", "\"name\""}},
         {"a list that is not one", R"([{"user_id":10000001,"items":{"2":3}}])", {"row 1", "\"items\""}},
+        // Entries inside a row's lists: skipping one would drop an item, a fruit or a mail at the next save.
+        {"an item count that is text",
+         R"([{"user_id":10000001,"items":[[4,3],[2,"x"]]}])",
+         {"row 1", "\"items\" entry 2", "\"x\""}},
+        {"an item pair of three",
+         R"([{"user_id":10000001,"items":[[2,3,4]]}])",
+         {"row 1", "\"items\" entry 1"}},
+        {"a library entry that is text",
+         R"([{"user_id":10000001,"plant_library":[3,"4"]}])",
+         {"row 1", "\"plant_library\" entry 2"}},
+        {"a link that is a number",
+         R"([{"user_id":10000001,"sns_links":[7]}])",
+         {"row 1", "\"sns_links\" entry 1"}},
+        {"a fruit that is text",
+         R"([{"user_id":10000001,"world_plants":[{"id":9,"stage":1,"fruit":[1,"y"]}]}])",
+         {"row 1", "\"world_plants\" entry 1", "\"fruit\""}},
+        {"a mail that is no object", R"([{"user_id":10000001,"mails":[5]}])", {"row 1", "\"mails\" entry 1"}},
+        {"a mail title that is a number",
+         R"([{"user_id":10000001,"mails":[{"id":3,"title":4}]}])",
+         {"row 1", "\"mails\" entry 1", "\"title\""}},
+        {"a guardian unit of the wrong length",
+         R"([{"user_id":10000001,"guardian_units":[[1],[0,1,2,3]]}])",
+         {"row 1", "\"guardian_units\" entry 1"}},
+        {"a warehouse plant with a text count",
+         R"([{"user_id":10000001,"warehouse_plants":[[1,2,"3"]]}])",
+         {"row 1", "\"warehouse_plants\" entry 1"}},
+        {"a bingo card without its level",
+         R"([{"user_id":10000001,"bingo":[{"panels":[1]}]}])",
+         {"row 1", "\"bingo\" entry 1", "\"lv\""}},
+        {"bingo panels that are text",
+         R"([{"user_id":10000001,"bingo":[{"lv":1,"panels":["a"]}]}])",
+         {"row 1", "\"bingo\" entry 1", "\"panels\""}},
     };
     const std::string journal = R"({"seq":1,"next_user_id":10000002,"next_row_id":1,"accounts":[]})"
                                 "\n";

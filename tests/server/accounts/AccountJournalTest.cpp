@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -106,6 +107,14 @@ protected:
         fs::copy_file(AccountStoreJournal::journalPath(file_), AccountStoreJournal::journalPath(to.string()));
         return to.string();
     }
+    // The same with the older segments beside the journal.
+    std::string snapshotWithSegments() {
+        const std::string to = snapshot();
+        for (int n = 1; fs::exists(AccountStoreJournal::segmentPath(file_, n)); ++n)
+            fs::copy_file(AccountStoreJournal::segmentPath(file_, n), AccountStoreJournal::segmentPath(to, n),
+                          fs::copy_options::overwrite_existing);
+        return to;
+    }
     bool buyStone(WireClient& client, const std::string& receipt) {
         return client
             .call("BuyStone",
@@ -174,7 +183,10 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         std::string journal;
         int diamonds;         // -1: refused
         const char* named{};  // in the refusal's message
+        std::string older{};  // <file>.journal.1, a segment a rewrite started (none when empty)
     };
+    const std::string firstLines =
+        journalBefore.substr(0, journalBefore.rfind('\n', journalBefore.size() - 2) + 1);
     // Record 2 onwards: the first purchase's record is the journal's second line.
     const Case cases[] = {
         {"the whole journal", file, journal, 40},
@@ -208,6 +220,30 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
                     }),
          -1, "\"coin\""},
         {"records of an earlier server, without checksums", file, withoutSums(journal), 40},
+        // A rewrite started: the records before it in the older segment, those after in the journal.
+        {"a rewrite started, the file not yet replaced", file, lastRecord, 40, {}, journalBefore},
+        {"a rewrite's file in place, the older segment not yet dropped",
+         folded,
+         lastRecord,
+         40,
+         {},
+         journalBefore},
+        {"a rewrite started on a journal of an earlier server",
+         file,
+         withoutSums(lastRecord),
+         40,
+         {},
+         withoutSums(journalBefore)},
+        {"a record missing between the segments", file, lastRecord, -1, "skips", firstLines},
+        {"an older segment spoiled in the middle", file, lastRecord, -1, ".journal.1",
+         changeLine(journalBefore, 1, otherDiamonds)},
+        // A power cut took the older segment's unflushed last record; nothing after it was answered.
+        {"an older segment torn at its end, an empty journal",
+         file,
+         "",
+         30,
+         {},
+         journalBefore + lastRecord.substr(0, lastRecord.size() / 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +251,9 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
         std::ofstream(AccountStoreJournal::journalPath(path), std::ios::binary | std::ios::trunc)
             << c.journal;
+        const std::string older = AccountStoreJournal::segmentPath(path, 1);
+        fs::remove(older);
+        if (!c.older.empty()) std::ofstream(older, std::ios::binary) << c.older;
         LoopbackServer restarted(withFile(path));
         std::string error;
         if (c.diamonds < 0) {
@@ -225,6 +264,9 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
             }
             EXPECT_EQ(readAll(path), c.file) << "left untouched";
             EXPECT_EQ(readAll(AccountStoreJournal::journalPath(path)), c.journal) << "left untouched";
+            if (!c.older.empty()) {
+                EXPECT_EQ(readAll(older), c.older) << "left untouched";
+            }
             continue;
         }
         ASSERT_TRUE(restarted.start(&error)) << error;
@@ -239,7 +281,229 @@ TEST_F(AccountJournalTest, WhatAKillLeavesIsReadBackAndADamagedJournalIsRefused)
         WireClient last(third.port(), kTestKey);
         ASSERT_TRUE(last.login("journal-token").ok());
         EXPECT_EQ(diamonds(last), c.diamonds + 10);
+        third.stop();
+        EXPECT_FALSE(fs::exists(older)) << "a clean stop drops the older segments";
     }
+}
+
+// The file is rewritten beside the requests: stopped at each step of a rewrite (a kill there leaves what
+// the disk holds then) while purchases go on and are answered, a restart finds every answered purchase
+// once, and so does one after a record torn in the middle of its append. The steps: the new journal
+// started, the new file written beside the old, the new file in place, the older segment dropped.
+TEST_F(AccountJournalTest, ARewriteStoppedAtEachStepLosesNothingAnswered) {
+    using Step = AccountStoreJournal::RewriteStep;
+    struct Case {
+        const char* name;
+        Step step;
+        bool older;      // the older segment is on disk there
+        bool temporary;  // the new file is written beside the old there
+    };
+    const Case cases[] = {
+        {"the new journal started", Step::kStarted, true, false},
+        {"the new file written, not in place", Step::kWritten, true, true},
+        {"the new file in place, the older segment kept", Step::kReplaced, true, false},
+        {"the older segment dropped", Step::kDone, false, false},
+    };
+    int counter = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = folder_ / ("step-" + std::to_string(static_cast<int>(c.step)));
+        const fs::path image = folder / "image";
+        fs::create_directories(image);
+        const std::string file = (folder / "accounts.json").string();
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool armed = false, reached = false, released = false;
+        LoopbackServerOptions options = withFile(file);
+        options.journalCompactBytes = 1;  // every change whose journal outgrows the file starts a rewrite
+        options.rewriteHook = [&](Step step) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!armed || step != c.step) return;
+            armed = false;
+            reached = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        };
+        startServer(options);
+        ASSERT_TRUE(client().createAccount("step-token").ok());
+        int bought = 0;
+        for (int i = 0; i < 3; ++i) bought += buyStone(client(), "step-" + std::to_string(counter++)) ? 1 : 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            armed = true;
+        }
+        auto hasReached = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return reached;
+        };
+        for (int i = 0; i < 50 && !hasReached(); ++i) {
+            bought += buyStone(client(), "step-" + std::to_string(counter++)) ? 1 : 0;
+            eventually(hasReached, 50);
+        }
+        ASSERT_TRUE(hasReached()) << "no rewrite came to the step";
+        // Answered while the rewrite stands still: these are in the new journal only.
+        std::string lastReceipt;
+        for (int i = 0; i < 3; ++i) {
+            lastReceipt = "step-" + std::to_string(counter++);
+            EXPECT_TRUE(buyStone(client(), lastReceipt));
+            ++bought;
+        }
+        EXPECT_EQ(fs::exists(AccountStoreJournal::segmentPath(file, 1)), c.older);
+        EXPECT_EQ(fs::exists(file + ".tmp"), c.temporary);
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), image / entry.path().filename());
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        server_.reset();
+
+        const fs::path tornImage = folder / "torn";
+        fs::copy(image, tornImage);
+        for (bool torn : {false, true}) {
+            SCOPED_TRACE(torn ? "a record torn in its append" : "as the stop left it");
+            const std::string kept = ((torn ? tornImage : image) / "accounts.json").string();
+            if (torn) {
+                // Half of a record like the last answered one: cut short, never answered.
+                const std::string journal = AccountStoreJournal::journalPath(kept);
+                const std::string text = readAll(journal);
+                ASSERT_FALSE(text.empty());
+                const std::string line = text.substr(text.rfind('\n', text.size() - 2) + 1);
+                std::ofstream(journal, std::ios::binary | std::ios::app) << line.substr(0, line.size() / 2);
+            }
+            LoopbackServer restarted(withFile(kept));
+            std::string error;
+            ASSERT_TRUE(restarted.start(&error)) << error;
+            WireClient again(restarted.port(), kTestKey);
+            ASSERT_TRUE(again.login("step-token").ok());
+            EXPECT_EQ(diamonds(again), 10 * bought) << "an answered purchase lost or counted twice";
+            EXPECT_FALSE(buyStone(again, lastReceipt)) << "an answered receipt is taken once";
+            EXPECT_TRUE(buyStone(again, "after-" + std::to_string(counter++)));
+            EXPECT_EQ(diamonds(again), 10 * bought + 10);
+            restarted.stop();
+            EXPECT_FALSE(fs::exists(AccountStoreJournal::segmentPath(kept, 1)));
+            LoopbackServer third(withFile(kept));
+            ASSERT_TRUE(third.start(&error)) << error;
+            WireClient last(third.port(), kTestKey);
+            ASSERT_TRUE(last.login("step-token").ok());
+            EXPECT_EQ(diamonds(last), 10 * bought + 10);
+        }
+    }
+}
+
+// Buyers on their own threads while the file is rewritten after nearly every change: each purchase is
+// answered 0 (no flush or rewrite trips over a segment started beside it), and what the disk holds at
+// the end, before the stop's own rewrite and after it, has every one once.
+TEST_F(AccountJournalTest, RewritesBesideManyBuyersLoseNothing) {
+    LoopbackServerOptions options = withFile(file_);
+    options.journalCompactBytes = 1;
+    std::atomic<int> rewrites{0};
+    options.rewriteHook = [&](AccountStoreJournal::RewriteStep step) {
+        if (step == AccountStoreJournal::RewriteStep::kDone) ++rewrites;
+    };
+    startServer(options);
+    constexpr int kBuyers = 8;
+    constexpr int kEach = 25;
+    std::vector<std::unique_ptr<WireClient>> buyers;
+    for (int n = 0; n < kBuyers; ++n) {
+        buyers.push_back(std::make_unique<WireClient>(server().port(), kTestKey));
+        ASSERT_TRUE(buyers.back()->createAccount("many-" + std::to_string(n)).ok());
+    }
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kBuyers; ++n) {
+        threads.emplace_back([&, n] {
+            for (int i = 0; i < kEach; ++i) {
+                if (!buyStone(*buyers[n], "many-" + std::to_string(n) + "-" + std::to_string(i))) ++refused;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_GT(rewrites, 2) << "the file was hardly rewritten";
+    auto everyPurchaseOnce = [&](LoopbackServer& restarted) {
+        for (int n = 0; n < kBuyers; ++n) {
+            WireClient again(restarted.port(), kTestKey);
+            ASSERT_TRUE(again.login("many-" + std::to_string(n)).ok());
+            EXPECT_EQ(diamonds(again), 10 * kEach) << "buyer " << n;
+        }
+    };
+    {
+        // Copied while no rewrite runs: the last one ended before the last answer or stands finished.
+        ASSERT_TRUE(eventually([&] { return !fs::exists(AccountStoreJournal::segmentPath(file_, 1)); }));
+        const std::string crashed = snapshot();
+        LoopbackServer restarted(withFile(crashed));
+        std::string error;
+        ASSERT_TRUE(restarted.start(&error)) << error;
+        everyPurchaseOnce(restarted);
+    }
+    ASSERT_TRUE(server().stop());
+    LoopbackServer restarted(withFile(file_));
+    std::string error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    everyPurchaseOnce(restarted);
+}
+
+// Rewrites that cannot write the file (a folder where the new file goes) leave their older segments, at
+// most kMaxSegments of them, while every change is still kept in the journal and answered 0; once the file
+// can be written the next rewrite folds every segment into it and drops them.
+TEST_F(AccountJournalTest, FailedRewritesKeepTheirSegmentsUntilOneSucceeds) {
+    LoopbackServerOptions options = withFile(file_);
+    options.journalCompactBytes = 1;
+    std::atomic<int> done{0};
+    options.rewriteHook = [&](AccountStoreJournal::RewriteStep step) {
+        if (step == AccountStoreJournal::RewriteStep::kDone) ++done;
+    };
+    startServer(options);
+    ASSERT_TRUE(client().createAccount("segments").ok());
+    ASSERT_TRUE(eventually([&] { return done > 0; }));
+    fs::create_directories(file_ + ".tmp/in-the-way");
+    const std::string fileBefore = readAll(file_);
+    int bought = 0;
+    auto segments = [&] {
+        int n = 0;
+        while (fs::exists(AccountStoreJournal::segmentPath(file_, n + 1))) ++n;
+        return n;
+    };
+    for (int i = 0; i < 60 && segments() < AccountStoreJournal::kMaxSegments; ++i) {
+        ASSERT_TRUE(buyStone(client(), "seg-" + std::to_string(i)));
+        ++bought;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(segments(), AccountStoreJournal::kMaxSegments);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(buyStone(client(), "seg-more-" + std::to_string(i)));
+        ++bought;
+    }
+    EXPECT_EQ(segments(), AccountStoreJournal::kMaxSegments) << "no segment past the bound";
+    EXPECT_EQ(readAll(file_), fileBefore) << "no rewrite got through";
+    {
+        LoopbackServer restarted(withFile(snapshotWithSegments()));
+        std::string error;
+        ASSERT_TRUE(restarted.start(&error)) << error;
+        WireClient again(restarted.port(), kTestKey);
+        ASSERT_TRUE(again.login("segments").ok());
+        EXPECT_EQ(diamonds(again), 10 * bought) << "read through every segment";
+    }
+
+    fs::remove_all(file_ + ".tmp");
+    const int before = done;
+    for (int i = 0; i < 20 && done == before; ++i) {
+        ASSERT_TRUE(buyStone(client(), "seg-last-" + std::to_string(i)));
+        ++bought;
+        eventually([&] { return done > before; }, 100);
+    }
+    ASSERT_GT(done, before) << "no rewrite was tried again";
+    EXPECT_EQ(segments(), 0);
+    server_.reset();
+    LoopbackServer restarted(withFile(file_));
+    std::string error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    WireClient again(restarted.port(), kTestKey);
+    ASSERT_TRUE(again.login("segments").ok());
+    EXPECT_EQ(diamonds(again), 10 * bought);
 }
 
 // The disk fills while clients buy: every purchase answered 0 is in what a kill leaves, every purchase sent
@@ -330,7 +594,8 @@ TEST_F(AccountJournalTest, AFullDiskRefusesChangesUntilSpaceReturnsAndLosesNothi
     EXPECT_EQ(diamonds(again), 10 * kept[0]);
 }
 
-// The real program, killed outright at random moments while a client buys diamonds with fresh receipts:
+// The real program, killed outright at random moments while a client buys diamonds with fresh receipts
+// (half the runs rewriting the file all the time):
 // after every restart each answered purchase is there once, and a purchase sent but not answered is
 // either there or not; sent again, it counts once either way.
 TEST_F(AccountJournalTest, KilledAtRandomMomentsTheProgramLosesNothingAnsweredAndDoublesNothing) {
@@ -352,8 +617,12 @@ TEST_F(AccountJournalTest, KilledAtRandomMomentsTheProgramLosesNothingAnsweredAn
             const std::string port = portFile.string();
             FILE* quiet = std::freopen("/dev/null", "w", stdout);
             (void)quiet;
+            // Every other run rewrites the file after nearly every change, so the kills land inside
+            // rewrites too: the new journal started, the new file written, renamed, the old segment dropped.
+            const char* rewriteBytes = run % 2 == 0 ? "4194304" : "1";
             execl(program.c_str(), program.c_str(), "--config", config.c_str(), "--assets", assets.c_str(),
-                  "--accounts", file_.c_str(), "--port-file", port.c_str(), static_cast<char*>(nullptr));
+                  "--accounts", file_.c_str(), "--port-file", port.c_str(), "--rewrite-bytes", rewriteBytes,
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 500 && !fs::exists(portFile); ++i)

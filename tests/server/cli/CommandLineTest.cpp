@@ -19,10 +19,10 @@ bool parse(std::vector<const char*> args, CommandLine& out, std::string& error) 
 TEST(CommandLineTest, ReadsEveryOption) {
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(parse(
-        {"--port", "8123", "--port-file", "p.txt", "--assets", "a", "--accounts", "acc.json", "--config",
-         "c.json", "--fault", "Login:http=500", "--fault", "*:delay=5", "--review", "--time", "1800000000"},
-        line, error))
+    ASSERT_TRUE(parse({"--port", "8123", "--port-file", "p.txt", "--assets", "a", "--accounts", "acc.json",
+                       "--config", "c.json", "--fault", "Login:http=500", "--fault", "*:delay=5", "--review",
+                       "--time", "1800000000", "--rewrite-bytes", "4096"},
+                      line, error))
         << error;
     EXPECT_EQ(line.options.port, 8123);
     EXPECT_EQ(line.portFile, "p.txt");
@@ -37,6 +37,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(line.options.faults[1].fault.delayMs, 5);
     EXPECT_TRUE(line.options.review);
     EXPECT_EQ(line.fixedTime, std::optional<int64_t>(1800000000));
+    EXPECT_EQ(line.options.journalCompactBytes, 4096u);
     EXPECT_FALSE(line.help);
 }
 
@@ -48,6 +49,7 @@ TEST(CommandLineTest, DefaultsAndHelp) {
     EXPECT_EQ(line.options.configPath, ServerSettings::kDefaultPath);
     EXPECT_TRUE(line.options.accountsFile.empty());
     EXPECT_FALSE(line.fixedTime) << "the system clock";
+    EXPECT_EQ(line.options.journalCompactBytes, AccountStoreJournal::kCompactBytes);
     CommandLine help;
     ASSERT_TRUE(parse({"--help"}, help, error));
     EXPECT_TRUE(help.help);
@@ -56,9 +58,21 @@ TEST(CommandLineTest, DefaultsAndHelp) {
 
 TEST(CommandLineTest, RefusesBadArguments) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--port"},           {"--port", "0"},   {"--port", "70000"}, {"--port", "12x"},
-        {"--fault", "Login"}, {"--bogus"},       {"--assets"},        {"--time"},
-        {"--time", "-1"},     {"--time", "1e9"}, {"--time", ""},
+        {"--port"},
+        {"--port", "0"},
+        {"--port", "70000"},
+        {"--port", "12x"},
+        {"--fault", "Login"},
+        {"--bogus"},
+        {"--assets"},
+        {"--time"},
+        {"--time", "-1"},
+        {"--time", "1e9"},
+        {"--time", ""},
+        {"--rewrite-bytes", "0"},
+        {"--rewrite-bytes", "-5"},
+        {"--rewrite-bytes", "4k"},
+        {"--rewrite-bytes"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.front());

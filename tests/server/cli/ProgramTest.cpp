@@ -132,6 +132,8 @@ TEST_F(ProgramTest, AStopThatCannotSaveExitsNonZeroAndTheNextStartHasEveryChange
     ASSERT_GT(port, 0);
     WireClient client(port, settings.gameServerKey);
     ASSERT_TRUE(client.createAccount("unsaved-token", "kept").ok());
+    // The first change writes the missing file beside the requests; the stop is the write meant to fail.
+    ASSERT_TRUE(eventually([&] { return fs::exists(accounts); }));
     // The new file is written beside the old one first: a folder in its place makes every write fail
     // (whoever runs the test, root too).
     fs::create_directories(accounts.string() + ".tmp/in-the-way");

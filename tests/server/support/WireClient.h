@@ -9,7 +9,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "net/BodyCipher.h"
 #include "net/GZipCodec.h"
@@ -21,6 +23,17 @@ inline std::string testMasterAssets() {
     return std::string(TARVESSA_SOURCE_DIR) + "/tests/server/fixtures";
 }
 inline constexpr const char* kTestKey = "0123456789abcdef";
+
+// Whether `holds` comes true within `ms` (the accounts file is rewritten off the requests' path, so what
+// a rewrite leaves on disk shows a moment after the reply).
+template <typename F>
+bool eventually(F holds, int ms = 10000) {
+    for (int waited = 0; !holds(); waited += 5) {
+        if (waited >= ms) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 struct WireReply {
     bool transportOk = false;  // an HTTP response came back
