@@ -379,7 +379,7 @@ def lay_out_banded(stem, children, width, height, per_band):
 
 def write_node(desc, indent, out):
     head = ", ".join('"%s": %s' % (key, _value(desc[key]))
-                     for key in ("type", "name", "position", "size", "touchEnabled", "text") if key in desc)
+                     for key in ("type", "name", "position", "size", "visible", "touchEnabled", "text") if key in desc)
     children = desc.get("children", [])
     if not children:
         out.append("%s{%s}" % (indent, head))
@@ -778,7 +778,7 @@ def centre_point_panels(stem, width, height, children):
 DEFAULT_TEXTS = {("button_05_font", "SysFont_01"): "とじる", ("button_05_font", "SysFont_02"): "まえのブロック",
                  ("button_05_font", "SysFont_03"): "つぎのブロック", ("button_07_font", "SysFont_01"): "決定",
                  ("button_15", "SysFont_01"): "リセット", ("button_14", "SysFont_01"): "すべて受け取る"}
-# Texts an owner shows instead of the caption: they stand where the caption does.
+# Texts an owner shows instead of the caption: they stand where the caption does, hidden until it does.
 CAPTION_ALTERNATIVES = {"button_05_font": ("SysFont_02", "SysFont_03")}
 
 
@@ -812,6 +812,7 @@ def render(file, width, height, panel, anchor=(0, 0)):
     by_name = {child["name"]: child for child in root_panel["children"]}
     for name in CAPTION_ALTERNATIVES.get(stem, ()):
         by_name[name]["position"] = list(by_name["SysFont_01"]["position"])
+        by_name[name]["visible"] = False
     for child in root_panel["children"]:
         if (stem, child["name"]) in DEFAULT_TEXTS:
             child["text"] = DEFAULT_TEXTS[(stem, child["name"])]
