@@ -667,8 +667,18 @@ LIBRARY_PLANT_TEXT_CELLS = {
     "SysFont_11": (0, 108, 612, 30), "Panel_02": (19, -4, 574, 120),
 }
 
+# The animal page's text panel (612 x 360): the same eight lines, then the magic line after the attribute
+# and magic icons, the mana line, the level text and the next-level line, one to a row.
+LIBRARY_ANIMAL_TEXT_CELLS = {
+    **{"SysFont_%02d" % (k + 2): (0, 360 - 28 - LIBRARY_LINE * k, 612, 28) for k in range(8)},
+    "Null_Icon_01": (0, 112, 40, 28), "Null_Icon_02": (40, 112, 40, 28), "SysFont_11": (80, 112, 532, 28),
+    **{name: (0, 112 - LIBRARY_LINE * (k + 1), 612, 28) for k, name in enumerate(("SysFont_12", "SysFont_14",
+                                                                                 "SysFont_13"))},
+}
+
 FIXED_CELLS = {
     "pop_temp_01": (ITEM_POP_WINDOW, (0, 0, 0, 0)),
+    "frame_info_bottom_04": (LIBRARY_ANIMAL_TEXT_CELLS, (0, 0, 612, 31)),
     "command_03": (COMMAND_ROW_CELLS, (0, 0, 0, 0)),
     "icon_list_01": (ICON_CELL_CELLS, (0, 44, 116, 42)),
     "frame_07": (LIBRARY_DETAIL_CELLS, (0, 140, 750, 136)),
