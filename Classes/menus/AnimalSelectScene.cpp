@@ -206,8 +206,13 @@ void AnimalSelectScene::refreshList() {
     // The first cell empties the slot; the animals follow it.
     const int cells = n + 1;
     _rowCount = n / kColumns + 1;
-    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
-                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::BLANK};
+    const ui::GridLayout layout{kColumns,
+                                {kCellWidth, kCellHeight},
+                                kCellGap,
+                                kRowY,
+                                {kViewWidth, kViewHeight},
+                                ui::GridLayout::Tail::BLANK,
+                                ui::GridLayout::Place::CORNER};
     _listScroll = ui::buildGrid(layout, cells, [this, animals](engine::MenuItem* item, int position) {
         item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
         BaseUI* cell = BaseUI::create();

@@ -11,8 +11,13 @@ CustomScrollNode* CostumeGrid::build(const std::vector<itemParamPlayer>& items, 
                                      const std::function<void(engine::Ref*)>& onTap) {
     cells.clear();
     ItemManager* icons = ItemManager::getInstance();
-    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
-                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::DISABLED};
+    const ui::GridLayout layout{kColumns,
+                                {kCellWidth, kCellHeight},
+                                kCellGap,
+                                kRowY,
+                                {kViewWidth, kViewHeight},
+                                ui::GridLayout::Tail::DISABLED,
+                                ui::GridLayout::Place::CORNER};
     return ui::buildGrid(layout, static_cast<int>(items.size()), [&](engine::MenuItem* item, int position) {
         item->setCallback(onTap);
         BaseUI* cell = BaseUI::create();

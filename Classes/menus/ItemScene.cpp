@@ -175,8 +175,13 @@ void ItemScene::refreshItemList() {
     _frameUi->setIsTextVisible(0, false);
 
     ItemManager* items = ItemManager::getInstance();
-    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
-                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::BLANK};
+    const ui::GridLayout layout{kColumns,
+                                {kCellWidth, kCellHeight},
+                                kCellGap,
+                                kRowY,
+                                {kViewWidth, kViewHeight},
+                                ui::GridLayout::Tail::BLANK,
+                                ui::GridLayout::Place::CORNER};
     _listNode = ui::buildGrid(layout, n, [this, items](engine::MenuItem* item, int position) {
         item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });
         const itemParamPlayer& held = _itemList[static_cast<size_t>(position)];

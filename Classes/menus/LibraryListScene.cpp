@@ -104,8 +104,13 @@ void LibraryListScene::reloadList() {
 
     ItemManager* items = ItemManager::getInstance();
     const std::string unknown = items->getIconFileNameActive(kUnknownIcon);
-    const ui::GridLayout layout{kColumns, {kCellWidth, kCellHeight}, kCellGap,
-                                kRowY,    {kViewWidth, kViewHeight}, ui::GridLayout::Tail::DISABLED};
+    const ui::GridLayout layout{kColumns,
+                                {kCellWidth, kCellHeight},
+                                kCellGap,
+                                kRowY,
+                                {kViewWidth, kViewHeight},
+                                ui::GridLayout::Tail::DISABLED,
+                                ui::GridLayout::Place::CORNER};
     _listScroll = ui::buildGrid(layout, n, [this, &unknown](engine::MenuItem* item, int position) {
         const int id = position + 1;
         item->setCallback([this](engine::Ref* sender) { onTouchItem(sender); });

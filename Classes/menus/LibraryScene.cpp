@@ -70,7 +70,6 @@ bool LibraryScene::init() {
             onTouchItem();
         });
         holder->setNode(0, button);
-        holder->setPosition(kRowWidth * 0.5f, kRowHeight * 0.5f);
         item->addChild(holder);
         _buttonList.push_back(button);
         list->addChild(item);

@@ -27,7 +27,8 @@ CustomScrollNode* buildGrid(const GridLayout& layout, int count, const CellFille
             item->setTag(position);
             if (position < count) {
                 if (engine::Node* shown = fill ? fill(item, position) : nullptr) {
-                    shown->setPosition(layout.cell.width * 0.5f, layout.cell.height * 0.5f);
+                    if (layout.place == GridLayout::Place::CENTRE)
+                        shown->setPosition(layout.cell.width * 0.5f, layout.cell.height * 0.5f);
                     item->addChild(shown);
                 }
             } else if (layout.tail == GridLayout::Tail::DISABLED) {

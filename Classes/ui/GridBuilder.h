@@ -24,16 +24,22 @@ struct GridLayout {
         DISABLED,  // the same, disabled
         NONE,      // nothing: the last row is short
     };
+    // Where what a cell shows stands in its item.
+    enum class Place {
+        CENTRE,  // on the item's centre (a layout centred on its origin)
+        CORNER,  // on the item's lower left corner (a layout the item's size, hung by that corner)
+    };
     int columns = 1;
     engine::Size cell;
     float gap = 0.0f;   // between the cells of a row
     float rowY = 0.0f;  // the row menu's height in its holder
     engine::Size view;
     Tail tail = Tail::BLANK;
+    Place place = Place::CENTRE;
 };
 
 // Fills the item of the cell at `position` (0-based, row by row) and hands back what the item shows,
-// which is centred in it (nullptr for nothing).
+// which stands in it as `place` says (nullptr for nothing).
 using CellFiller = std::function<engine::Node*(engine::MenuItem* item, int position)>;
 
 // The grid of `count` cells (floor((count - 1) / columns) + 1 rows); nullptr for none.

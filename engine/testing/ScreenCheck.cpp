@@ -226,12 +226,27 @@ std::vector<ScreenCheck::Finding> ScreenCheck::run(const Node* root, const Optio
             break;
         }
     }
-    const auto covered = [&](const Node* node) {
-        if (place.at(node) >= modal) return false;
+    // Panels that take every touch on them (a popup's background that does not reach over the whole view):
+    // what is drawn before one, within it, lies under it and cannot be tapped.
+    std::vector<std::pair<size_t, Rect>> blockers;
+    for (size_t i = modal; i < order.size(); ++i) {
+        auto* panel = dynamic_cast<const ui::Layout*>(order[i]);
+        if (panel && !dynamic_cast<const ui::ScrollView*>(panel) && panel->isTouchEnabled() &&
+            switchedOn(panel))
+            blockers.emplace_back(i, Driver::worldRect(panel));
+    }
+    const auto under = [&](const Node* node, size_t layer) {
+        if (place.at(node) >= layer) return false;
         for (const Node* n = node; n; n = n->getParent()) {
-            if (n == order[modal]) return false;
+            if (n == order[layer]) return false;
         }
         return true;
+    };
+    const auto covered = [&](const Node* node) {
+        if (under(node, modal)) return true;
+        return std::any_of(blockers.begin(), blockers.end(), [&](const std::pair<size_t, Rect>& blocker) {
+            return under(node, blocker.first) && within(Driver::worldRect(node), blocker.second, slack);
+        });
     };
 
     std::vector<Item> texts, controls, buttons, pictures, captions;

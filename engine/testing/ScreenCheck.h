@@ -13,7 +13,9 @@
 // What is shown: a node whose own and ancestors' visibility is on and none of whose chain has opacity 0,
 // whose box is not wholly outside the view or a clipping ancestor (a page or panel parked off screen),
 // and that is not drawn under a modal layer: a touch-enabled panel over the whole view drawn above it
-// (a popup's background) hides, for this check, everything drawn before it.
+// (a popup's background) hides, for this check, everything drawn before it; one over part of the view
+// hides what is drawn before it within it (a finger cannot reach it, and a text of the popup over it
+// is no label of it).
 //
 // Text extents are the text nodes' content sizes. Edges may overhang by `tolerance` points. A finding
 // names the node by its path as road scripts name nodes: the names of the named nodes from the scene's

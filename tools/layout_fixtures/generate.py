@@ -379,7 +379,7 @@ def lay_out_banded(stem, children, width, height, per_band):
 
 def write_node(desc, indent, out):
     head = ", ".join('"%s": %s' % (key, _value(desc[key]))
-                     for key in ("type", "name", "position", "size", "touchEnabled", "text") if key in desc)
+                     for key in ("type", "name", "position", "size", "visible", "touchEnabled", "text") if key in desc)
     children = desc.get("children", [])
     if not children:
         out.append("%s{%s}" % (indent, head))
@@ -639,7 +639,50 @@ SLOT_CELLS = {"Button_01": (0, 0, 298, 172),
               **{name: (k * 74, 0, 74, 52) for k, name in enumerate(("Null_icon_01", "Null_icon_02", "Image_01",
                                                                     "Image_02"))}}
 
+# The detail popup's window (750 x 960, raised 108 by its owner, so its lower edge stands at 108 on the
+# view and the footer lies over its lower 28): the information panel (612 x 640, hung by its lower left
+# corner) fills the upper 640; the command list's holder is the point the list's layout hangs on (see
+# HOLDER_POINTS), so that the list's three 108-high rows stand across the window from just above the
+# footer up into the panel's empty lower margin.
+ITEM_POP_WINDOW = {"Widget_01": (65, 316, 620, 648)}
+ITEM_POP_COMMANDS = (371, 127)
+
+# A command row (750 x 108): its holder takes the 400-wide button in the middle of the row.
+COMMAND_ROW_CELLS = {"Widget_01": (171, 0, 408, 108)}
+
+# An icon cell (116 x 126, under one button over it all): the two count figures side by side along the
+# bottom of the button's face, the caption line under its top edge, the pictures between them.
+ICON_CELL_CELLS = {"Button_01": (0, 0, 116, 126), "BMFont_01_b": (0, 8, 58, 36), "BMFont_01_a": (58, 8, 58, 36),
+                   "SysFont_01": (0, 86, 116, 36)}
+
+# The encyclopedia page's frame (750 x 960, the footer over its lower 136): the information panel (612 x 312)
+# and the model frame share the holder at the top, the text panel (612 x 360) has the holder under it; the
+# unused holders and the entry number share the strip above the footer.
+LIBRARY_DETAIL_CELLS = {"Widget_01": (65, 640, 620, 320), "Widget_02": (65, 276, 620, 368)}
+# The plant page's text panel (612 x 360): its eight encyclopedia lines one to a row across it from the
+# top, the harvest sentence under them and the fruit row's holder (a 566 x 108 list) along the bottom.
+LIBRARY_LINE = 27
+LIBRARY_PLANT_TEXT_CELLS = {
+    **{"SysFont_%02d" % (k + 2): (0, 360 - 28 - LIBRARY_LINE * k, 612, 28) for k in range(8)},
+    "SysFont_11": (0, 108, 612, 30), "Panel_02": (19, -4, 574, 120),
+}
+
+# The animal page's text panel (612 x 360): the same eight lines, then the magic line after the attribute
+# and magic icons, the mana line, the level text and the next-level line, one to a row.
+LIBRARY_ANIMAL_TEXT_CELLS = {
+    **{"SysFont_%02d" % (k + 2): (0, 360 - 28 - LIBRARY_LINE * k, 612, 28) for k in range(8)},
+    "Null_Icon_01": (0, 112, 40, 28), "Null_Icon_02": (40, 112, 40, 28), "SysFont_11": (80, 112, 532, 28),
+    **{name: (0, 112 - LIBRARY_LINE * (k + 1), 612, 28) for k, name in enumerate(("SysFont_12", "SysFont_14",
+                                                                                 "SysFont_13"))},
+}
+
 FIXED_CELLS = {
+    "pop_temp_01": (ITEM_POP_WINDOW, (0, 0, 0, 0)),
+    "frame_info_bottom_04": (LIBRARY_ANIMAL_TEXT_CELLS, (0, 0, 612, 31)),
+    "command_03": (COMMAND_ROW_CELLS, (0, 0, 0, 0)),
+    "icon_list_01": (ICON_CELL_CELLS, (0, 44, 116, 42)),
+    "frame_07": (LIBRARY_DETAIL_CELLS, (0, 140, 750, 136)),
+    "frame_info_bottom_05": (LIBRARY_PLANT_TEXT_CELLS, (0, 0, 19, 108)),
     "frame_info_bottom_02": (SLOT_CELLS, (0, 0, 0, 0)),
     "header_base_info": (HEADER_CELLS, (0, 0, 0, 0)),
     # The departure panel: its two button holders (life-up and departure, 240-wide button screens) share
@@ -723,6 +766,8 @@ def lay_out_right_to_left(children, width, height):
 # Panels the game hangs a centred menu on (the page marker's arrows and markers): they stand at the
 # centre of their layout with no size, so the menu centres on the layout.
 POINT_PANELS = {("page_01", "Panel_02")}
+# Holders that stand, with no size, on the point their layout's content hangs on.
+HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS}
 
 
 def centre_point_panels(stem, width, height, children):
@@ -730,13 +775,21 @@ def centre_point_panels(stem, width, height, children):
         if (stem, child["name"]) in POINT_PANELS:
             child["position"] = [width // 2, height // 2]
             child["size"] = [0, 0]
+        elif (stem, child["name"]) in HOLDER_POINTS:
+            child["position"] = list(HOLDER_POINTS[(stem, child["name"])])
+            child["size"] = [0, 0]
 
 
 # Captions a layout carries for the owners that write none: the generic button closes what it is on unless
-# its owner names it otherwise (the settings popup's close button), the sound panel's button resets, and
-# the present box's button takes every present.
-DEFAULT_TEXTS = {("button_05_font", "SysFont_01"): "とじる", ("button_15", "SysFont_01"): "リセット",
-                 ("button_14", "SysFont_01"): "すべて受け取る"}
+# its owner names it otherwise (the settings popup's close button), its two other texts name the two ways a
+# pager turns (the town detail's block arrows show one of them in place of the caption), the small button
+# decides (the costume choosers), the sound panel's button resets, and the present box's button takes every
+# present.
+DEFAULT_TEXTS = {("button_05_font", "SysFont_01"): "とじる", ("button_05_font", "SysFont_02"): "まえのブロック",
+                 ("button_05_font", "SysFont_03"): "つぎのブロック", ("button_07_font", "SysFont_01"): "決定",
+                 ("button_15", "SysFont_01"): "リセット", ("button_14", "SysFont_01"): "すべて受け取る"}
+# Texts an owner shows instead of the caption: they stand where the caption does, hidden until it does.
+CAPTION_ALTERNATIVES = {"button_05_font": ("SysFont_02", "SysFont_03")}
 
 
 def _value(value):
@@ -766,6 +819,10 @@ def render(file, width, height, panel, anchor=(0, 0)):
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
     centre_point_panels(stem, width, height, root_panel["children"])
+    by_name = {child["name"]: child for child in root_panel["children"]}
+    for name in CAPTION_ALTERNATIVES.get(stem, ()):
+        by_name[name]["position"] = list(by_name["SysFont_01"]["position"])
+        by_name[name]["visible"] = False
     for child in root_panel["children"]:
         if (stem, child["name"]) in DEFAULT_TEXTS:
             child["text"] = DEFAULT_TEXTS[(stem, child["name"])]

@@ -226,6 +226,32 @@ const Case kCases[] = {
          text(cover, "Caption", "", Vec2(140, 140));
      },
      {"words Screen/Popup/Close"}},
+    {"a popup's background short of the view's lower edge: what lies under it is not its texts' button",
+     [](Node* root) {
+         button(root, "Behind", Rect(340, 500, 70, 80));
+         text(root, "Under", "Under", Vec2(375, 700));
+         // The popup's own nodes stand on its panel, 108 up.
+         ui::Layout* cover = panel(root, "Popup", Rect(0, 108, 750, 1226));
+         cover->setTouchEnabled(true);
+         button(cover, "Sell", Rect(125, 392, 500, 96));
+         text(cover, "Sell_label", "Sell them all", Vec2(375, 432));
+         text(cover, "Over", "Over", Vec2(375, 592));
+     },
+     {}},
+    {"below the edge of a popup's background, the screen under it is still checked",
+     [](Node* root) {
+         labelled(root, "Go", Vec2(590, 10));
+         ui::Layout* cover = panel(root, "Popup", Rect(0, 108, 750, 1226));
+         cover->setTouchEnabled(true);
+     },
+     {"reach Screen/Go"}},
+    {"a list takes touches but hides nothing drawn before it",
+     [](Node* root) {
+         text(root, "Name", "Sword of the deep", Vec2(300, 600));
+         text(root, "Price", "150 coins", Vec2(330, 605));
+         list(root, 300);
+     },
+     {"overlap Screen/Price"}},
     {"a popup drawn above by its global z covers what comes after it in the tree",
      [](Node* root) {
          ui::Layout* cover = panel(root, "Guide", Rect(0, 0, 750, 1334));
