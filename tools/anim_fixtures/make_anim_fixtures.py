@@ -52,6 +52,7 @@ BLOCK_TYPES = 67      # chip ids 0 to 66 have lists; a larger id reads as {0}
 
 
 # Attachment points away from the origin, by project: part -> (x, y) in every animation of the project.
+WINDOW_CLOSE_Y = -416  # the 96-high close button's centre 48 over the 920-high window's lower edge
 ATTACHMENT_POINTS = {
     # The dungeon's control row: the skill button and the four command buttons along the bottom edge,
     # the progress bar above them.
@@ -65,6 +66,9 @@ ATTACHMENT_POINTS = {
     # in the upper row between the level and the menu button, the stamina and mana gauges in the lower
     # row right of its two buttons, each gauge's figures hanging 56 under its part.
     "header_base": {"ray_03": (39, 607), "ray_04": (-161, 543), "ray_06": (79, 543)},
+    # The list and page windows (diamond shop, item chooser, web page, bingo rewards): the close button in
+    # the window's lowest 96 points (the window, 920 high, stands centred), under its list or page.
+    "temp_anime_05": {"ray_02": (0, WINDOW_CLOSE_Y)},
     # The world map's four place buttons in a row.
     "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
 }

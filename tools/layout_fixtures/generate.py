@@ -590,25 +590,52 @@ SHOP_ROW_CELLS = {"Null_icon_01": (0, 60, 140, 146), "SysFont_01": (140, 156, 30
                   "SysFont_02": (140, 108, 300, 48), "SysFont_03": (140, 60, 300, 48),
                   "Widget_01": (444, 110, 168, 68), "Image_01": (0, 0, 60, 60), "BMFont_01": (60, 0, 140, 60),
                   "Image_02": (200, 0, 60, 60), "BMFont_02": (260, 0, 140, 60), "Image_03": (400, 0, 60, 60)}
+# A pack of the diamond shop (612 x 154): the diamond icon at the left, the amount over the two lines the
+# shop hides, and the 160 x 56 price button at the right, whole within the row.
+DIAMOND_ROW_CELLS = {"Null_icon_01": (0, 13, 128, 128), "SysFont_01": (128, 102, 308, 52),
+                     "SysFont_02": (128, 51, 308, 51), "SysFont_03": (128, 0, 308, 51),
+                     "Widget_01": (440, 45, 168, 64)}
+# A row of the bingo reward list (612 x 150): the reward's icon at the left, the line's title over the
+# reward across the rest, the spare picture at the right end. "12列目達成の報酬" is wider than a grid cell.
+BINGO_REWARD_ROW_CELLS = {"Image_01": (0, 11, 128, 128), "SysFont_01": (128, 75, 404, 75),
+                          "SysFont_02": (128, 0, 404, 75), "Image_02": (532, 35, 80, 80)}
 # A mail of the present box (612 x 150): its icon, its title over its two lines over its date, its button.
 MAIL_ROW_CELLS = {"Null_icon_01": (0, 20, 110, 110), "SysFont_01": (110, 112, 326, 38),
                   "SysFont_02": (110, 76, 326, 36), "SysFont_03": (110, 40, 326, 36), "SysFont_04": (110, 0, 326, 40),
                   "Widget_01": (436, 60, 176, 76), "Image_01": (436, 0, 88, 56), "Image_02": (524, 0, 88, 56)}
 
 
+USER_INFO_PANEL = (612, 874)
+USER_INFO_BAND = 80
+# The frame (750 x 960 from the screen's lower edge) holds the panel at its top, as the list frames hold
+# their 874-high views; the footer lies over the panel's lowest points, which hold no text.
+USER_INFO_BOTTOM = 960 - 4 - USER_INFO_PANEL[1]
+USER_INFO_COVERED = FOOTER_HEIGHT - USER_INFO_BOTTOM
+
+
 def _user_info_cells():
-    """The user information panel (612 x 312, under one button that takes a tap anywhere on it; the footer
-    lies over its lower part): its five holders in a row along the top, then its texts two to a row, a
-    picture at the end of each of the first six left texts."""
-    cells = {"Button_01": (0, 0, 612, 312)}
-    for k in range(5):
-        cells["Widget_%02d" % (k + 1)] = (k * 122, 232, 122, 80)
-    row = 232 / 9
+    """The user information panel (612 x 874, under one button that takes a tap anywhere on it): along its
+    top the two name-edit buttons (120 x 56), the spare holder and the history button (240 x 72), under
+    them the experience gauge (232 x 56, its figures standing on its holder's corner); then its texts two
+    to a row down to the footer, a picture at the end of each of the first six left texts."""
+    width, height = USER_INFO_PANEL
+    top = height - USER_INFO_BAND
+    cells = {"Button_01": (0, 0, width, height),
+             "Widget_02": (0, top, 128, USER_INFO_BAND), "Widget_03": (128, top, 128, USER_INFO_BAND),
+             "Widget_04": (256, top, 108, USER_INFO_BAND), "Widget_05": (364, top, 248, USER_INFO_BAND),
+             "Widget_01": (0, top - USER_INFO_BAND + 8, 240, 64)}
+    texts = top - USER_INFO_BAND
+    row = (texts - USER_INFO_COVERED - 4) // 9
     for k in range(18):
-        cells["SysFont_%02d" % (k + 1)] = ((k % 2) * 306, int(232 - (k // 2 + 1) * row), 270, int(row))
+        cells["SysFont_%02d" % (k + 1)] = ((k % 2) * 306, texts - (k // 2 + 1) * row, 270, row)
     for k in range(6):
-        cells["Image_%02d" % (k + 1)] = (270, int(232 - (k + 1) * row), 36, int(row))
+        cells["Image_%02d" % (k + 1)] = (270, texts - (k + 1) * row, 36, row)
     return cells
+
+
+# The user information frame: its holder takes the panel whole, centred across the frame's top.
+USER_INFO_FRAME_CELLS = {"Widget_01": ((750 - USER_INFO_PANEL[0]) // 2 - 4, USER_INFO_BOTTOM - 4,
+                                       USER_INFO_PANEL[0] + 8, USER_INFO_PANEL[1] + 8)}
 
 
 # A friend of the friend list (612 x 150): the friend's icon, the level beside the name, two more lines
@@ -629,6 +656,42 @@ SETTING_CELLS = {"ScrollView_01": (65, 752, 620, 204), "Widget_02": (65, 388, 62
 UNIT_CARD_CELLS = {**{"Null_icon_%02d" % (k + 1): (k * 122, 128, 122, 64) for k in range(4)},
                    "Image_01": (488, 128, 124, 64),
                    **{"SysFont_%02d" % (k + 1): ((k % 4) * 153, 64 - (k // 4) * 64, 153, 64) for k in range(8)}}
+
+# The departure panel (612 x 360): its two button holders (life-up and departure, 240-wide button screens)
+# share a band along its bottom. The support friend's block tops it: the friend's animal icon (or the
+# no-support mark) at the left, beside it level and name over the animal's magic and mana, under the one
+# button that opens the support choice; the lock hint (node "Panel_02", "第1地区をクリアしたら") over the
+# no-support line take its two lines, shown instead of the friend's. Under the block the life value and the four boost
+# groups' texts stand in a row; the boost slots' icons, counts and buttons share the grid below.
+DEPARTURE_ROW = 36
+DEPARTURE_SUPPORT = 360 - 2 * DEPARTURE_ROW
+DEPARTURE_CELLS = {
+    "Widget_01": (0, 0, 306, 80), "Widget_02": (306, 0, 306, 80),
+    "Button_01": (0, DEPARTURE_SUPPORT, 612, 2 * DEPARTURE_ROW),
+    "Image_01": (0, DEPARTURE_SUPPORT, 72, 2 * DEPARTURE_ROW),
+    "Null_icon_01": (0, DEPARTURE_SUPPORT, 72, 2 * DEPARTURE_ROW),
+    "SysFont_02": (72, DEPARTURE_SUPPORT + DEPARTURE_ROW, 88, DEPARTURE_ROW),
+    "SysFont_03": (160, DEPARTURE_SUPPORT + DEPARTURE_ROW, 220, DEPARTURE_ROW),
+    "SysFont_04": (380, DEPARTURE_SUPPORT + DEPARTURE_ROW, 232, DEPARTURE_ROW),
+    "SysFont_05": (72, DEPARTURE_SUPPORT, 300, DEPARTURE_ROW),
+    "Null_icon_02": (372, DEPARTURE_SUPPORT, 36, DEPARTURE_ROW),
+    "SysFont_06": (408, DEPARTURE_SUPPORT, 204, DEPARTURE_ROW),
+    "Panel_02": (68, DEPARTURE_SUPPORT + DEPARTURE_ROW - 4, 548, DEPARTURE_ROW + 8),
+    "SysFont_07": (72, DEPARTURE_SUPPORT, 540, DEPARTURE_ROW),
+    **{"SysFont_%02d" % (k + 9): (k * 122, DEPARTURE_SUPPORT - DEPARTURE_ROW, 122, DEPARTURE_ROW)
+       for k in range(5)},
+}
+
+# The list and page windows (750 x 920, centred) keep their lowest 96 points for the close button that
+# their frame animation hangs there (tools/anim_fixtures). The list window's 612 x 740 view stands at its top
+# (LIST_VIEWS); between the two, one band holds either the two legal-notice buttons (272 x 48, diamond
+# shop) or the page marker row (600 x 50, bingo rewards). The web page window holds its 612 x 760 page
+# above the close button, the title at the top left and the check box with its line at the top right.
+WINDOW_CLOSE = 96
+LIST_WINDOW_CELLS = {"Widget_01": (65, WINDOW_CLOSE + 4, 280, 64), "Widget_02": (405, WINDOW_CLOSE + 4, 280, 64),
+                     "Widget_03": (71, WINDOW_CLOSE + 4, 608, 58)}
+PAGE_WINDOW_CELLS = {"Panel_02": (65, WINDOW_CLOSE - 4, 620, 768), "SysFont_01": (0, 856, 375, 64),
+                     "Widget_01": (430, 858, 58, 58), "SysFont_02": (488, 856, 262, 64)}
 
 # A slot of the guardian's slot holder (298 x 172, under one button that takes a tap anywhere on it): the
 # two short texts over the slot's whole-width line (the hint of an empty slot), the two others under it,
@@ -685,15 +748,18 @@ FIXED_CELLS = {
     "frame_info_bottom_05": (LIBRARY_PLANT_TEXT_CELLS, (0, 0, 19, 108)),
     "frame_info_bottom_02": (SLOT_CELLS, (0, 0, 0, 0)),
     "header_base_info": (HEADER_CELLS, (0, 0, 0, 0)),
-    # The departure panel: its two button holders (life-up and departure, 240-wide button screens) share
-    # a band along its bottom; the rest of it above them.
-    "frame_info_bottom_03": ({"Widget_01": (0, 0, 306, 80), "Widget_02": (306, 0, 306, 80)}, (0, 80, 612, 280)),
+    "frame_info_bottom_03": (DEPARTURE_CELLS, (0, 80, 612, DEPARTURE_SUPPORT - DEPARTURE_ROW - 80)),
     "frame_05": (SETTING_CELLS, (0, 0, 0, 0)),
     "list_03": (UNIT_CARD_CELLS, (0, 0, 0, 0)),
     "list_09": (FRIEND_ROW_CELLS, (0, 0, 0, 0)),
     "list_05_a": (SHOP_ROW_CELLS, (0, 0, 0, 0)),
+    "list_04_a": (DIAMOND_ROW_CELLS, (0, 0, 0, 0)),
+    "list_11": (BINGO_REWARD_ROW_CELLS, (0, 0, 0, 0)),
     "list_07": (MAIL_ROW_CELLS, (0, 0, 0, 0)),
     "frame_info_04": (_user_info_cells(), (0, 0, 0, 0)),
+    "pop_05": (LIST_WINDOW_CELLS, (0, 184, 750, 736)),
+    "pop_16": (PAGE_WINDOW_CELLS, (0, 0, 0, 0)),
+    "frame_10": (USER_INFO_FRAME_CELLS, (0, 0, 0, 0)),
     "scene_title_info": (HEADLINE_CELLS, (0, 0, 0, 0)),
     "navi_window": (NAVI_CELLS, (0, 0, 0, 0)),
     "list_01": (FLOOR_ROW_CELLS, (0, 0, 0, 0)),
@@ -782,12 +848,15 @@ def centre_point_panels(stem, width, height, children):
 
 # Captions a layout carries for the owners that write none: the generic button closes what it is on unless
 # its owner names it otherwise (the settings popup's close button), its two other texts name the two ways a
-# pager turns (the town detail's block arrows show one of them in place of the caption), the small button
-# decides (the costume choosers), the sound panel's button resets, and the present box's button takes every
-# present.
+# pager turns (the town detail's block arrows show one of them in place of the caption), the wide button of
+# the list and page windows (diamond shop, item chooser, web page, bingo how-to and rewards) only ever closes
+# its window, the small button decides (the costume choosers), the sound panel's button resets, the present
+# box's button takes every present, and the departure panel's no-support line says what its support button
+# does.
 DEFAULT_TEXTS = {("button_05_font", "SysFont_01"): "とじる", ("button_05_font", "SysFont_02"): "まえのブロック",
                  ("button_05_font", "SysFont_03"): "つぎのブロック", ("button_07_font", "SysFont_01"): "決定",
-                 ("button_15", "SysFont_01"): "リセット", ("button_14", "SysFont_01"): "すべて受け取る"}
+                 ("button_11", "SysFont_01"): "とじる", ("button_15", "SysFont_01"): "リセット",
+                 ("button_14", "SysFont_01"): "すべて受け取る", ("frame_info_bottom_03", "SysFont_07"): "サポートをえらぶ"}
 # Texts an owner shows instead of the caption: they stand where the caption does, hidden until it does.
 CAPTION_ALTERNATIVES = {"button_05_font": ("SysFont_02", "SysFont_03")}
 

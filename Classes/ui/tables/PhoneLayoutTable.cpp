@@ -390,7 +390,7 @@ constexpr Row kRows[] = {
     {108, 1, StateAnime, 62, "common_bg_02", -1, 0, "ray_01", 750, 1334, 0, 0, false},
     {108, 2, StateAnime, 57, "temp_anime_02", -1, 0, "ray_01", 750, 1080, 0, -120, false},
     {108, 3, StateLayout, 0, "csb/frame_10.csb", -1, 2, "ray_01", 750, 960, 375, -120, false},
-    {109, 0, StateLayout, 0, "csb/frame_info_04.csb", 0, -2, "", 612, 312, 0, 0, false},
+    {109, 0, StateLayout, 0, "csb/frame_info_04.csb", 0, -2, "", 612, 874, 0, 0, false},
     {110, 0, StateLayout, 0, "csb/list_06.csb", 0, -2, "", 612, 150, 0, 0, false},
     {111, 0, StateAnime, 18, "temp", -1, -1, "", 750, 1334, 0, 0, false},
     {111, 1, StateLayout, 0, "csb/common_bg_02.csb", 0, 0, "ray_01", 750, 1334, 0, -667, true},

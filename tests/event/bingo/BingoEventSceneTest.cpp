@@ -209,7 +209,7 @@ TEST_F(BingoEventSceneTest, TheDungeonButtonLeadsToTheFloorListThenTheSettingScr
     auto* select = currentAs<BingoDungeonSelectScene>();
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(currentId(), kSelectScene);
-    EXPECT_EQ(textOf(select->getHeadLine(), PartText, 0), "ショップ");
+    EXPECT_EQ(textOf(select->getHeadLine(), PartText, 0), "セレクト");
     StageDetailScene* floors = select->getStageDetail();
     ASSERT_NE(floors, nullptr);
     driver().step(kSettleFrames);
