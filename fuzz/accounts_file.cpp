@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 const fs::path& folder() {
     static const fs::path path = [] {
-        fs::path made = fuzzMakeScratchFolder();
+        fs::path made = fuzzMakeScratchFolder(fuzzInMemoryParent());
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(folder(), ignored);
