@@ -72,18 +72,9 @@ enum class RootShape { AsIs, LastMemberArray };
 // container is made at its final size and they move into it.
 class VariantBuilder {
 public:
-    // values and names: empty stacks to build on, left empty again by the builder's end.
-    VariantBuilder(RootShape shape, engine::VariantArena& arena, std::vector<Variant>& values,
-                   std::vector<std::string_view>& names)
-        : shape_(shape), arena_(arena), values_(values), names_(names) {
+    VariantBuilder(RootShape shape, engine::VariantArena& arena) : shape_(shape), arena_(arena) {
         values_.reserve(64);
     }
-    ~VariantBuilder() {
-        values_.clear();
-        names_.clear();
-    }
-    VariantBuilder(const VariantBuilder&) = delete;
-    VariantBuilder& operator=(const VariantBuilder&) = delete;
 
     bool Null() { return count() && push(); }
     bool Bool(bool b) { return count() && push(b); }
@@ -195,8 +186,8 @@ private:
 
     RootShape shape_;
     engine::VariantArena& arena_;  // where the tree's nodes come from
-    std::vector<Variant>& values_;
-    std::vector<std::string_view>& names_;  // into the text being read
+    std::vector<Variant> values_;
+    std::vector<std::string_view> names_;  // into the text being read
     int depth_ = 0;
     size_t valueCount_ = 0;
     bool tooDeep_ = false;
@@ -205,62 +196,6 @@ private:
 
 // From this length on, a text's tree is read into the reading thread's VariantArena: about a chunk's worth.
 constexpr size_t kArenaTextBytes = size_t{16} << 10;
-
-// What a read needs besides the tree: the copy of the text the reader decodes in place and the builder's
-// stacks. Each thread keeps its own between reads, so a large text read again neither maps and faults in
-// a fresh copy nor grows its stacks from nothing: those costs came and went with what the rest of the
-// process had freed (the C library maps a large block on its own until a large free moves its threshold,
-// then keeps freed memory), and the tree's read cost with them. Past kKeptBytes each goes after its read.
-struct ReadScratch {
-    static constexpr size_t kKeptBytes = size_t{8} << 20;
-
-    std::unique_ptr<char[]> text;
-    size_t capacity = 0;
-    std::vector<Variant> values;
-    std::vector<std::string_view> names;
-    bool inUse = false;
-};
-
-// One read's hold on the thread's scratch, or on a fresh one while the thread's is in use (a read
-// within a read).
-class ScratchUse {
-public:
-    ScratchUse() : scratch_(mine().inUse ? fresh_ : mine()) { scratch_.inUse = true; }
-    ~ScratchUse() {
-        scratch_.inUse = false;
-        if (scratch_.capacity > ReadScratch::kKeptBytes) {
-            scratch_.text.reset();
-            scratch_.capacity = 0;
-        }
-        if (scratch_.values.capacity() * sizeof(Variant) > ReadScratch::kKeptBytes)
-            std::vector<Variant>().swap(scratch_.values);
-        if (scratch_.names.capacity() * sizeof(std::string_view) > ReadScratch::kKeptBytes)
-            std::vector<std::string_view>().swap(scratch_.names);
-    }
-    ScratchUse(const ScratchUse&) = delete;
-    ScratchUse& operator=(const ScratchUse&) = delete;
-
-    // Room for `bytes`, its contents undefined.
-    char* text(size_t bytes) {
-        if (scratch_.capacity < bytes) {
-            scratch_.text.reset();
-            scratch_.text.reset(new char[bytes]);
-            scratch_.capacity = bytes;
-        }
-        return scratch_.text.get();
-    }
-    std::vector<Variant>& values() { return scratch_.values; }
-    std::vector<std::string_view>& names() { return scratch_.names; }
-
-private:
-    static ReadScratch& mine() {
-        thread_local ReadScratch scratch;
-        return scratch;
-    }
-
-    ReadScratch fresh_;
-    ReadScratch& scratch_;
-};
 
 // Reads `json` into `root`; false (with the reason logged) when it cannot be used.
 bool parseBounded(const char* json, RootShape shape, Variant& root) {
@@ -271,21 +206,19 @@ bool parseBounded(const char* json, RootShape shape, Variant& root) {
                     JsonConverter::kMaxInputBytes);
         return false;
     }
-    ScratchUse scratch;
     // The reader decodes texts in place in this copy, so member names can point into it until their
     // object closes. It descends one call per level, which the builder stops at kMaxDepth.
     // Sixteen bytes of room after the text's NUL: the reader's vector loads stay inside the copy.
-    char* buffer = scratch.text(length + 17);
-    std::memcpy(buffer, json, length);
-    std::memset(buffer + length, 0, 17);
+    std::unique_ptr<char[]> buffer(new char[length + 17]);
+    std::memcpy(buffer.get(), json, length);
+    std::memset(buffer.get() + length, 0, 17);
     // A large text's tree is read into the thread's chunks (engine/base/VariantArena.h): no heap block per
     // node, and its free gives back whole chunks. A small one's stays on the heap, so the rows a record
     // keeps from many short replies do not each keep a chunk.
     VariantBuilder builder(
-        shape, length >= kArenaTextBytes ? engine::VariantArena::local() : engine::VariantArena::heapOnly(),
-        scratch.values(), scratch.names());
+        shape, length >= kArenaTextBytes ? engine::VariantArena::local() : engine::VariantArena::heapOnly());
     rapidjson::Reader reader;
-    rapidjson::InsituStringStream stream(buffer);
+    rapidjson::InsituStringStream stream(buffer.get());
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (!result.IsError()) {
