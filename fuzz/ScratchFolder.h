@@ -23,6 +23,19 @@ inline std::filesystem::path fuzzInMemoryParent() {
                                                          : std::filesystem::path();
 }
 
+// The run's one scratch folder, made on first use (in memory where the system allows) and removed at exit.
+// The removal is registered once the path exists, so it runs while the path still does: registered inside
+// the path's own initialiser, it ran after the path was destroyed and removed nothing.
+inline const std::filesystem::path& fuzzRunFolder() {
+    static const std::filesystem::path path = fuzzMakeScratchFolder(fuzzInMemoryParent());
+    static const bool removedAtExit = std::atexit([] {
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(path, ignored);
+                                      }) == 0;
+    (void)removedAtExit;
+    return path;
+}
+
 inline std::string fuzzReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -19,15 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        fs::path made = fuzzMakeScratchFolder(fuzzInMemoryParent());
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return made;
-    }();
-    return path;
+    return fuzzRunFolder();
 }
 
 void write(const fs::path& path, const std::string& bytes) {

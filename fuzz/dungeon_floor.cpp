@@ -30,7 +30,7 @@ namespace {
 const std::filesystem::path& packageRoot() {
     static const std::filesystem::path root = [] {
         // The two map files are written again for every input: in memory where the system allows.
-        const std::filesystem::path made = fuzzMakeScratchFolder(fuzzInMemoryParent());
+        const std::filesystem::path& made = fuzzRunFolder();
         std::filesystem::create_directories(made / "mapData");
         engine::FileUtils::getInstance()->setPackageRoot(made.string());
         return made;
