@@ -1,18 +1,18 @@
 #pragma once
-// A fresh writable folder for a target that stores settings, made on first use and removed at exit, with
-// the logs quiet; ends in "/".
+// A fresh writable folder for a target that stores settings, made on first use (in memory where the
+// system has a folder for it: every save is synced) and removed at exit, with the logs quiet; ends in "/".
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "ScratchFolder.h"
 #include "engine/base/Log.h"
 #include "engine/system/FileUtils.h"
 #include "engine/system/UserDefault.h"
 
 inline const std::string& fuzzWritableFolder() {
     static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvessa-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
+        const std::string pattern = fuzzMakeScratchFolder(fuzzInMemoryParent()).string();
         engine::setLogQuiet(true);
         engine::FileUtils::getInstance()->setWritablePath(pattern);
         std::atexit([] {

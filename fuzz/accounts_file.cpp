@@ -17,15 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& folder() {
-    static const fs::path path = [] {
-        fs::path made = fuzzMakeScratchFolder();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return made;
-    }();
-    return path;
+    return fuzzRunFolder();
 }
 
 }  // namespace

@@ -18,21 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// In memory where the system has a folder for it: the store syncs every file it saves, which on a disk
-// would cost more than the reading does.
 const fs::path& folder() {
-    static const fs::path path = [] {
-        fs::path made = fuzzMakeScratchFolder([] {
-            std::error_code ec;
-            return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::path();
-        }());
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return made;
-    }();
-    return path;
+    return fuzzRunFolder();
 }
 
 void write(const fs::path& path, const std::string& bytes) {

@@ -5,8 +5,6 @@
 // "dungeon_monster", "rare", "map_chip_detail"); a "\n--pattern--\n" line starts the pattern map
 // "mapData/p.tmx" that pattern rows may name. Then it runs the build, border pieces, path searches, the
 // block rules and frame updates that land the hits.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "ScratchFolder.h"
 #include "Util/JsonConverter.h"
 #include "data/MasterDataManager.h"
 #include "data/StageManager.h"
@@ -30,9 +29,8 @@ namespace {
 
 const std::filesystem::path& packageRoot() {
     static const std::filesystem::path root = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvessa-fuzz-floor-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(pattern.data());
+        // The two map files are written again for every input: in memory where the system allows.
+        const std::filesystem::path& made = fuzzRunFolder();
         std::filesystem::create_directories(made / "mapData");
         engine::FileUtils::getInstance()->setPackageRoot(made.string());
         return made;

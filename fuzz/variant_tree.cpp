@@ -5,9 +5,12 @@
 // under the sanitizers a part freed with its tree shows, and after every operation each map finds each
 // of its members where iteration shows it. Copies stop at a bound on the values held, so a few steps
 // cannot double a tree into millions of values.
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,6 +52,61 @@ std::string longText(unsigned n) {
     return "a member added after reading, number " + std::to_string(n);
 }
 
+// Operations per input: each checks the whole of the values it changed, and what a long run of them
+// reaches a shorter one reaches too.
+constexpr int kMaxSteps = 128;
+
+// Reads of the text again per input (operations 7 and 11): each costs a whole parse, and what they reach
+// (a fresh tree's chunks beside an old one's) a few of them reach already.
+constexpr int kMaxRereads = 3;
+
+// A second thread that frees what it is handed, made once: starting a thread per hand-over cost more
+// than the rest of an input.
+class FreeingThread {
+public:
+    FreeingThread() : thread_([this] { run(); }) {}
+    ~FreeingThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    // Starts freeing `value` there; returns at once.
+    void hand(Variant value) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handed_.emplace(std::move(value));
+        wake_.notify_all();
+    }
+    // Returns once what was handed is freed.
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return !handed_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || handed_; });
+            if (!handed_) return;
+            Variant taken = std::move(*handed_);
+            lock.unlock();
+            taken = Variant();
+            lock.lock();
+            handed_.reset();
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::optional<Variant> handed_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,9 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         Variant(json->convertToValueVector(text.c_str())), Variant(), Variant()};
     size_t held[4];
     for (int i = 0; i < 4; ++i) held[i] = check(slots[i]);
+    static FreeingThread freeing;
+    int rereads = 0;
     const uint8_t* op = nul ? nul + 1 : data + size;
     const uint8_t* end = data + size;
-    for (int steps = 0; op + 1 < end && steps < 256; op += 2, ++steps) {
+    for (int steps = 0; op + 1 < end && steps < kMaxSteps; op += 2, ++steps) {
         const unsigned arg = op[1];
         Variant& a = slots[arg & 3];
         Variant& b = slots[(arg >> 2) & 3];
@@ -111,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 a = Variant();
                 break;
             case 7:
+                if (++rereads > kMaxRereads) break;
                 a = Variant(json->convertToValueMap(text.c_str()));
                 break;
             case 8:
@@ -131,16 +192,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 11: {  // handed to a second thread and freed there, while this one reads on
-                Variant handed = std::move(a);
-                std::thread freeing([taken = std::move(handed)]() mutable { taken = Variant(); });
-                a = Variant(json->convertToValueMap(text.c_str()));
-                freeing.join();
+                freeing.hand(std::move(a));
+                a = ++rereads > kMaxRereads ? Variant() : Variant(json->convertToValueMap(text.c_str()));
+                freeing.wait();
                 break;
             }
         }
         // Only the two slots an operation names change.
         held[arg & 3] = check(a);
-        held[(arg >> 2) & 3] = check(b);
+        if (&b != &a) held[(arg >> 2) & 3] = check(b);
     }
     return 0;
 }

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr long kMaxSceneId = 1000;
-constexpr long kMaxFrames = 1'000'000;
 constexpr long kMaxKeys = 1000;
 
 std::string trimmed(const std::string& s) {
@@ -83,7 +82,7 @@ bool RoadScript::parse(const std::string& text, std::string& error) {
             ok = static_cast<bool>(in >> step.value) && step.value > 0 && step.value <= kMaxSceneId;
         } else if (verb == "wait") {
             step.kind = Kind::WAIT;
-            ok = static_cast<bool>(in >> step.value) && step.value > 0 && step.value <= kMaxFrames;
+            ok = static_cast<bool>(in >> step.value) && step.value > 0 && step.value <= kMaxWaitFrames;
         } else if (verb == "type") {
             step.kind = Kind::TYPE;
             std::getline(in, step.path);

@@ -20,6 +20,7 @@ TEST(RoadScriptTest, EachStepCarriesWhatItsLineSays) {
     const Case cases[] = {
         {"scene 7", Kind::SCENE, "", 7},
         {"wait 120", Kind::WAIT, "", 120},
+        {"wait 100000", Kind::WAIT, "", RoadScript::kMaxWaitFrames},
         {"tap DialogLayer/Widget_06/Button_01", Kind::TAP, "DialogLayer/Widget_06/Button_01", 0},
         {"tap GameLayer/AnimeMapChip[38]", Kind::TAP, "GameLayer/AnimeMapChip[38]", 0},
         {"tap InputProfileLayer/EditBox[1]/x", Kind::TAP, "InputProfileLayer/EditBox[1]/x", 0},
@@ -76,6 +77,8 @@ TEST(RoadScriptTest, ALineThatIsNoStepIsNamedAndNothingIsKept) {
         "tap a//b",
         "scene 0",
         "wait -3",
+        // A wait is bounded like every other: past the bound the road is refused, not run for hours.
+        "wait 100001",
         "tap-at 1",
         "jump 3",
         "delete",

@@ -18,7 +18,13 @@ class GameApplicationTest : public frametest::FrameTest {
 protected:
     void SetUp() override {
         FrameTest::SetUp();
+        useClosedGameServer();
         GameManager::getInstance()->pauseRequests.clear();
+    }
+
+    void TearDown() override {
+        endGame();
+        FrameTest::TearDown();
     }
 
     GameApplication* launch(Size frame = {750.0f, 1334.0f}) {
@@ -44,7 +50,7 @@ TEST_F(GameApplicationTest, LaunchFitsTheDesignWidthToEveryScreenShape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame.width << " x " << c.frame.height);
-        driver_.reset();
+        endGame();
         ASSERT_NE(launch(c.frame), nullptr);
         Size design = view()->getDesignResolutionSize();
         EXPECT_EQ(design.width, 750.0f);

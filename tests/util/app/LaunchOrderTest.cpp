@@ -7,7 +7,18 @@
 
 namespace {
 
-class LaunchOrderTest : public frametest::FrameTest {};
+class LaunchOrderTest : public frametest::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        useClosedGameServer();
+    }
+
+    void TearDown() override {
+        endGame();
+        FrameTest::TearDown();
+    }
+};
 
 TEST_F(LaunchOrderTest, TheLaunchBringsThePlatformUpInItsOrder) {
     ASSERT_NE(driver().launch<GameApplication>(), nullptr);

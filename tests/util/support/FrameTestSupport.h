@@ -5,19 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Util/Kob_SoundManager.h"
+#include "Util/SceneManager.h"
 #include "anime/AnimeManager.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/scene/Scene.h"
 #include "engine/system/Application.h"
 #include "engine/system/FileUtils.h"
+#include "engine/system/HttpClient.h"
 #include "engine/system/UrlOpener.h"
 #include "engine/system/UserDefault.h"
 #include "engine/system/support/TemporaryFolder.h"
 #include "engine/testing/Driver.h"
+#include "net/GameServerSettings.h"
+#include "net/ServerApiCalls.h"
+#include "net/ServerCommunication.h"
 #include "platform/fake/FakePlatform.h"
 #include "startup/platform/SessionHooks.h"
 #include "support/DriverFailures.h"
@@ -47,6 +54,32 @@ protected:
         AnimeManager::getInstance()->resetForTesting();
         engine::UserDefault::destroyInstance();
         engine::FileUtils::getInstance()->resetForTesting();
+    }
+
+    // For a test that launches the game: its scenes' requests go to a loopback port where nothing listens,
+    // so each ends at once as a failed exchange (with no host the address would name one to look up).
+    static void useClosedGameServer() { GameServerSettings::getInstance().setGameServerHost("127.0.0.1:9"); }
+
+    // Ends what a launched game leaves running, before the driver goes: the requests its scenes sent end
+    // and the game's client and transport go, and the scenes the scene manager holds are freed while the
+    // engine they were made in still runs. Left alone, the transport's threads were still at work when the
+    // engine was reset and the process ended, and the held scenes were freed inside the next test's engine.
+    void endGame() {
+        if (driver_) {
+            driver_->runUntil(
+                [] {
+                    return ServerCommunication::getInstance()->getDownLoadQueNum() == 0 &&
+                           engine::HttpClient::exchangesOut() == 0;
+                },
+                100000, std::chrono::seconds(20));
+        }
+        ServerApiCalls::destroyInstance();
+        ServerCommunication::destroyInstance();
+        SceneManager* scenes = SceneManager::getInstance();
+        for (engine::Scene* scene : scenes->sceneStack) scene->release();
+        scenes->sceneStack.clear();
+        scenes->currentSceneId = 0;
+        driver_.reset();
     }
 
     engine::testing::Driver& driver(const engine::testing::Driver::Options& options = {}) {

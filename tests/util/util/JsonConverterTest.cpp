@@ -297,6 +297,37 @@ TEST(JsonConverterReadTest, TooManyValuesAreRefused) {
     EXPECT_TRUE(log.contains("values refused"));
 }
 
+// Each read after another on the same thread reads its own text only: nothing of a longer text read
+// before it, nor of a read that failed half way (its values and names left unfinished), shows in it.
+TEST(JsonConverterReadTest, AReadAfterAnotherSeesOnlyItsOwnText) {
+    const std::string longText = R"({"rows":[)" + std::string(40000, ' ') + R"({"id":1,"name":")" +
+                                 std::string(30000, 'n') + R"("}],"tail":"kept"})";
+    struct Case {
+        const char* what;
+        std::string before;  // read first, its result dropped
+        std::string text;
+        VariantMap expected;
+    };
+    const Case cases[] = {
+        {"shorter after longer", longText, R"({"b":1})", VariantMap{{"b", Variant(1.0)}}},
+        // The longer text's bytes still lie after this one's end in the reader's copy.
+        {"cut short after longer", longText, R"({"rows":[{"id":1,"name":"nnn)", VariantMap{}},
+        {"after a failed read", R"({"a":[1,2,{"x":"y",)", R"({"c":[3]})",
+         VariantMap{{"c", Variant(VariantList{Variant(3.0)})}}},
+        {"after a read too deep", std::string(300, '['), R"({"d":"e"})", VariantMap{{"d", Variant("e")}}},
+        {"longer after shorter", R"({"b":1})", longText, json()->convertToValueMap(longText.c_str())},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json()->convertToValueMap(c.before.c_str());
+        EXPECT_EQ(json()->convertToValueMap(c.text.c_str()), c.expected);
+        EXPECT_EQ(json()->convertToValueVector(c.text.c_str()),
+                  json()->convertToValueVector(std::string(c.text).c_str()));
+    }
+    EXPECT_EQ(json()->convertToValueMap(longText.c_str())["tail"], Variant("kept"));
+}
+
 TEST(JsonConverterReadTest, NullTextReadsAsUnparsable) {
     LogCapture log;
     EXPECT_TRUE(json()->convertToValueMap(nullptr).empty());
