@@ -35,9 +35,6 @@ namespace {
 using engine::testing::Driver;
 
 constexpr int kServerHoldSeconds = 10;
-// Whether a dumped screen the screen check finds fault with fails the road (else it is reported only).
-constexpr bool kScreenCheckFails = false;
-
 class Road {
 public:
     Road(const RoadRunner::Options& options, std::ostream& out) : options_(options), out_(out) {}
@@ -81,7 +78,7 @@ public:
         if (status == 0 && faultyScreens_ > 0) {
             out_ << "road: the screen check found fault with " << faultyScreens_ << " of " << dumps_
                  << " dumped screens (the screen: lines)\n";
-            if (kScreenCheckFails) status = 1;
+            status = 1;
         }
         if (status == 0) {
             out_ << "road: ok, " << road.getSteps().size() << " steps, " << scenes_ << " scene changes, "
