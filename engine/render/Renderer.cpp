@@ -174,13 +174,21 @@ public:
         : area_(area), scale_(scale), options_(options) {
         width_ = static_cast<int>(std::lround(area.size.width * scale));
         height_ = static_cast<int>(std::lround(area.size.height * scale));
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-        cr_ = cairo_create(surface_);
+        // cairo draws into the picture's own bytes (a row of ARGB32 is width * 4 bytes, so no padding),
+        // which image() then turns into RGBA where they lie: one buffer a picture, written twice.
+        // Cleared row by row, each row copied from the first: the bytes are written once.
         const Color4B& bg = options.background;
-        cairo_set_source_rgba(cr_, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+        const uint32_t a = bg.a;
+        const uint32_t clear =
+            a << 24 | (bg.r * a + 127) / 255 << 16 | (bg.g * a + 127) / 255 << 8 | (bg.b * a + 127) / 255;
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        std::vector<uint8_t> row(rowBytes);
+        for (size_t at = 0; at < rowBytes; at += 4) std::memcpy(&row[at], &clear, 4);
+        pixels_.reserve(rowBytes * static_cast<size_t>(height_));
+        for (int y = 0; y < height_; ++y) pixels_.insert(pixels_.end(), row.begin(), row.end());
+        surface_ = cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width_, height_,
+                                                       width_ * 4);
+        cr_ = cairo_create(surface_);
         fontOptions_ = cairo_font_options_create();
         cairo_font_options_set_hint_style(fontOptions_, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(fontOptions_, CAIRO_HINT_METRICS_OFF);
@@ -233,35 +241,31 @@ public:
         commands_.clear();
     }
 
+    // The picture, leaving the canvas spent.
     Image image() {
         cairo_surface_flush(surface_);
+        for (size_t at = 0; at < pixels_.size(); at += 4) {
+            uint8_t* to = &pixels_[at];
+            uint32_t argb;
+            std::memcpy(&argb, to, 4);
+            const unsigned a = argb >> 24;
+            if (a == 255) {
+                // Most of a screen is opaque: ARGB to the bytes R, G, B, A without a division.
+                const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+                std::memcpy(to, &rgba, 4);
+            } else if (a == 0) {
+                std::memset(to, 0, 4);
+            } else {
+                to[0] = static_cast<uint8_t>(std::min(255u, (((argb >> 16) & 0xFFu) * 255 + a / 2) / a));
+                to[1] = static_cast<uint8_t>(std::min(255u, (((argb >> 8) & 0xFFu) * 255 + a / 2) / a));
+                to[2] = static_cast<uint8_t>(std::min(255u, ((argb & 0xFFu) * 255 + a / 2) / a));
+                to[3] = static_cast<uint8_t>(a);
+            }
+        }
         Image out;
         out.width = width_;
         out.height = height_;
-        out.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
-        const unsigned char* data = cairo_image_surface_get_data(surface_);
-        const int stride = cairo_image_surface_get_stride(surface_);
-        uint8_t* to = out.rgba.data();
-        for (int y = 0; y < height_; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = 0; x < width_; ++x, to += 4) {
-                const uint32_t argb = row[x];
-                const unsigned a = argb >> 24;
-                if (a == 255) {
-                    // Most of a screen is opaque: ARGB to the bytes R, G, B, A without a division.
-                    const uint32_t rgba =
-                        (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-                    std::memcpy(to, &rgba, 4);
-                } else if (a == 0) {
-                    std::memset(to, 0, 4);
-                } else {
-                    to[0] = static_cast<uint8_t>(std::min(255u, (((argb >> 16) & 0xFFu) * 255 + a / 2) / a));
-                    to[1] = static_cast<uint8_t>(std::min(255u, (((argb >> 8) & 0xFFu) * 255 + a / 2) / a));
-                    to[2] = static_cast<uint8_t>(std::min(255u, ((argb & 0xFFu) * 255 + a / 2) / a));
-                    to[3] = static_cast<uint8_t>(a);
-                }
-            }
-        }
+        out.rgba = std::move(pixels_);
         return out;
     }
 
@@ -1024,6 +1028,7 @@ private:
     const RenderOptions& options_;
     int width_ = 0;
     int height_ = 0;
+    std::vector<uint8_t> pixels_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     cairo_font_options_t* fontOptions_ = nullptr;
