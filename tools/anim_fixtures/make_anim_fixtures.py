@@ -3,7 +3,8 @@
 
 The catalogue is the table CATALOGUE below, one entry per animation id in id order: the four animation
 list files, every animation name list and cell list they name, an animation project for every project
-file, and the block animation id lists. Run it from anywhere: make_anim_fixtures.py [--output DIR]
+file, the cell sheets (frames and picture) of the projects whose cells have pictures, and the block
+animation id lists. Run it from anywhere: make_anim_fixtures.py [--output DIR]
 [--check] (DIR defaults to assets/; --check compares instead of writing and exits 1 on a difference).
 
 Every project holds the parts "ray_01" to "ray_09" (the attachment points of the layout rows), the parts
@@ -588,6 +589,10 @@ def project_text(rows_of_file, names_by_row):
                 continue
             seen.add(name)
             frames, user_data, keys = SHAPES[shape](index)
+            if file in EFFECT_PARTS:
+                # The effect's picture fades out over the animation: an ended effect leaves nothing.
+                fade = [{"frame": 0, "value": 255}, {"frame": frames - 1, "value": 0}]
+                keys = dict(keys, **{EFFECT_PARTS[file][0]: {"opacity": fade}})
             for part, (x, y) in attachments.items():
                 keys = dict(keys, **{part: {"position": [{"frame": 0, "x": x, "y": y}]}})
             animation = {"name": name, "frameCount": frames, "fps": FPS}
