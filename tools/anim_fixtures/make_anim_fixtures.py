@@ -590,8 +590,9 @@ def project_text(rows_of_file, names_by_row):
             seen.add(name)
             frames, user_data, keys = SHAPES[shape](index)
             if file in EFFECT_PARTS:
-                # The effect's picture fades out over the animation: an ended effect leaves nothing.
-                fade = [{"frame": 0, "value": 255}, {"frame": frames - 1, "value": 0}]
+                # The effect's picture shows from its second frame and fades out over the animation: an
+                # effect held on its first frame or ended leaves nothing.
+                fade = [{"frame": 0, "value": 0}, {"frame": 1, "value": 255}, {"frame": frames - 1, "value": 0}]
                 keys = dict(keys, **{EFFECT_PARTS[file][0]: {"opacity": fade}})
             for part, (x, y) in attachments.items():
                 keys = dict(keys, **{part: {"position": [{"frame": 0, "x": x, "y": y}]}})
