@@ -102,6 +102,8 @@ struct AnimationData {
 };
 
 struct ProjectData {
+    // The sprite sheet whose frames picture the cells, each named "MAP/CELL"; "" when the project has none.
+    std::string cellSheet;
     std::vector<PartDef> parts;
     std::vector<CellMap> cellMaps;
     std::vector<AnimationData> animations;

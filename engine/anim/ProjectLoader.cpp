@@ -102,6 +102,7 @@ public:
         requireObject(root, "project");
         readInt(require(root, "version", ""), "version", ProjectLoader::kVersion, ProjectLoader::kVersion);
         if (const Value* maps = find(root, "cellMaps")) readCellMaps(*maps);
+        if (const Value* sheet = find(root, "cellSheet")) project.cellSheet = readName(*sheet, "cellSheet");
         readParts(require(root, "parts", ""));
         readAnimations(require(root, "animations", ""));
     }

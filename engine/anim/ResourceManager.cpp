@@ -5,6 +5,7 @@
 
 #include "engine/anim/ProjectLoader.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/system/FileUtils.h"
 
 namespace ss {
@@ -41,6 +42,8 @@ std::string ResourceManager::addData(const std::string& dataPath) {
         project = ProjectLoader::parse(files->getStringFromFile(fullPath), &error);
         if (!project)
             engine::log("ss::ResourceManager: project \"%s\" refused: %s", dataPath.c_str(), error.c_str());
+        else if (!project->cellSheet.empty())
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(project->cellSheet);
     }
     // Registered even when unusable: the key is taken and the file is not read or reported again.
     projects_.emplace(key, std::move(project));

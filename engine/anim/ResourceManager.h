@@ -21,7 +21,8 @@ public:
     // Registers the project file at `dataPath` (found through the engine's search paths) under its
     // base name without directory and extension and returns that key; returns "" without reading the
     // file when the key is already registered. A missing or refused file logs one line and is still
-    // registered, as a project without animations, so that it is neither read nor reported again.
+    // registered, as a project without animations, so that it is neither read nor reported again. A
+    // project naming a cell sheet has its frames added to the sprite-frame cache.
     std::string addData(const std::string& dataPath);
     // Drops the project registered under the key; unknown keys change nothing.
     void removeData(const std::string& dataKey);

@@ -174,13 +174,21 @@ public:
         : area_(area), scale_(scale), options_(options) {
         width_ = static_cast<int>(std::lround(area.size.width * scale));
         height_ = static_cast<int>(std::lround(area.size.height * scale));
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-        cr_ = cairo_create(surface_);
+        // cairo draws into the picture's own bytes (a row of ARGB32 is width * 4 bytes, so no padding),
+        // which image() then turns into RGBA where they lie: one buffer a picture, written twice.
+        // Cleared row by row, each row copied from the first: the bytes are written once.
         const Color4B& bg = options.background;
-        cairo_set_source_rgba(cr_, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0, bg.a / 255.0);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+        const uint32_t a = bg.a;
+        const uint32_t clear =
+            a << 24 | (bg.r * a + 127) / 255 << 16 | (bg.g * a + 127) / 255 << 8 | (bg.b * a + 127) / 255;
+        const size_t rowBytes = static_cast<size_t>(width_) * 4;
+        std::vector<uint8_t> row(rowBytes);
+        for (size_t at = 0; at < rowBytes; at += 4) std::memcpy(&row[at], &clear, 4);
+        pixels_.reserve(rowBytes * static_cast<size_t>(height_));
+        for (int y = 0; y < height_; ++y) pixels_.insert(pixels_.end(), row.begin(), row.end());
+        surface_ = cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width_, height_,
+                                                       width_ * 4);
+        cr_ = cairo_create(surface_);
         fontOptions_ = cairo_font_options_create();
         cairo_font_options_set_hint_style(fontOptions_, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(fontOptions_, CAIRO_HINT_METRICS_OFF);
@@ -233,35 +241,31 @@ public:
         commands_.clear();
     }
 
+    // The picture, leaving the canvas spent.
     Image image() {
         cairo_surface_flush(surface_);
+        for (size_t at = 0; at < pixels_.size(); at += 4) {
+            uint8_t* to = &pixels_[at];
+            uint32_t argb;
+            std::memcpy(&argb, to, 4);
+            const unsigned a = argb >> 24;
+            if (a == 255) {
+                // Most of a screen is opaque: ARGB to the bytes R, G, B, A without a division.
+                const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+                std::memcpy(to, &rgba, 4);
+            } else if (a == 0) {
+                std::memset(to, 0, 4);
+            } else {
+                to[0] = static_cast<uint8_t>(std::min(255u, (((argb >> 16) & 0xFFu) * 255 + a / 2) / a));
+                to[1] = static_cast<uint8_t>(std::min(255u, (((argb >> 8) & 0xFFu) * 255 + a / 2) / a));
+                to[2] = static_cast<uint8_t>(std::min(255u, ((argb & 0xFFu) * 255 + a / 2) / a));
+                to[3] = static_cast<uint8_t>(a);
+            }
+        }
         Image out;
         out.width = width_;
         out.height = height_;
-        out.rgba.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
-        const unsigned char* data = cairo_image_surface_get_data(surface_);
-        const int stride = cairo_image_surface_get_stride(surface_);
-        uint8_t* to = out.rgba.data();
-        for (int y = 0; y < height_; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = 0; x < width_; ++x, to += 4) {
-                const uint32_t argb = row[x];
-                const unsigned a = argb >> 24;
-                if (a == 255) {
-                    // Most of a screen is opaque: ARGB to the bytes R, G, B, A without a division.
-                    const uint32_t rgba =
-                        (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-                    std::memcpy(to, &rgba, 4);
-                } else if (a == 0) {
-                    std::memset(to, 0, 4);
-                } else {
-                    to[0] = static_cast<uint8_t>(std::min(255u, (((argb >> 16) & 0xFFu) * 255 + a / 2) / a));
-                    to[1] = static_cast<uint8_t>(std::min(255u, (((argb >> 8) & 0xFFu) * 255 + a / 2) / a));
-                    to[2] = static_cast<uint8_t>(std::min(255u, ((argb & 0xFFu) * 255 + a / 2) / a));
-                    to[3] = static_cast<uint8_t>(a);
-                }
-            }
-        }
+        out.rgba = std::move(pixels_);
         return out;
     }
 
@@ -358,7 +362,8 @@ private:
 
     // Draws `quad` (node space) from `rectInPixels` of the picture.
     void drawQuad(const cairo_matrix_t& m, const std::string& path, const Color3B& tint, const Rect& rectPx,
-                  bool rotated, bool flipX, bool flipY, const Rect& quad, float alpha, bool additive) {
+                  bool rotated, bool flipX, bool flipY, const Rect& quad, float alpha,
+                  cairo_operator_t op = CAIRO_OPERATOR_OVER) {
         const double w = quad.size.width, h = quad.size.height;
         if (w <= 0.0 || h <= 0.0 || alpha <= 0.0f || rectPx.size.width <= 0.0f || rectPx.size.height <= 0.0f)
             return;
@@ -387,7 +392,7 @@ private:
         cairo_pattern_set_extend(pattern, whole ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
         cairo_save(cr_);
         cairo_set_matrix(cr_, &m);
-        if (additive) cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);
+        if (op != CAIRO_OPERATOR_OVER) cairo_set_operator(cr_, op);
         cairo_set_source(cr_, pattern);
         cairo_new_path(cr_);
         cairo_rectangle(cr_, qx, qy, w, h);
@@ -399,6 +404,16 @@ private:
         }
         cairo_restore(cr_);
         cairo_pattern_destroy(pattern);
+    }
+
+    // Additive (destination factor one) and multiply (zero, source colour) as cairo has them; the rest
+    // over. Cairo's multiply equals the product where the picture is opaque, which is how multiplying
+    // pictures are made (white leaves what lies beneath).
+    static cairo_operator_t operatorOf(const BlendFunc& blend) {
+        if (blend.dst == BlendFactor::ONE) return CAIRO_OPERATOR_ADD;
+        if (blend.src == BlendFactor::ZERO && blend.dst == BlendFactor::SRC_COLOR)
+            return CAIRO_OPERATOR_MULTIPLY;
+        return CAIRO_OPERATOR_OVER;
     }
 
     // The picture stretched over `dest` (node space), cut to the part of `dest` in `visible` when given.
@@ -421,8 +436,7 @@ private:
                             visible->size.height);
             cairo_clip(cr_);
         }
-        drawQuad(m, *picture.path, tint, picture.rectInPixels, picture.rotated, flipX, flipY, quad, alpha,
-                 false);
+        drawQuad(m, *picture.path, tint, picture.rectInPixels, picture.rotated, flipX, flipY, quad, alpha);
         if (visible) cairo_restore(cr_);
         record(node, m, visible ? intersectLocal(quad, *visible) : quad);
     }
@@ -436,9 +450,97 @@ private:
     void drawWidgetPicture(const Node* node, const cairo_matrix_t& m, const ui::WidgetPicture& widgetPicture,
                            const Rect& dest, const Rect* visible = nullptr) {
         Picture picture;
-        if (pictureOf(widgetPicture, picture)) {
+        if (!pictureOf(widgetPicture, picture)) return;
+        // A rotated or trimmed frame is stretched whole: its pieces would not lie side by side.
+        const bool whole = !picture.rotated && picture.quadOrigin.x == 0.0f && picture.quadOrigin.y == 0.0f &&
+                           picture.quadSize.width == picture.original.width &&
+                           picture.quadSize.height == picture.original.height;
+        if (widgetPicture.isScale9() && whole) {
+            drawNine(node, m, picture, widgetPicture.getCapInsets(), dest, visible);
+        } else {
             drawPicture(node, m, picture, dest, tintOf(node), opacityOf(node), false, false, visible);
         }
+    }
+
+    // A scale-nine picture over `dest`: the corners as they are, the top and bottom edges stretched across,
+    // the side edges up and down, the centre both ways. Caps wider or taller than the box shrink in
+    // proportion.
+    void drawNine(const Node* node, const cairo_matrix_t& m, const Picture& picture, const Rect& insets,
+                  const Rect& dest, const Rect* visible) {
+        const float w = picture.original.width, h = picture.original.height;
+        if (w <= 0.0f || h <= 0.0f) return;
+        const Rect centre = insets.size.width > 0.0f && insets.size.height > 0.0f
+                                ? insets
+                                : Rect{w / 3.0f, h / 3.0f, w / 3.0f, h / 3.0f};
+        const float left = std::clamp(centre.origin.x, 0.0f, w);
+        const float right = std::clamp(w - centre.getMaxX(), 0.0f, w - left);
+        const float top = std::clamp(centre.origin.y, 0.0f, h);
+        const float bottom = std::clamp(h - centre.getMaxY(), 0.0f, h - top);
+        const float kx = left + right > dest.size.width ? dest.size.width / (left + right) : 1.0f;
+        const float ky = top + bottom > dest.size.height ? dest.size.height / (top + bottom) : 1.0f;
+        // Picture points (x right, y down) and node space (y up), both from the top-left corner.
+        const float sx[4] = {0.0f, left, w - right, w};
+        const float sy[4] = {0.0f, top, h - bottom, h};
+        const float dx[4] = {dest.getMinX(), dest.getMinX() + left * kx, dest.getMaxX() - right * kx,
+                             dest.getMaxX()};
+        const float dy[4] = {dest.getMaxY(), dest.getMaxY() - top * ky, dest.getMinY() + bottom * ky,
+                             dest.getMinY()};
+        const float px = picture.rectInPixels.size.width / w, py = picture.rectInPixels.size.height / h;
+        const Color3B tint = tintOf(node);
+        const float alpha = opacityOf(node);
+        if (visible) {
+            cairo_save(cr_);
+            cairo_set_matrix(cr_, &m);
+            cairo_new_path(cr_);
+            cairo_rectangle(cr_, visible->origin.x, visible->origin.y, visible->size.width,
+                            visible->size.height);
+            cairo_clip(cr_);
+        }
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const Rect source{picture.rectInPixels.origin.x + sx[column] * px,
+                                  picture.rectInPixels.origin.y + sy[row] * py,
+                                  (sx[column + 1] - sx[column]) * px, (sy[row + 1] - sy[row]) * py};
+                const Rect quad{dx[column], dy[row + 1], dx[column + 1] - dx[column], dy[row] - dy[row + 1]};
+                drawPiece(m, *picture.path, tint, source, quad, alpha);
+            }
+        }
+        if (visible) cairo_restore(cr_);
+        record(node, m, visible ? intersectLocal(dest, *visible) : dest);
+    }
+
+    // `rectPx` of the picture stretched over `quad` (node space), its edge texels repeated outwards so
+    // that pieces side by side meet without a seam.
+    void drawPiece(const cairo_matrix_t& m, const std::string& path, const Color3B& tint, const Rect& rectPx,
+                   const Rect& quad, float alpha) {
+        const double w = quad.size.width, h = quad.size.height;
+        const double rw = rectPx.size.width, rh = rectPx.size.height;
+        if (w <= 0.0 || h <= 0.0 || rw <= 0.0 || rh <= 0.0 || alpha <= 0.0f) return;
+        cairo_surface_t* surface = TextureStore::getInstance().tinted(path, tint);
+        if (!surface) return;
+        cairo_surface_t* piece =
+            cairo_surface_create_for_rectangle(surface, rectPx.origin.x, rectPx.origin.y, rw, rh);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
+        cairo_matrix_t p;
+        cairo_matrix_init(&p, rw / w, 0.0, 0.0, -rh / h, -quad.origin.x * rw / w,
+                          (quad.origin.y + h) * rh / h);
+        cairo_pattern_set_matrix(pattern, &p);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_save(cr_);
+        cairo_set_matrix(cr_, &m);
+        cairo_set_source(cr_, pattern);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, quad.origin.x, quad.origin.y, w, h);
+        if (alpha >= 1.0f) {
+            cairo_fill(cr_);
+        } else {
+            cairo_clip(cr_);
+            cairo_paint_with_alpha(cr_, alpha);
+        }
+        cairo_restore(cr_);
+        cairo_pattern_destroy(pattern);
+        cairo_surface_destroy(piece);
     }
 
     void drawSprite(const Sprite* sprite, const cairo_matrix_t& m) {
@@ -463,10 +565,8 @@ private:
                           rect.size.height * csf};
         const Rect quad{sprite->getOffsetPosition().x, sprite->getOffsetPosition().y, rect.size.width,
                         rect.size.height};
-        const BlendFunc& blend = sprite->getBlendFunc();
-        const bool additive = blend.dst == BlendFactor::ONE;
         drawQuad(m, texture->getPath(), tintOf(sprite), rectPx, sprite->isTextureRectRotated(),
-                 sprite->isFlippedX(), sprite->isFlippedY(), quad, alpha, additive);
+                 sprite->isFlippedX(), sprite->isFlippedY(), quad, alpha, operatorOf(sprite->getBlendFunc()));
         (void)content;
         record(sprite, m, quad);
     }
@@ -494,7 +594,7 @@ private:
                 const Rect quad{at.x, at.y, rect.size.width / csf, rect.size.height / csf};
                 drawQuad(m, texture->getPath(), tint, rect, false,
                          (tiles[index] & kTMXTileHorizontalFlag) != 0,
-                         (tiles[index] & kTMXTileVerticalFlag) != 0, quad, alpha, false);
+                         (tiles[index] & kTMXTileVerticalFlag) != 0, quad, alpha);
             }
         }
         record(layer, m, {0.0f, 0.0f, layer->getContentSize().width, layer->getContentSize().height});
@@ -711,7 +811,7 @@ private:
                         const Rect rect{static_cast<float>(g.x), static_cast<float>(g.y),
                                         static_cast<float>(g.width), static_cast<float>(g.height)};
                         drawQuad(m, config.directory + config.pages[static_cast<size_t>(g.page)], tint, rect,
-                                 false, false, false, quad, alpha, false);
+                                 false, false, false, quad, alpha);
                     }
                 }
                 pen += static_cast<float>(config.advanceOf(c));
@@ -836,17 +936,19 @@ private:
                   text->getString());
     }
 
-    // An animation part shows the sprite frame its cell names, centred on the part.
+    // An animation part shows the sprite frame its cell names, centred on the part: a project's cell
+    // sheet (loaded when the project was registered) names its frames "MAP/CELL", other sheets by the
+    // cell's name.
     void notePartCells(const ss::Player* player) {
+        SpriteFrameCache* frames = SpriteFrameCache::getInstance();
         for (int i = 0; i < player->getPartCount(); ++i) {
             const std::string name = player->getPartName(i);
             const Node* part = player->getPartSprite(name, i);
             if (!part) continue;
             const ss::CellRef cell = player->getPartCell(name);
             if (cell.empty()) continue;
-            SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-            SpriteFrame* frame = frames->getSpriteFrameByName(cell.cell);
-            if (!frame) frame = frames->getSpriteFrameByName(cell.map + "/" + cell.cell);
+            SpriteFrame* frame = frames->getSpriteFrameByName(cell.map + "/" + cell.cell);
+            if (!frame) frame = frames->getSpriteFrameByName(cell.cell);
             if (frame) partFrames_[part] = frame;
         }
     }
@@ -926,6 +1028,7 @@ private:
     const RenderOptions& options_;
     int width_ = 0;
     int height_ = 0;
+    std::vector<uint8_t> pixels_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     cairo_font_options_t* fontOptions_ = nullptr;

@@ -5,10 +5,12 @@
 // shows:
 //   sprites and sprite frames (rotated and trimmed frames, flips, blend), texture-less sprites as a
 //     rectangle of the node colour, tile layers, colour layers and gradients, draw nodes;
-//   image views, buttons (picture and title), check boxes, loading bars, sliders, edit boxes;
+//   image views, buttons (picture and title), check boxes, loading bars, sliders, edit boxes; a
+//     scale-nine picture in nine pieces (corners as they are, edges and centre stretched);
 //   labels and text widgets through the installed text face (engine/render/Font.h), bitmap-font
 //     labels from their ".fnt" pages; an animation part shows its cell's sprite frame of that name;
-//   clipping rectangle nodes and clipping panels (scroll views) cut what they hold.
+//   clipping rectangle nodes and clipping panels (scroll views) cut what they hold;
+//   blend functions over, additive and multiply.
 // Position, anchor, scale, rotation and skew come from the nodes' transforms; opacity and colour are
 // the displayed ones (the cascade already applied). A picture that is missing or cannot be decoded
 // is not drawn (the texture store logs it once). Pictures are decoded once and kept (TextureStore);

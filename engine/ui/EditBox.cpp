@@ -45,6 +45,8 @@ EditBox* EditBox::create(const Size& size, const std::string& background, Textur
 
 bool EditBox::init(const Size& size, const std::string& background, TextureResType type) {
     if (!Widget::init()) return false;
+    // The background is a nine-patch: its frame keeps its width at any box size.
+    background_.setScale9(true);
     background_.load(background, type);
     setContentSize(size);
     setTouchEnabled(true);

@@ -17,6 +17,10 @@ public:
 
     void loadTexture(const std::string& name, TextureResType type = TextureResType::LOCAL);
     const WidgetPicture& getPicture() const { return picture_; }
+    // Scale-nine drawing (WidgetPicture::setScale9), off by default.
+    void setScale9Enabled(bool enabled) { picture_.setScale9(enabled, picture_.getCapInsets()); }
+    bool isScale9Enabled() const { return picture_.isScale9(); }
+    void setCapInsets(const Rect& capInsets) { picture_.setScale9(picture_.isScale9(), capInsets); }
 
 protected:
     const WidgetPicture* getSizingPicture() const override { return &picture_; }

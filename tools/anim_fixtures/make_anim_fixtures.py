@@ -3,7 +3,8 @@
 
 The catalogue is the table CATALOGUE below, one entry per animation id in id order: the four animation
 list files, every animation name list and cell list they name, an animation project for every project
-file, and the block animation id lists. Run it from anywhere: make_anim_fixtures.py [--output DIR]
+file, the cell sheets (frames and picture) of the projects whose cells have pictures, and the block
+animation id lists. Run it from anywhere: make_anim_fixtures.py [--output DIR]
 [--check] (DIR defaults to assets/; --check compares instead of writing and exits 1 on a difference).
 
 Every project holds the parts "ray_01" to "ray_09" (the attachment points of the layout rows), the parts
@@ -18,7 +19,9 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "map_fixtures"))
 import generator_cli  # noqa: E402
+from pictures import Canvas, shade, sprite_sheet  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
@@ -54,9 +57,10 @@ BLOCK_TYPES = 67      # chip ids 0 to 66 have lists; a larger id reads as {0}
 # Attachment points away from the origin, by project: part -> (x, y) in every animation of the project.
 WINDOW_CLOSE_Y = -416  # the 96-high close button's centre 48 over the 920-high window's lower edge
 ATTACHMENT_POINTS = {
-    # The dungeon's control row: the skill button and the four command buttons along the bottom edge,
-    # the progress bar above them.
-    "ingame_temp_01": {"ray_02": (-300, -560), "ray_03": (-150, -560), "ray_04": (0, -560),
+    # The dungeon's header along the top edge (ray_01, also where the control bar's gauges hang); its
+    # control row: the skill button and the four command buttons along the bottom edge, the progress bar
+    # above them.
+    "ingame_temp_01": {"ray_01": (0, 587), "ray_02": (-300, -560), "ray_03": (-150, -560), "ray_04": (0, -560),
                        "ray_05": (150, -560), "ray_06": (300, -560), "ray_07": (0, -440)},
     # The navigator's window above the middle of the screen, clear of the shop hub's menu rows.
     "temp_nabi_place": {"ray_01": (0, 200)},
@@ -424,6 +428,136 @@ def cell_maps_and_parts(cell):
     return maps, parts
 
 
+# --- Cell pictures -------------------------------------------------------------------------------------
+# A project whose cells all have pictures names a cell sheet beside it, res/ssbp/FILE_cells.plist (frames
+# "MAP/CELL"), that registering the project loads. The avatar's and the guardian's parts all stand at the
+# animation's origin, so each part's picture lies in one shared box where that part belongs in the figure.
+# The gauges and the dungeon's counter icons have none: they hang where the layouts' figures are.
+
+# Effects that show a picture: a dressed part (part, cell map, cell) added to the project.
+EFFECT_PARTS = {"effect_block": ("effect_01", "effect", "dust"),
+                "effect_magic": ("effect_01", "effect", "magic_circle")}
+
+COSTUMES = [(200, 60, 60), (60, 120, 210), (70, 160, 80), (220, 170, 50), (150, 80, 190), (230, 120, 40),
+            (60, 170, 170), (110, 110, 120)]
+SKINS = [(250, 220, 190), (240, 200, 160), (222, 180, 140), (200, 150, 110), (170, 120, 80), (250, 210, 200),
+         (235, 190, 150), (190, 140, 100)]
+HAIRS = [(70, 45, 20), (25, 25, 25), (200, 150, 60), (150, 60, 30), (230, 220, 200), (120, 80, 40),
+         (80, 60, 120), (180, 60, 60)]
+CREATURES = [(120, 200, 120), (240, 160, 200), (130, 170, 240), (250, 210, 90), (200, 140, 240), (250, 140, 90),
+             (120, 220, 220), (220, 220, 220)]
+INK = (30, 20, 14, 255)
+WHITE = (255, 255, 255, 255)
+AVATAR_BOX = (96, 128)
+GUARDIAN_BOX = (96, 112)
+
+
+def rgba(colour, alpha=255):
+    return tuple(colour[:3]) + (alpha,)
+
+
+def avatar_piece(part, m, c):
+    """(canvas, x, y) of one avatar part: the head, hair and face by the cell, the clothes by the map."""
+    cloth, skin, hair = rgba(COSTUMES[m]), rgba(SKINS[c]), rgba(HAIRS[c])
+    if part == "head":
+        canvas = Canvas(50, 50)
+        canvas.ellipse(25, 25, 24, 24, skin)
+        return canvas, 23, 11
+    if part == "hair":
+        canvas = Canvas(54, 18)
+        canvas.ellipse(27, 18, 27, 16, hair)
+        return canvas, 21, 8
+    if part == "face":
+        canvas = Canvas(30, 16)
+        canvas.ellipse(7, 5, 3, 4, INK)
+        canvas.ellipse(23, 5, 3, 4, INK)
+        canvas.rect(10, 12, 10, 2, (170, 60, 60, 255))
+        return canvas, 33, 34
+    if part == "body":
+        canvas = Canvas(40, 40, cloth)
+        canvas.rect(0, 28, 40, 5, shade(cloth, 0.55))
+        canvas.rect(16, 4, 8, 8, shade(cloth, 1.3))
+        return canvas, 28, 58
+    if part in ("arm_l", "arm_r"):
+        canvas = Canvas(12, 34, shade(cloth, 0.85))
+        canvas.rect(0, 26, 12, 8, (240, 205, 170, 255))
+        return canvas, 16 if part == "arm_l" else 68, 60
+    canvas = Canvas(14, 28, shade(cloth, 0.45))
+    canvas.rect(0, 22, 14, 6, INK)
+    return canvas, 32 if part == "leg_l" else 50, 98
+
+
+def guardian_piece(part, m):
+    body = rgba(CREATURES[m])
+    if part == "piku_head":
+        canvas = Canvas(64, 56)
+        canvas.ellipse(10, 10, 9, 9, shade(body, 0.8))
+        canvas.ellipse(54, 10, 9, 9, shade(body, 0.8))
+        canvas.ellipse(32, 30, 30, 25, body)
+        for ex in (22, 42):
+            canvas.ellipse(ex, 28, 5, 6, INK)
+            canvas.ellipse(ex - 1, 26, 2, 2, WHITE)
+        canvas.ellipse(32, 40, 4, 3, (220, 90, 90, 255))
+        return canvas, 16, 8
+    if part == "piku_body":
+        canvas = Canvas(46, 42)
+        canvas.ellipse(23, 21, 22, 20, shade(body, 1.15))
+        return canvas, 25, 56
+    if part in ("piku_arm_l", "piku_arm_r"):
+        canvas = Canvas(14, 20)
+        canvas.ellipse(7, 10, 7, 10, shade(body, 0.85))
+        return canvas, 14 if part == "piku_arm_l" else 68, 64
+    canvas = Canvas(16, 14)
+    canvas.ellipse(8, 7, 8, 7, shade(body, 0.7))
+    return canvas, 30 if part == "piku_leg_l" else 50, 94
+
+
+def effect_picture(cell):
+    if cell == "dust":
+        canvas = Canvas(96, 96)
+        for cx, cy, r in ((30, 34, 16), (64, 30, 14), (70, 64, 18), (34, 66, 14), (48, 48, 12)):
+            canvas.ellipse(cx, cy, r, r, (200, 180, 150, 170))
+        return canvas
+    canvas = Canvas(128, 128)
+    canvas.ellipse(64, 64, 62, 62, (170, 110, 250, 150))
+    canvas.ellipse(64, 64, 50, 50, (0, 0, 0, 0))
+    canvas.ellipse(64, 64, 20, 20, (230, 200, 255, 150))
+    return canvas
+
+
+def cell_pictures(file, maps):
+    """Sheet entries (frame names, canvas, source w, h, x, y) for a project's cell maps; None when some
+    cell has no picture."""
+    entries = {}
+
+    def add(key, name, make):
+        if key not in entries:
+            entries[key] = [[], *make()]
+        entries[key][0].append(name)
+
+    for cell_map, cells in maps.items():
+        for cell in cells:
+            name = f"{cell_map}/{cell}"
+            if cell_map.startswith("vuzo_"):
+                m = int(cell_map[len("vuzo_"):])
+                part, c = cell.rsplit("_", 1)
+                c = int(c)
+                key = (part, c) if part in ("head", "hair", "face") else (part, m)
+                add(key, name, lambda: (lambda p: (p[0], *AVATAR_BOX, p[1], p[2]))(avatar_piece(part, m, c)))
+            elif cell_map.startswith("piku_"):
+                m = int(cell_map[len("piku_"):])
+                add((cell, m), name, lambda: (lambda p: (p[0], *GUARDIAN_BOX, p[1], p[2]))(guardian_piece(cell, m)))
+            elif cell_map == "effect":
+                add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(effect_picture(cell)))
+            else:
+                return None
+    return [tuple(e) for e in entries.values()]
+
+
+def cell_sheet_name(file):
+    return f"res/ssbp/{file}_cells.plist"
+
+
 # --- Projects ------------------------------------------------------------------------------------------
 
 def project_text(rows_of_file, names_by_row):
@@ -436,6 +570,11 @@ def project_text(rows_of_file, names_by_row):
         maps.update(m)
         dressed.update(d)
         extra += row["parts"]
+    file = rows_of_file[0]["file"]
+    if file in EFFECT_PARTS:
+        part, cell_map, cell = EFFECT_PARTS[file]
+        maps.setdefault(cell_map, []).append(cell)
+        dressed[part] = (cell_map, cell)
     part_names = []
     for name in RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
         if name not in part_names:
@@ -454,6 +593,11 @@ def project_text(rows_of_file, names_by_row):
                 continue
             seen.add(name)
             frames, user_data, keys = SHAPES[shape](index)
+            if file in EFFECT_PARTS:
+                # The effect's picture shows from its second frame and fades out over the animation: an
+                # effect held on its first frame or ended leaves nothing.
+                fade = [{"frame": 0, "value": 0}, {"frame": 1, "value": 255}, {"frame": frames - 1, "value": 0}]
+                keys = dict(keys, **{EFFECT_PARTS[file][0]: {"opacity": fade}})
             for part, (x, y) in attachments.items():
                 keys = dict(keys, **{part: {"position": [{"frame": 0, "x": x, "y": y}]}})
             animation = {"name": name, "frameCount": frames, "fps": FPS}
@@ -463,11 +607,12 @@ def project_text(rows_of_file, names_by_row):
                 animation["userData"] = user_data
             animations.append(animation)
 
-    out = ['{', '"version": 1,', f'"cellMaps": {json.dumps(maps)},', f'"parts": {json.dumps(parts)},',
+    sheet = [f'"cellSheet": "{cell_sheet_name(file)}",'] if maps and cell_pictures(file, maps) else []
+    out = ['{', '"version": 1,', *sheet, f'"cellMaps": {json.dumps(maps)},', f'"parts": {json.dumps(parts)},',
            '"animations": [']
     out.append(",\n".join(json.dumps(a) for a in animations))
     out.append(']}')
-    return "\n".join(out) + "\n"
+    return "\n".join(out) + "\n", maps
 
 
 def block_anime_ids():
@@ -515,14 +660,19 @@ def build():
         names_by_file.setdefault(row["file"], []).append((row, names))
 
     for file, entries in names_by_file.items():
-        files[f"res/ssbp/{file}.ssbp"] = project_text([r for r, _ in entries], [n for _, n in entries])
+        text, maps = project_text([r for r, _ in entries], [n for _, n in entries])
+        files[f"res/ssbp/{file}.ssbp"] = text
+        pictures = cell_pictures(file, maps) if maps else None
+        if pictures:
+            picture = f"{file}_cells.png"
+            files[cell_sheet_name(file)], files["res/ssbp/" + picture] = sprite_sheet(picture, pictures)
 
     files["json/blockAnimeId.json"] = json.dumps(block_anime_ids()) + "\n"
     return files
 
 
 def main():
-    return generator_cli.run(__doc__, ASSETS, build)
+    return generator_cli.run(__doc__, ASSETS, build, owned=["res/ssbp/*_cells.plist", "res/ssbp/*_cells.png"])
 
 
 if __name__ == "__main__":

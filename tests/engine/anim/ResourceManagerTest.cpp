@@ -11,6 +11,9 @@
 #include "engine/anim/SS5Manager.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/system/FileUtils.h"
 
 using ss::ResourceManager;
@@ -101,6 +104,40 @@ TEST_F(ResourceManagerTest, ProjectsResolveThroughTheSearchPaths) {
     EXPECT_EQ(resources_.addData("ssbp/sample.ssbp"), "sample");
     ASSERT_TRUE(resources_.getProject("sample"));
     EXPECT_EQ(resources_.getProject("sample")->parts.size(), 5u);
+}
+
+TEST_F(ResourceManagerTest, ACellSheetComesIntoTheSpriteFrameCacheWithItsProject) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "anim-cell-sheet";
+    std::filesystem::create_directories(dir);
+    engine::render::Image picture;
+    picture.width = picture.height = 2;
+    picture.rgba.assign(16, 255);
+    ASSERT_TRUE(picture.writePng((dir / "cells.png").string()));
+    std::ofstream(dir / "cells.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)"
+           R"(<key>m/c</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>)"
+           R"(<key>offset</key><string>{0,0}</string><key>rotated</key><false/>)"
+           R"(<key>sourceColorRect</key><string>{{0,0},{2,2}}</string>)"
+           R"(<key>sourceSize</key><string>{2,2}</string></dict></dict><key>metadata</key><dict>)"
+           R"(<key>format</key><integer>2</integer><key>textureFileName</key><string>cells.png</string>)"
+           R"(</dict></dict></plist>)";
+    const std::string sheet = (dir / "cells.plist").string();
+    std::ofstream(dir / "dressed.ssbp") << R"({"version":1,"cellSheet":")" << sheet
+                                        << R"(","cellMaps":{"m":["c"]},"parts":[],"animations":[]})";
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    frames->removeSpriteFrames();
+    EXPECT_EQ(resources_.addData((dir / "dressed.ssbp").string()), "dressed");
+    ASSERT_TRUE(resources_.getProject("dressed"));
+    EXPECT_EQ(resources_.getProject("dressed")->cellSheet, sheet);
+    EXPECT_TRUE(frames->getSpriteFrameByName("m/c"));
+
+    // A sheet that is not there leaves the project usable.
+    std::ofstream(dir / "bare.ssbp")
+        << R"({"version":1,"cellSheet":"no/such.plist","parts":[],"animations":[]})";
+    EXPECT_EQ(resources_.addData((dir / "bare.ssbp").string()), "bare");
+    EXPECT_TRUE(resources_.getProject("bare"));
+    frames->removeSpriteFrames();
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 TEST(SS5ManagerTest, TheEffectBufferIsCreatedOnce) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Player.h"
+#include "engine/anim/ResourceManager.h"
 #include "engine/base/TextMetrics.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/ClippingRectangleNode.h"
@@ -17,9 +19,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/system/FileUtils.h"
 #include "engine/testing/Driver.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextBMFont.h"
 
@@ -506,6 +510,122 @@ TEST_F(RendererTest, GlobalZOrdersTheDrawingBeforeTheTreeDoes) {
         const Image image = render();
         expectPixels(image, [&](int x, int y) {
             return std::optional(x < 10 && y >= kHeight - 10 ? c.shown : kBlack);
+        });
+    }
+}
+
+// Additive adds, multiply takes the product (the dungeon's shadow: white leaves the floor as it is), the
+// default lays the picture over.
+TEST_F(RendererTest, BlendFunctionsCombineThePictureWithWhatLiesBeneath) {
+    const Color4B below{200, 100, 50, 255};
+    struct Case {
+        const char* name;
+        engine::BlendFunc blend;
+        Color4B red, yellow;  // shown over `below` by the red and the yellow quarter
+    };
+    const Case cases[] = {
+        {"over", engine::BlendFunc::ALPHA_PREMULTIPLIED, kRed, kYellow},
+        {"additive", engine::BlendFunc::ADDITIVE, {255, 100, 50, 255}, {255, 255, 50, 255}},
+        {"multiply",
+         {engine::BlendFactor::ZERO, engine::BlendFactor::SRC_COLOR},
+         {200, 0, 0, 255},
+         {200, 100, 0, 255}},
+    };
+    const std::string path = quarters("quarters.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        scene_->addChild(engine::LayerColor::create(below, kWidth, kHeight));
+        engine::Sprite* sprite = engine::Sprite::create(path);
+        sprite->setScale(4.0f);  // x 42..58, picture rows 32..48
+        sprite->setPosition(50.0f, 40.0f);
+        sprite->setBlendFunc(c.blend);
+        scene_->addChild(sprite);
+        const Image image = render();
+        EXPECT_LE(distance(image.at(44, 34), c.red), 1) << describe(image.at(44, 34));
+        EXPECT_LE(distance(image.at(56, 46), c.yellow), 1) << describe(image.at(56, 46));
+        EXPECT_EQ(image.at(10, 10), below);
+    }
+}
+
+// The parts of an animation show their cells' frames from the project's cell sheet, where the part stands.
+TEST_F(RendererTest, AnAnimationPartShowsItsCellsFrameFromTheProjectsCellSheet) {
+    const std::string picture = quarters("cells.png");
+    std::ofstream(folder_ / "cells.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)"
+           R"(<key>m/c</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>)"
+           R"(<key>offset</key><string>{0,0}</string><key>rotated</key><false/>)"
+           R"(<key>sourceColorRect</key><string>{{0,0},{4,4}}</string>)"
+           R"(<key>sourceSize</key><string>{4,4}</string></dict></dict><key>metadata</key><dict>)"
+           R"(<key>format</key><integer>2</integer><key>textureFileName</key><string>cells.png</string>)"
+           R"(</dict></dict></plist>)";
+    std::ofstream(folder_ / "dressed.ssbp")
+        << R"({"version":1,"cellSheet":")" << (folder_ / "cells.plist").string()
+        << R"(","cellMaps":{"m":["c"]},"parts":[{"name":"bare","parent":-1},)"
+           R"({"name":"p","parent":-1,"cell":{"map":"m","cell":"c"}}],"animations":[{"name":"a/b",)"
+           R"("frameCount":2,"fps":30,"keys":{"p":{"position":[{"frame":0,"x":10,"y":-6}]}}}]})";
+    ss::ResourceManager resources;
+    ASSERT_EQ(resources.addData((folder_ / "dressed.ssbp").string()), "dressed");
+    ss::Player* player = ss::Player::create(&resources);
+    player->setData("dressed");
+    player->play("a/b");
+    player->setPosition(30.0f, 40.0f);  // the part at (40, 34): x 38..42, world y 32..36
+    scene_->addChild(player);
+    driver_.step();
+    const Image image = render();
+    expectPixels(image, [](int x, int y) {
+        if (x < 38 || x >= 42 || y < 44 || y >= 48) return std::optional(kBlack);
+        const bool left = x < 40, top = y < 46;
+        return std::optional(top ? (left ? kRed : kGreen) : (left ? kBlue : kYellow));
+    });
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+
+// A scale-nine picture keeps its corners, stretches its edges along their side and its centre both ways;
+// stretched whole, the corner colour would spread over a third of the box.
+TEST_F(RendererTest, AScaleNinePictureStretchesItsEdgesAndCentreButNotItsCorners) {
+    // 6 x 6 pixels in nine 2 x 2 pieces of their own colours, top row first.
+    const Color4B pieces[3][3] = {{kRed, kGreen, kBlue},
+                                  {kYellow, Color4B{255, 0, 255, 255}, Color4B{0, 255, 255, 255}},
+                                  {Color4B{255, 128, 0, 255}, Color4B::WHITE, Color4B{128, 128, 128, 255}}};
+    Image nine;
+    nine.width = nine.height = 6;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const Color4B c = pieces[y / 2][x / 2];
+            nine.rgba.insert(nine.rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    const std::string path = (folder_ / "nine.png").string();
+    ASSERT_TRUE(nine.writePng(path));
+
+    struct Case {
+        const char* name;
+        engine::Rect insets;
+        float width, height;
+    };
+    // The given insets and the default middle third are the same pieces here.
+    const Case cases[] = {{"given insets", {2.0f, 2.0f, 2.0f, 2.0f}, 40.0f, 30.0f},
+                          {"default insets", engine::Rect::ZERO, 24.0f, 10.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        engine::ui::ImageView* view = engine::ui::ImageView::create(path);
+        view->setScale9Enabled(true);
+        view->setCapInsets(c.insets);
+        view->ignoreContentAdaptWithSize(false);
+        view->setContentSize({c.width, c.height});
+        view->setAnchorPoint({0.0f, 1.0f});
+        view->setPosition(10.0f, static_cast<float>(kHeight - 10));  // its top-left at picture (10, 10)
+        scene_->addChild(view);
+        const Image image = render();
+        const int w = static_cast<int>(c.width), h = static_cast<int>(c.height);
+        expectPixels(image, [&](int x, int y) -> std::optional<Color4B> {
+            const int u = x - 10, v = y - 10;
+            if (u < 0 || v < 0 || u >= w || v >= h) return kBlack;
+            const int column = u < 2 ? 0 : u >= w - 2 ? 2 : 1;
+            const int row = v < 2 ? 0 : v >= h - 2 ? 2 : 1;
+            return pieces[row][column];
         });
     }
 }

@@ -23,7 +23,7 @@ constexpr Generator kGenerators[] = {
     {"tools/anim_fixtures/make_anim_fixtures.py", "assets", "json/blockAnimeId.json"},
     {"tools/layout_fixtures/generate.py", "assets/csb", "common_bg_02.csb"},
     {"tools/magic_fixtures/generate.py", "assets/res/csv/magicEffect", "magic00.csv"},
-    {"tools/map_fixtures/generate.py", "assets/mapData", "chip_00.tsx"},
+    {"tools/map_fixtures/generate.py", "assets", "mapData/chip_00.tsx"},
     {"tools/master_fixture/generate.py", "assets", "master/item.json"},
     {"tools/sound_fixtures/generate.py", "assets/res/audio", "se/jingle_gameclear.wav"},
     {"tools/widget_paths/generate.py", "Classes/ui/tables", "PhoneWidgetPathData.cpp"},
