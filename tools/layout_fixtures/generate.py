@@ -415,6 +415,8 @@ LIST_VIEWS = {
     ("res_04", "ScrollView_01"): (662, 378),
     # The continue offer's gathered grid: five 98-wide cells a row, two rows in view.
     ("pop_continue", "ScrollView_01"): (566, 196),
+    # The trade popup's list of finds that did not fit: five 110-wide cells a row, two rows in view.
+    ("pop_11", "ScrollView_01"): (566, 248),
 }
 
 
