@@ -39,6 +39,7 @@ TOWNS = 13
 TOWN_PLACES = 45
 STAMINA_RECOVERY = 1
 RECOVERY_USE = 2
+MAX_RUNS = 200  # a recipe that has not reached its state by then never will: the server keeps refusing
 STAMINA_DRINK = 12
 CONTINUE_DRINK = 13
 
@@ -105,6 +106,7 @@ class Player:
         self.stage_info = {}
         self.items = {}
         self.plants = []
+        self.runs = 0
 
     def take(self, result):
         if "user_info" in result:
@@ -145,6 +147,9 @@ class Player:
         self.call("SendStaminaResult", {"recovery": STAMINA_RECOVERY, "type": 0})
 
     def run(self, stage, floor, treasure=(), plants=()):
+        self.runs += 1
+        if self.runs > MAX_RUNS:
+            raise SystemExit("make_state: no state after %d runs" % MAX_RUNS)
         start = {"stage": stage, "floor": floor, "assistant_user_id": 0, "pattern_no": 0}
         if self.call("StartQuest", start, allowed=(0, RESULT_STAMINA_SHORT)) == RESULT_STAMINA_SHORT:
             self.refill()
