@@ -102,15 +102,12 @@ class Player:
     def __init__(self, wire, master):
         self.wire = wire
         self.master = master
-        self.user = {}
         self.stage_info = {}
         self.items = {}
         self.plants = []
         self.runs = 0
 
     def take(self, result):
-        if "user_info" in result:
-            self.user = result["user_info"]
         if "user_stage_info" in result:
             self.stage_info = result["user_stage_info"]
         if "user_item_info" in result:
