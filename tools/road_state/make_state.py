@@ -12,6 +12,7 @@ rotation, the places of a town), so the state is one a player could reach. Recip
     full-town   plant capsules found on the first town's first floor until the town's 45 places are taken
                 (the next plant found does not fit: the trade)
     towns       every floor of the thirteen towns won, each town's clear reported (the bingo stage opens)
+    level-ten   the first town's third floor won again and again until the player is level 10
     drinks      treasure boxes found on the first town's first floor until a stamina drink and a
                 continue drink are held (the treasure rotation gives them in turn)
 
@@ -37,6 +38,7 @@ API_PATH = "/tarvessa/api/"
 RESULT_STAMINA_SHORT = 29
 TOWNS = 13
 TOWN_PLACES = 45
+SEASONED_LEVEL = 10
 STAMINA_RECOVERY = 1
 RECOVERY_USE = 2
 MAX_RUNS = 200  # a recipe that has not reached its state by then never will: the server keeps refusing
@@ -105,9 +107,12 @@ class Player:
         self.stage_info = {}
         self.items = {}
         self.plants = []
+        self.level = 0
         self.runs = 0
 
     def take(self, result):
+        if "user_info" in result:
+            self.level = result["user_info"].get("level", self.level)
         if "user_stage_info" in result:
             self.stage_info = result["user_stage_info"]
         if "user_item_info" in result:
@@ -177,13 +182,19 @@ def towns(player):
         player.call("SetTownClear", {"stage": stage})
 
 
+def level_ten(player):
+    # The first town's third floor replayed until level 10 (the first town's last floor not yet won).
+    while player.level < SEASONED_LEVEL:
+        player.run(1, 2)
+
+
 def drinks(player):
     for item, rare in ((STAMINA_DRINK, 1), (CONTINUE_DRINK, 2)):
         while player.items.get(item, 0) < 1:
             player.run(1, 0, treasure=(rare,))
 
 
-RECIPES = {"full-town": full_town, "towns": towns, "drinks": drinks}
+RECIPES = {"full-town": full_town, "towns": towns, "level-ten": level_ten, "drinks": drinks}
 
 
 def main():
