@@ -21,6 +21,12 @@
 # plays each and, for a road that branches off, the road whose end state it starts from; a road named there
 # without --from is played from the state the roads before it leave (they are played first, once each,
 # unchecked). A road in no chain line is played by device a from nothing.
+# A chain line's fourth word names a recipe of tools/road_state/make_state.py: the road starts from the
+# state it branches off with that recipe's runs played on it against the server's wire form (a full town,
+# every town won, drinks held), made afresh each time the road is played. A road with a
+# tests/e2e/NAME.check is held to it after each run: the script gets the accounts file the run started
+# from and the one it ended with, and the run's scene dumps, and fails the road when the server's record
+# is not what the screens showed.
 # The first road's golden dumps are tests/e2e/golden/*.txt, any other road's tests/e2e/golden/NAME/.
 # The server's clock stands at one time (ROAD_TIME, seconds since 1970) so dates and days are the same
 # on every run. ROAD_SERVER_ARGS adds options of the server's (a --fault to play a road against a server that
@@ -67,6 +73,9 @@ fi
 # else the line above) and that road's own, in the order they are played.
 chain_device() { awk -v n="$1" '!/^#/ && $1 == n { print $2; exit }' "$here/chain"; }
 chain_from() { awk -v n="$1" '!/^#/ && NF { if ($1 == n) { print (NF >= 3 ? $3 : last); exit } last = $1 }' "$here/chain"; }
+# A road whose chain line has a fourth word starts from its start state with that recipe of
+# tools/road_state/make_state.py played on it (runs the game would send, by the server's own rules).
+chain_recipe() { awk -v n="$1" '!/^#/ && $1 == n && NF >= 4 { print $4; exit }' "$here/chain"; }
 chain_before() {
   local from
   from="$(chain_from "$1")"
@@ -151,6 +160,29 @@ if [ -z "$from" ] && [ -n "$in_chain" ]; then
   done
 fi
 
+recipe="$(chain_recipe "$name")"
+if [ -n "$recipe" ]; then
+  echo "road: the start state made by the recipe $recipe"
+  if ! python3 "$root/tools/road_state/make_state.py" --device "$device" --time "$time" "$bin" "${start:-$work/none}" \
+    "$work/made" "$recipe" >"$work/made.out" 2>&1; then
+    tail -20 "$work/made.out"
+    echo "road: the recipe $recipe could not make the start state"
+    exit 1
+  fi
+  tail -1 "$work/made.out"
+  start="$work/made"
+fi
+
+# record RUN: the road's own look at the server's record (tests/e2e/NAME.check, when there is one): the
+# accounts file it started from and ended with, and the run's scene dumps.
+record() {
+  local check="$here/$name.check" before="$work/empty.json"
+  [ -f "$check" ] || return 0
+  [ -n "$start" ] && [ -f "$start/accounts.json" ] && before="$start/accounts.json"
+  [ -f "$before" ] || echo '{"accounts": []}' >"$before"
+  python3 "$check" "$before" "$work/$1/state/accounts.json" "$work/$1/dumps"
+}
+
 status=0
 play first "$road" "$device" "$start" || status=1
 report first
@@ -164,6 +196,10 @@ if [ -n "$pictures" ]; then
 fi
 if [ "$status" -ne 0 ]; then
   broken first "$road"
+  exit 1
+fi
+if ! record first; then
+  echo "road: the server's record is not what the road shows ($here/$name.check)"
   exit 1
 fi
 if [ -n "$keep" ]; then
@@ -198,6 +234,7 @@ case "$mode" in
     ;;
   check)
     play second "$road" "$device" "$start" || { report second; echo "road: the second run broke"; exit 1; }
+    record second || { echo "road: the second run's record is not what the road shows"; status=1; }
     if ! cmp -s "$work/first/digest" "$work/second/digest"; then
       echo "road: the second run's digest differs:"
       diff <({ grep '^scene ' "$work/first/game.out"; cat "$work/first/commands"; }) \

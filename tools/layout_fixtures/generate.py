@@ -415,6 +415,8 @@ LIST_VIEWS = {
     ("res_04", "ScrollView_01"): (662, 378),
     # The continue offer's gathered grid: five 98-wide cells a row, two rows in view.
     ("pop_continue", "ScrollView_01"): (566, 196),
+    # The trade popup's list of finds that did not fit: five 110-wide cells a row, two rows in view.
+    ("pop_11", "ScrollView_01"): (566, 248),
 }
 
 
@@ -776,6 +778,10 @@ FIXED_CELLS = {
     "pop_info_04": (_settings_account_cells(), (0, 0, 0, 0)),
     "frame_01": ({"Widget_01": (65, 0, 620, 312), "Widget_02": (0, 0, 64, 40), "Widget_03": (0, 110, 112, 112),
                   "Widget_04": (638, 110, 112, 112)}, (0, 316, 750, 58)),
+    # The town clear window: its three lines stacked under the guide's speech window, which stands over the
+    # window's upper part; the pictures, the friend limits and the buttons share the band below them.
+    "pop_12": ({"SysFont_01": (65, 360, 620, 36), "SysFont_02": (65, 320, 620, 36),
+                "SysFont_03": (65, 280, 620, 36)}, (0, 0, 750, 276)),
     "frame_info_01": _town_cells(TOWN_PLANT_LIST, True),
     "frame_info_02": _town_cells(TOWN_ANIMAL_LIST, False),
 }

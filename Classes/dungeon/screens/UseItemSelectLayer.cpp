@@ -44,6 +44,7 @@ bool UseItemSelectLayer::init() {
 
     closeButton = BaseUI::create();
     closeButton->setData(kCloseButtonScreen, 0);
+    closeButton->setText(0, kCloseText);
     closeButton->setIsImageVisible(0, false);
     BaseUI* button = closeButton;
     closeButton->setTouchCallback(
@@ -75,7 +76,10 @@ void UseItemSelectLayer::setItemType(int kind) {
 }
 
 void UseItemSelectLayer::showItemList() {
-    const std::vector<int> cells = StringManager::getInstance()->getListButtonCell(kListTextRow);
+    StringManager* strings = StringManager::getInstance();
+    const std::vector<std::string> names = strings->getListButton(kListTextRow);
+    const std::vector<int> cells = strings->getListButtonCell(kListTextRow);
+    const std::string name = names.empty() ? std::string() : names[0];
     const int cell = cells.empty() ? 0 : cells[0];
     frameUi->setIsTextVisible(std::vector<bool>{true, items.empty(), false});
     if (list) {
@@ -104,7 +108,7 @@ void UseItemSelectLayer::showItemList() {
         row->setImageFile(0, itemManager->getIconFileNameActive(item.master.icon_id));
         row->setImageFile(2, itemManager->getIconFileNameActive(kCountIcon));
 
-        BaseUI* button = ListRowButton::create(nullptr, cell);
+        BaseUI* button = ListRowButton::create(&name, cell);
         const int index = static_cast<int>(n);
         button->setTouchCallback(
             0, [button](engine::Ref*) { ListRowButton::play(button, ListRowButton::kPressAnime); },

@@ -29,6 +29,7 @@ public:
     static constexpr float kListHeight = 740.0f;
     static constexpr const char* kTitle = "アイテム選択";
     static constexpr const char* kNoItemText = "所持しているアイテムがありません";
+    static constexpr const char* kCloseText = "とじる";
 
     UseItemSelectLayer() = default;
     bool init() override;

@@ -77,6 +77,9 @@ TEST_F(UseItemSelectLayerTest, OnlyHeldItemsOfTheKindAreListedWithTheirTextsCoun
         }
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(counts, c.counts);
+        // Every button says what it does: the rows' use (the list text table's), the close.
+        for (const BaseUI* button : chooser->getRowButtons()) EXPECT_EQ(textOf(button, PartText, 0), "使う");
+        EXPECT_EQ(textOf(chooser->getCloseButton(), PartText, 0), "とじる");
         if (!chooser->getRows().empty()) {
             EXPECT_EQ(imageOf(chooser->getRows()[0], 0), c.kind == 1 ? "icon_012.png" : "icon_014.png");
         }
