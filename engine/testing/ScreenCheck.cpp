@@ -58,6 +58,21 @@ bool isText(const Node* node) {
            dynamic_cast<const ui::TextBMFont*>(node);
 }
 
+// Siblings named NAME_a and NAME_b: the two layers of one figure (an edge behind, a face in front) when
+// they show one string at one place.
+bool layersOfOneFigure(const Node* a, const Node* b) {
+    if (a->getParent() != b->getParent()) return false;
+    const std::string& x = a->getName();
+    const std::string& y = b->getName();
+    if (x.size() < 3 || x.size() != y.size()) return false;
+    const size_t stem = x.size() - 2;
+    if (x.compare(0, stem, y, 0, stem) != 0 || x[stem] != '_') return false;
+    return (x.back() == 'a' && y.back() == 'b') || (x.back() == 'b' && y.back() == 'a');
+}
+
+// How far apart the centres of a figure's layers may stand (an edge layer is offset a point or two).
+constexpr float kLayerReach = 4.0f;
+
 bool hasPicture(const ui::WidgetPicture& picture) {
     return !picture.isEmpty() && !picture.isMissing();
 }
@@ -305,11 +320,23 @@ std::vector<ScreenCheck::Finding> ScreenCheck::run(const Node* root, const Optio
         }
     }
 
-    // Texts over texts, where both are drawn now.
+    // Texts over texts, where both are drawn now. The layers of one figure showing one string are one
+    // figure where they stand together, and that figure shown twice where they stand apart.
     for (size_t i = 0; i < texts.size(); ++i) {
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const Item& a = texts[i];
             const Item& b = texts[j];
+            if (a.text == b.text && layersOfOneFigure(a.node, b.node)) {
+                const float dx = std::abs(a.box.getMidX() - b.box.getMidX());
+                const float dy = std::abs(a.box.getMidY() - b.box.getMidY());
+                if (dx > kLayerReach || dy > kLayerReach) {
+                    findings.push_back({"layers", pathOf(b.node),
+                                        "\"" + b.text + "\" " + rectText(b.box) + " and its other layer " +
+                                            pathOf(a.node) + " " + rectText(a.box) +
+                                            " stand apart: one figure shown twice"});
+                }
+                continue;
+            }
             const Rect da = intersect(a.box, a.at.drawn), db = intersect(b.box, b.at.drawn);
             if (!overlaps(da, db, slack)) continue;
             const bool twice = a.text == b.text && std::abs(a.box.getMidX() - b.box.getMidX()) <= slack &&

@@ -5,7 +5,10 @@
 //            the directions it scrolls);
 //   clip     every shown text lies inside the view and its clipping ancestors in the same way;
 //   label    a text whose centre lies on a button lies inside that button;
-//   overlap  no two shown texts overlap ("drawn twice" when both show one string at one place);
+//   overlap  no two shown texts overlap ("drawn twice" when both show one string at one place), but for
+//            the two layers of one figure: siblings NAME_a and NAME_b showing one string within a few
+//            points of one place (an edge layer behind a face layer) are one figure;
+//   layers   such a pair standing further apart is one figure shown twice;
 //   words    every button that takes a tap and has a caption slot (a text of its layout on it) shows words (a
 //            title or a text on it) or a picture (its own, an image on it, or the cell of the animation
 //            part it hangs on); a button with no caption slot is a picture button its animation draws.
@@ -43,7 +46,7 @@ public:
         bool words = true;
     };
     struct Finding {
-        std::string rule;    // reach, clip, label, overlap, words
+        std::string rule;    // reach, clip, label, overlap, layers, words
         std::string path;    // the node at fault
         std::string detail;  // what is wrong, with the rectangles involved
         std::string text() const { return rule + " " + path + ": " + detail; }

@@ -379,7 +379,8 @@ def lay_out_banded(stem, children, width, height, per_band):
 
 def write_node(desc, indent, out):
     head = ", ".join('"%s": %s' % (key, _value(desc[key]))
-                     for key in ("type", "name", "position", "size", "visible", "touchEnabled", "text") if key in desc)
+                     for key in ("type", "name", "position", "size", "visible", "touchEnabled", "text", "color")
+                     if key in desc)
     children = desc.get("children", [])
     if not children:
         out.append("%s{%s}" % (indent, head))
@@ -563,7 +564,7 @@ def _settings_account_cells():
 HEADER_ROW = 64
 HEADER_CELLS = {
     "SysFont_01": (0, HEADER_ROW, 100, HEADER_ROW), "SysFont_02": (100, HEADER_ROW, 100, HEADER_ROW),
-    "BMFont_01_a": (200, HEADER_ROW, 50, HEADER_ROW), "BMFont_01_b": (250, HEADER_ROW, 50, HEADER_ROW),
+    "BMFont_01_a": (200, HEADER_ROW, 100, HEADER_ROW),  # the level figure, both its layers
     "BMFont_02": (300, HEADER_ROW, 60, HEADER_ROW), "BMFont_03": (360, HEADER_ROW, 50, HEADER_ROW),
     "Button_01": (651, HEADER_ROW, 99, HEADER_ROW),
     "Button_02": (0, 0, 103, HEADER_ROW), "Button_03": (103, 0, 103, HEADER_ROW),
@@ -715,9 +716,9 @@ ITEM_POP_COMMANDS = (371, 127)
 # A command row (750 x 108): its holder takes the 400-wide button in the middle of the row.
 COMMAND_ROW_CELLS = {"Widget_01": (171, 0, 408, 108)}
 
-# An icon cell (116 x 126, under one button over it all): the two count figures side by side along the
+# An icon cell (116 x 126, under one button over it all): the count figure (both its layers) along the
 # bottom of the button's face, the caption line under its top edge, the pictures between them.
-ICON_CELL_CELLS = {"Button_01": (0, 0, 116, 126), "BMFont_01_b": (0, 8, 58, 36), "BMFont_01_a": (58, 8, 58, 36),
+ICON_CELL_CELLS = {"Button_01": (0, 0, 116, 126), "BMFont_01_a": (0, 8, 116, 36),
                    "SysFont_01": (0, 86, 116, 36)}
 
 # The encyclopedia page's frame (750 x 960, the footer over its lower 136): the information panel (612 x 312)
@@ -746,6 +747,9 @@ FIXED_CELLS = {
     "frame_info_bottom_04": (LIBRARY_ANIMAL_TEXT_CELLS, (0, 0, 612, 31)),
     "command_03": (COMMAND_ROW_CELLS, (0, 0, 0, 0)),
     "icon_list_01": (ICON_CELL_CELLS, (0, 44, 116, 42)),
+    # The life figure (both its layers) in the left half of the heart, clear of the in-dungeon header's
+    # middle figure the heart is centred on.
+    "ingame_heart_01": ({"BMFont_01_a": (0, 0, 100, 64)}, (0, 0, 0, 0)),
     "frame_07": (LIBRARY_DETAIL_CELLS, (0, 140, 750, 136)),
     "frame_info_bottom_05": (LIBRARY_PLANT_TEXT_CELLS, (0, 0, 19, 108)),
     "frame_info_bottom_02": (SLOT_CELLS, (0, 0, 0, 0)),
@@ -875,8 +879,50 @@ def _value(value):
     return "[%s]" % ", ".join(str(v) for v in value)
 
 
+# A bitmap-font figure is drawn in two layers, two labels named NAME_a and NAME_b under one parent that the
+# game fills with one string: the edge behind (a, dark, SHADOW_OFFSET down and right) and the face in front
+# (b). Both stand in one cell. Layouts whose _a and _b labels show two different values are not layered.
+SHADOW_COLOUR = [40, 24, 16]
+SHADOW_OFFSET = (2, -2)
+NOT_LAYERED = {"frame_info_bottom_03", "pop_info_01", "pop_info_02", "pop_info_02_b"}
+
+
+def fold_layers(stem, node):
+    """Takes every face layer out of the tree, onto its edge layer's node, so that the pair takes one cell."""
+    if stem in NOT_LAYERED:
+        return
+    by_name = {child.name: child for child in node.children}
+    for child in list(node.children):
+        edge = by_name.get(child.name[:-1] + "a") if child.name.endswith("_b") else None
+        if edge is not None and edge.type == child.type == "TextBMFont":
+            edge.face = child
+            node.children.remove(child)
+    for child in node.children:
+        fold_layers(stem, child)
+
+
+def stack_layers(desc, node):
+    """Puts each folded face back in front of its edge, at the edge's cell; the edge moves to its offset."""
+    nodes = {child.name: child for child in node.children}
+    out = []
+    for child in desc.get("children", []):
+        out.append(child)
+        below = nodes.get(child["name"])
+        if below is None:
+            continue
+        stack_layers(child, below)
+        face = getattr(below, "face", None)
+        if face is not None:
+            out.append({"type": face.type, "name": face.name, "position": list(child["position"])})
+            child["position"] = [child["position"][0] + SHADOW_OFFSET[0], child["position"][1] + SHADOW_OFFSET[1]]
+            child["color"] = SHADOW_COLOUR
+    if "children" in desc:
+        desc["children"] = out
+
+
 def render(file, width, height, panel, anchor=(0, 0)):
     stem = os.path.splitext(os.path.basename(file))[0]
+    fold_layers(stem, panel)
     root = {"type": "Node", "name": stem, "size": [width, height]}
     if stem == DIALOG:
         laid = lay_out_dialog(panel.children, width, height)
@@ -894,6 +940,7 @@ def render(file, width, height, panel, anchor=(0, 0)):
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
     centre_point_panels(stem, width, height, root_panel["children"])
+    stack_layers(root_panel, panel)
     by_name = {child["name"]: child for child in root_panel["children"]}
     for name in CAPTION_ALTERNATIVES.get(stem, ()):
         by_name[name]["position"] = list(by_name["SysFont_01"]["position"])

@@ -147,6 +147,46 @@ const Case kCases[] = {
          text(again, "Stamina", "12/20", Vec2(300, 690));
      },
      {"overlap Screen/Again/Stamina"}},
+    // A figure drawn in two layers: NAME_a, its edge, a point or two down and right of NAME_b, its face.
+    {"the two layers of one figure at one place",
+     [](Node* root) {
+         text(root, "Level_a", "3", Vec2(302, 688));
+         text(root, "Level_b", "3", Vec2(300, 690));
+     },
+     {}},
+    {"the two layers of one figure side by side",
+     [](Node* root) {
+         text(root, "Level_a", "3", Vec2(250, 690));
+         text(root, "Level_b", "3", Vec2(350, 690));
+     },
+     {"layers Screen/Level_b"}},
+    {"the two layers of one figure a little further apart than an edge's offset",
+     [](Node* root) {
+         text(root, "Level_a", "17%", Vec2(308, 690));
+         text(root, "Level_b", "17%", Vec2(300, 690));
+     },
+     {"layers Screen/Level_b"}},
+    {"the two layers of one figure showing two strings at one place",
+     [](Node* root) {
+         text(root, "Level_a", "3", Vec2(302, 688));
+         text(root, "Level_b", "4", Vec2(300, 690));
+     },
+     {"overlap Screen/Level_b"}},
+    {"two unrelated texts with one string at one place",
+     [](Node* root) {
+         text(root, "Count", "x1", Vec2(300, 690));
+         text(root, "Price", "x1", Vec2(300, 690));
+     },
+     {"overlap Screen/Price"}},
+    {"a and b texts of two layouts with one string at one place",
+     [](Node* root) {
+         text(root, "Level_a", "3", Vec2(300, 690));
+         Node* other = Node::create();
+         other->setName("Other");
+         root->addChild(other);
+         text(other, "Level_b", "3", Vec2(300, 690));
+     },
+     {"overlap Screen/Other/Level_b"}},
     {"texts side by side and touching",
      [](Node* root) {
          const float left = text(root, "Left", "Left", Vec2(300, 600))->getContentSize().width;

@@ -2,6 +2,7 @@
 // every layout row finds its file, and every widget path of the table reaches a widget of its kind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -248,6 +249,51 @@ TEST_F(LayoutFixturesTest, WidgetsLieInsideTheirParentsAndTouchWidgetsDoNotOverl
         }
         engine::AutoreleasePool::getInstance().clear();
     }
+}
+
+// A bitmap-font figure is two labels, NAME_a and NAME_b, of one parent: the edge, darker and drawn first,
+// and the face over it, at one place within a few points. The layouts that show two values in their _a and
+// _b labels (a count and its effect, a value before and after) keep them apart.
+TEST_F(LayoutFixturesTest, TheLayersOfAFigureStandAtOnePlaceTheEdgeUnderTheFace) {
+    const std::set<std::string> twoValues = {"csb/frame_info_bottom_03.csb", "csb/pop_info_01.csb",
+                                             "csb/pop_info_02.csb", "csb/pop_info_02_b.csb"};
+    std::set<std::string> files;
+    for (const LayoutRow& row : rows_) files.insert(row.state.name);
+    int figures = 0;
+    for (const std::string& file : files) {
+        std::vector<Node*> pending = {ui::LayoutLoader::load(file)};
+        while (!pending.empty()) {
+            Node* parent = pending.back();
+            pending.pop_back();
+            const auto& children = parent->getChildren();
+            for (size_t i = 0; i < children.size(); ++i) {
+                pending.push_back(children[i]);
+                auto* edge = dynamic_cast<ui::TextBMFont*>(children[i]);
+                const std::string& name = children[i]->getName();
+                if (!edge || name.size() < 3 || name.compare(name.size() - 2, 2, "_a") != 0) continue;
+                auto* face = dynamic_cast<ui::TextBMFont*>(
+                    parent->getChildByName(name.substr(0, name.size() - 1) + "b"));
+                if (!face) continue;
+                const std::string at = file + ": " + parent->getName() + "/" + name + ": ";
+                const engine::Vec2 apart = edge->getPosition() - face->getPosition();
+                if (twoValues.count(file)) {
+                    EXPECT_TRUE(std::abs(apart.x) > 4 || std::abs(apart.y) > 4)
+                        << at << "two values at one place";
+                    continue;
+                }
+                ++figures;
+                EXPECT_TRUE(std::abs(apart.x) <= 4 && std::abs(apart.y) <= 4)
+                    << at << "stands apart from its face";
+                size_t faceAt = 0;
+                while (faceAt < children.size() && children[faceAt] != face) ++faceAt;
+                EXPECT_LT(i, faceAt) << at << "drawn over its face";
+                const engine::Color3B e = edge->getColor(), f = face->getColor();
+                EXPECT_LT(e.r + e.g + e.b, f.r + f.g + f.b) << at << "no darker than its face";
+            }
+        }
+        engine::AutoreleasePool::getInstance().clear();
+    }
+    EXPECT_EQ(figures, 24);
 }
 
 }  // namespace
