@@ -390,12 +390,19 @@ private:
                            (rotated ? rh : rw) == cairo_image_surface_get_width(surface) &&
                            (rotated ? rw : rh) == cairo_image_surface_get_height(surface);
         cairo_pattern_set_extend(pattern, whole ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+        fillQuad(m, pattern, op, quad, alpha);
+        cairo_pattern_destroy(pattern);
+    }
+
+    // `pattern` over `quad` (node space, `m` to the picture), faded by `alpha`.
+    void fillQuad(const cairo_matrix_t& m, cairo_pattern_t* pattern, cairo_operator_t op, const Rect& quad,
+                  float alpha) {
         cairo_save(cr_);
         cairo_set_matrix(cr_, &m);
         if (op != CAIRO_OPERATOR_OVER) cairo_set_operator(cr_, op);
         cairo_set_source(cr_, pattern);
         cairo_new_path(cr_);
-        cairo_rectangle(cr_, qx, qy, w, h);
+        cairo_rectangle(cr_, quad.origin.x, quad.origin.y, quad.size.width, quad.size.height);
         if (alpha >= 1.0f) {
             cairo_fill(cr_);
         } else {
@@ -403,7 +410,6 @@ private:
             cairo_paint_with_alpha(cr_, alpha);
         }
         cairo_restore(cr_);
-        cairo_pattern_destroy(pattern);
     }
 
     // Additive (destination factor one) and multiply (zero, source colour) as cairo has them; the rest
@@ -527,18 +533,7 @@ private:
         cairo_pattern_set_matrix(pattern, &p);
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_save(cr_);
-        cairo_set_matrix(cr_, &m);
-        cairo_set_source(cr_, pattern);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, quad.origin.x, quad.origin.y, w, h);
-        if (alpha >= 1.0f) {
-            cairo_fill(cr_);
-        } else {
-            cairo_clip(cr_);
-            cairo_paint_with_alpha(cr_, alpha);
-        }
-        cairo_restore(cr_);
+        fillQuad(m, pattern, CAIRO_OPERATOR_OVER, quad, alpha);
         cairo_pattern_destroy(pattern);
         cairo_surface_destroy(piece);
     }
