@@ -394,6 +394,15 @@ private:
         cairo_pattern_destroy(pattern);
     }
 
+    // Saves the drawing state and clips to `rect` (node space, `m` to the picture); restored by the caller.
+    void clipTo(const cairo_matrix_t& m, const Rect& rect) {
+        cairo_save(cr_);
+        cairo_set_matrix(cr_, &m);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cr_);
+    }
+
     // `pattern` over `quad` (node space, `m` to the picture), faded by `alpha`.
     void fillQuad(const cairo_matrix_t& m, cairo_pattern_t* pattern, cairo_operator_t op, const Rect& quad,
                   float alpha) {
@@ -434,14 +443,7 @@ private:
         if (flipY) origin.y = picture.original.height - origin.y - picture.quadSize.height;
         const Rect quad{dest.origin.x + origin.x * kx, dest.origin.y + origin.y * ky,
                         picture.quadSize.width * kx, picture.quadSize.height * ky};
-        if (visible) {
-            cairo_save(cr_);
-            cairo_set_matrix(cr_, &m);
-            cairo_new_path(cr_);
-            cairo_rectangle(cr_, visible->origin.x, visible->origin.y, visible->size.width,
-                            visible->size.height);
-            cairo_clip(cr_);
-        }
+        if (visible) clipTo(m, *visible);
         drawQuad(m, *picture.path, tint, picture.rectInPixels, picture.rotated, flipX, flipY, quad, alpha);
         if (visible) cairo_restore(cr_);
         record(node, m, visible ? intersectLocal(quad, *visible) : quad);
@@ -494,14 +496,7 @@ private:
         const float px = picture.rectInPixels.size.width / w, py = picture.rectInPixels.size.height / h;
         const Color3B tint = tintOf(node);
         const float alpha = opacityOf(node);
-        if (visible) {
-            cairo_save(cr_);
-            cairo_set_matrix(cr_, &m);
-            cairo_new_path(cr_);
-            cairo_rectangle(cr_, visible->origin.x, visible->origin.y, visible->size.width,
-                            visible->size.height);
-            cairo_clip(cr_);
-        }
+        if (visible) clipTo(m, *visible);
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {
                 const Rect source{picture.rectInPixels.origin.x + sx[column] * px,

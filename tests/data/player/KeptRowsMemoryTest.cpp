@@ -8,30 +8,14 @@
 
 #include "data/player/PlayerFixture.h"
 #include "engine/base/VariantArena.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(TARVESSA_ARENA_POISON)
-// The sanitizer's count of the bytes its heap has given out.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#define KEPT_ROWS_ASAN 1
-#else
-#include <malloc.h>
-#endif
+#include "support/HeldBytes.h"
 
 namespace playertest {
 namespace {
 
 using engine::VariantArena;
 
-// Heap bytes given out plus every chunk in use.
-size_t heldBytes() {
-#if defined(KEPT_ROWS_ASAN)
-    const size_t heap = __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 info = mallinfo2();
-    const size_t heap = info.uordblks + info.hblkhd;
-#endif
-    return heap + VariantArena::chunksAlive() * VariantArena::kChunkBytes;
-}
+using testsupport::heldBytes;
 
 // Rows nobody keeps, about `bytes` of them.
 std::string fillerRows(int reply, size_t bytes) {

@@ -19,13 +19,10 @@
 
 #include "engine/base/Variant.h"
 #include "engine/base/VariantArena.h"
+#include "support/HeldBytes.h"
 
 #if defined(TARVESSA_ARENA_POISON)
 #include <sanitizer/lsan_interface.h>
-// The sanitizer's count of the bytes its heap has given out.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
 #endif
 
 // Every heap allocation of this program goes through here, so a test can make the nth one from now on
@@ -483,16 +480,7 @@ TEST(VariantArenaDeathTest, ANodeReadAfterItsReleaseIsCaught) {
 
 namespace {
 
-// Bytes the heap gives out now, plus every chunk in use: what trees hold, wherever they hold it.
-size_t heldBytes() {
-#if defined(TARVESSA_ARENA_POISON)
-    const size_t heap = __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 info = mallinfo2();
-    const size_t heap = info.uordblks + info.hblkhd;
-#endif
-    return heap + VariantArena::chunksAlive() * VariantArena::kChunkBytes;
-}
+using testsupport::heldBytes;
 
 TEST(VariantArenaTest, DetachedValuesAreUnchangedAndHoldNoChunk) {
     const size_t before = VariantArena::chunksAlive();

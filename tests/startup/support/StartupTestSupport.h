@@ -39,6 +39,7 @@
 #include "startup/platform/PlatformSettings.h"
 #include "startup/platform/ServerSession.h"
 #include "startup/platform/SessionHooks.h"
+#include "support/GameTeardown.h"
 #include "ui/BaseUI.h"
 #include "ui/DialogLayer.h"
 #include "ui/UI_Part.h"
@@ -132,12 +133,7 @@ protected:
         waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; });
         // A cache thread still at work finishes before the next start reads the tables.
         MasterDataManager::getInstance()->init();
-        ServerApiCalls::destroyInstance();
-        ServerCommunication::destroyInstance();
-        SceneManager* scenes = SceneManager::getInstance();
-        for (engine::Scene* scene : scenes->sceneStack) scene->release();
-        scenes->sceneStack.clear();
-        scenes->currentSceneId = 0;
+        testsupport::releaseGame();
         driver_.reset();
     }
 

@@ -46,6 +46,7 @@
 #include "server/LoopbackServer.h"
 #include "startup/platform/SessionHooks.h"
 #include "support/DriverFailures.h"
+#include "support/GameTeardown.h"
 #include "support/LoopbackGame.h"
 #include "ui/BaseUI.h"
 #include "ui/MultiResolutionLayer.h"
@@ -256,12 +257,7 @@ protected:
             // Let every request in flight end before the transport goes.
             waitUntil([] { return ServerCommunication::getInstance()->getDownLoadQueNum() == 0; });
         }
-        ServerApiCalls::destroyInstance();
-        ServerCommunication::destroyInstance();
-        // The scenes go while the engine they were made in still runs.
-        SceneManager* scenes = SceneManager::getInstance();
-        for (engine::Scene* scene : scenes->sceneStack) scene->release();
-        scenes->sceneStack.clear();
+        testsupport::releaseGame();
         driver_.reset();
         SceneManager::getInstance()->setSceneCreator(nullptr);
         SessionHooks::getInstance().reset();

@@ -28,6 +28,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "startup/platform/SessionHooks.h"
 #include "support/DriverFailures.h"
+#include "support/GameTeardown.h"
 
 namespace frametest {
 
@@ -73,12 +74,7 @@ protected:
                 },
                 100000, std::chrono::seconds(20));
         }
-        ServerApiCalls::destroyInstance();
-        ServerCommunication::destroyInstance();
-        SceneManager* scenes = SceneManager::getInstance();
-        for (engine::Scene* scene : scenes->sceneStack) scene->release();
-        scenes->sceneStack.clear();
-        scenes->currentSceneId = 0;
+        testsupport::releaseGame();
         driver_.reset();
     }
 
