@@ -596,9 +596,13 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
         Variant elements[] = {Variant(1), Variant::readText(longText(1), VariantArena::heapOnly())};
         std::string_view names[] = {"a", "b"};
         VariantArena::failChunkRequest(1);
-        if (kind == 0) EXPECT_THROW(Variant::readList(elements, 2, arena), std::bad_alloc);
-        if (kind == 1) EXPECT_THROW(Variant::readMap(names, elements, 2, arena), std::bad_alloc);
-        if (kind == 2) EXPECT_THROW(Variant::readText(longText(2), arena), std::bad_alloc);
+        if (kind == 0) {
+            EXPECT_THROW(Variant::readList(elements, 2, arena), std::bad_alloc);
+        } else if (kind == 1) {
+            EXPECT_THROW(Variant::readMap(names, elements, 2, arena), std::bad_alloc);
+        } else {
+            EXPECT_THROW(Variant::readText(longText(2), arena), std::bad_alloc);
+        }
         VariantArena::failChunkRequest(0);
         EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
         EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
