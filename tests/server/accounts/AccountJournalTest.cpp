@@ -132,6 +132,8 @@ protected:
 TEST_F(AccountJournalTest, AChangeIsInTheJournalBeforeItsAnswerAndTheFileIsNotRewritten) {
     startServer(withFile(file_));
     ASSERT_TRUE(client().createAccount("journal-token").ok());
+    // The first account's file is written beside the requests; it is there once renamed into place.
+    ASSERT_TRUE(eventually([&] { return fs::exists(file_); }));
     const std::string fileAfterCreate = readAll(file_);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(buyStone(client(), "r-" + std::to_string(i)));
     EXPECT_EQ(readAll(file_), fileAfterCreate) << "small changes only append to the journal";
