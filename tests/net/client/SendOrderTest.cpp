@@ -170,9 +170,16 @@ TEST_F(SendOrderTest, OneAtATimeHoldsTheNextRequestThroughTheResendsOfAGarbledRe
     const uint32_t before = outcomes();
     api()->serverApi_GetItemList();
     api()->serverApi_GetPlayerStatus();
-    size_t reached = 0;
-    ASSERT_TRUE(stepUntilOutcomes(before, 1, reached));
-    EXPECT_EQ(reached, 3u) << "the item list and its two resends, nothing else";
+    // The last resend is answered at once, so it can reach the server and complete between two frames:
+    // what is checked is that the status read never reached it while the item list was still out (frames
+    // run on this thread, so the outcome count cannot move during one check).
+    bool statusWentEarly = false;
+    ASSERT_TRUE(waitUntil([&] {
+        if (outcomes() >= before + 1) return true;
+        statusWentEarly = statusWentEarly || received("GetPlayerStatus");
+        return false;
+    }));
+    EXPECT_FALSE(statusWentEarly) << "the status read went out while the item list was still being resent";
     EXPECT_EQ(api()->getWorkingCount(), 1);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(server_.commands(),
