@@ -155,7 +155,9 @@ std::vector<CommandEntry> buildTable() {
         {"RejectFriendRequest", 0, kSession, kChanges, h::rejectFriendRequest, {P::FriendRequestedInfo}},
         {"DeniedFriendRequest", 0, kSession, kChanges, h::deniedFriendRequest, {P::FriendRequestInfo}},
         {"SearchUser", 0, kSession, kReads, h::searchUser, {}},
-        {"GetRandomUser", 0, kSession, kReads, h::getRandomUser, {}},
+        // The friends come with the candidates: the result screen offers a friend request to the support
+        // player only when the player's friend list says they are not friends yet.
+        {"GetRandomUser", 0, kSession, kReads, h::getRandomUser, {P::FriendInfo}},
         {"SetFriendAnimal", 0, kSession, kChanges, h::setFriendAnimal, {P::UserInfo}},
         {"AddBlackList", 0, kSession, kChanges, h::addBlackList, {P::BlacklistInfo, P::FriendInfo}},
         {"RemoveBlackList", 0, kSession, kChanges, h::removeBlackList, {P::BlacklistInfo}},

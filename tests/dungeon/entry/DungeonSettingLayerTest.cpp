@@ -56,6 +56,26 @@ TEST_F(DungeonSettingLayerTest, TheThreeSetupCommandsAreSentTheirRepliesMergedAn
     ASSERT_TRUE(waitUntil([] { return heldCount(kGoldBoost) == 4; }));
 }
 
+// The result offers a friend request to the support player only when the friend list says they are not
+// friends yet, and a player who never opened the friend screens has that list from the candidates' reply.
+TEST_F(DungeonSettingLayerTest, TheCandidatesReplyBringsThePlayersFriendsSoOneIsNotOfferedAgain) {
+    int friendId = 0;
+    int strangerId = 0;
+    server_->withAccounts([&](loopback::AccountStore& store) {
+        for (const auto& a : store.accounts()) {
+            if (a->name == "なかま3") friendId = a->userId;
+            if (a->name == "なかま4") strangerId = a->userId;
+        }
+        store.friendships.push_back({store.newRowId(), myId_, friendId});
+        return 0;
+    });
+    ASSERT_NE(friendId, 0);
+    ASSERT_FALSE(record()->isFriendAlready(friendId)) << "no friend screen has been opened";
+    ASSERT_NE(open(), nullptr);
+    EXPECT_TRUE(record()->isFriendAlready(friendId));
+    EXPECT_FALSE(record()->isFriendAlready(strangerId));
+}
+
 TEST_F(DungeonSettingLayerTest, TheArrowsPageTheUnitsRoundInBothDirections) {
     DungeonSettingLayer* setting = open();
     ASSERT_EQ(setting->getArrows().size(), 2u);
