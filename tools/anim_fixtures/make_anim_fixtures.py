@@ -75,6 +75,18 @@ ATTACHMENT_POINTS = {
     "temp_anime_05": {"ray_02": (0, WINDOW_CLOSE_Y)},
     # The world map's four place buttons in a row.
     "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
+    # The result screen, top to bottom: the title (ray_01), the stage names (ray_02), the page's strip whose
+    # capsule grid hangs under it, or the defeat's figures (ray_03), the treasure page's figures under its
+    # shorter grid (ray_04) with their gauge (ray_08), the defeat's gauge under its figures (ray_07), the
+    # avatar and the party (ray_06) and the button along the bottom edge (ray_05). A gauge's figure hangs
+    # from its left end, 232 wide: the gauge stands 116 left of the middle so that its figure is centred.
+    "temp_anime_03": {"ray_01": (0, 603), "ray_02": (0, 439), "ray_03": (0, 279), "ray_04": (0, -99),
+                      "ray_05": (0, -547), "ray_06": (0, -367), "ray_07": (-116, 119), "ray_08": (-116, -247)},
+    # The game-over word over the avatar (vuzo) and the guardian (piku) standing side by side.
+    "gameover": {"title": (0, 220), "vuzo": (-110, -60), "piku": (110, -60)},
+    # The treasure popup's window: the capsule in its upper part (ray_01), the name, marks and buttons
+    # under it (ray_02).
+    "get_frame": {"window": (0, -40), "ray_01": (0, 200), "ray_02": (0, -170)},
 }
 
 
@@ -437,6 +449,14 @@ def cell_maps_and_parts(cell):
 # Effects that show a picture: a dressed part (part, cell map, cell) added to the project.
 EFFECT_PARTS = {"effect_block": ("effect_01", "effect", "dust"),
                 "effect_magic": ("effect_01", "effect", "magic_circle")}
+# Other projects that show a picture on a dressed part (part, cell map, cell): the capsule's shell, the
+# game-over word and the treasure popup's window. A part in UNDER_PARTS comes first in its project, so
+# that it is drawn under the rows hung on the attachment points.
+PICTURE_PARTS = {"capsule": ("shell", "capsule", "capsule"),
+                 "gameover": ("title", "gameover", "word"),
+                 "get_frame": ("window", "window", "popup")}
+UNDER_PARTS = {"window"}
+WINDOW_SIZE = (700, 800)
 
 COSTUMES = [(200, 60, 60), (60, 120, 210), (70, 160, 80), (220, 170, 50), (150, 80, 190), (230, 120, 40),
             (60, 170, 170), (110, 110, 120)]
@@ -525,6 +545,60 @@ def effect_picture(cell):
     return canvas
 
 
+def capsule_picture():
+    """A capsule: a pill lying across, its left half coloured, its right half white, a shine on top."""
+    canvas = Canvas(112, 64)
+    canvas.ellipse(32, 32, 30, 30, INK)
+    canvas.ellipse(80, 32, 30, 30, INK)
+    canvas.rect(32, 2, 48, 60, INK)
+    canvas.ellipse(32, 32, 26, 26, (90, 170, 230, 255))
+    canvas.rect(32, 6, 24, 52, (90, 170, 230, 255))
+    canvas.ellipse(80, 32, 26, 26, (250, 250, 245, 255))
+    canvas.rect(56, 6, 24, 52, (250, 250, 245, 255))
+    canvas.rect(55, 6, 2, 52, INK)
+    canvas.rect(26, 14, 40, 6, (200, 230, 250, 255))
+    return canvas
+
+
+# Block letters 5 wide and 7 high, one string a row, "#" a filled square.
+LETTERS = {
+    "G": [".###.", "#....", "#....", "#.###", "#...#", "#...#", ".###."],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    " ": ["....."] * 7,
+}
+
+
+def gameover_picture(word="GAME OVER", square=9):
+    """The game-over word in block letters, light on a dark edge."""
+    step = 6 * square
+    canvas = Canvas(step * len(word) + square, 7 * square + square)
+    for shadow, colour in ((square // 3, (60, 20, 20, 255)), (0, (240, 220, 200, 255))):
+        for k, letter in enumerate(word):
+            for row, line in enumerate(LETTERS[letter]):
+                for column, mark in enumerate(line):
+                    if mark == "#":
+                        canvas.rect(k * step + column * square + shadow, row * square + shadow, square, square,
+                                    colour)
+    return canvas
+
+
+def window_picture():
+    """The dungeon popups' window: a dark panel inside a light border."""
+    width, height = WINDOW_SIZE
+    canvas = Canvas(width, height, (70, 52, 40, 255))
+    canvas.frame(0, 0, width, height, 6, (235, 210, 160, 255))
+    canvas.frame(10, 10, width - 20, height - 20, 2, (150, 120, 90, 255))
+    return canvas
+
+
+PLAIN_PICTURES = {"capsule": capsule_picture, "gameover": gameover_picture, "window": window_picture}
+
+
 def cell_pictures(file, maps):
     """Sheet entries (frame names, canvas, source w, h, x, y) for a project's cell maps; None when some
     cell has no picture."""
@@ -549,6 +623,8 @@ def cell_pictures(file, maps):
                 add((cell, m), name, lambda: (lambda p: (p[0], *GUARDIAN_BOX, p[1], p[2]))(guardian_piece(cell, m)))
             elif cell_map == "effect":
                 add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(effect_picture(cell)))
+            elif cell_map in PLAIN_PICTURES:
+                add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(PLAIN_PICTURES[cell_map]()))
             else:
                 return None
     return [tuple(e) for e in entries.values()]
@@ -571,12 +647,14 @@ def project_text(rows_of_file, names_by_row):
         dressed.update(d)
         extra += row["parts"]
     file = rows_of_file[0]["file"]
-    if file in EFFECT_PARTS:
-        part, cell_map, cell = EFFECT_PARTS[file]
-        maps.setdefault(cell_map, []).append(cell)
-        dressed[part] = (cell_map, cell)
+    for pictured in (EFFECT_PARTS, PICTURE_PARTS):
+        if file in pictured:
+            part, cell_map, cell = pictured[file]
+            maps.setdefault(cell_map, []).append(cell)
+            dressed[part] = (cell_map, cell)
     part_names = []
-    for name in RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
+    under = [name for name in dressed if name in UNDER_PARTS]
+    for name in under + RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
         if name not in part_names:
             part_names.append(name)
     parts = []
@@ -599,7 +677,7 @@ def project_text(rows_of_file, names_by_row):
                 fade = [{"frame": 0, "value": 0}, {"frame": 1, "value": 255}, {"frame": frames - 1, "value": 0}]
                 keys = dict(keys, **{EFFECT_PARTS[file][0]: {"opacity": fade}})
             for part, (x, y) in attachments.items():
-                keys = dict(keys, **{part: {"position": [{"frame": 0, "x": x, "y": y}]}})
+                keys = dict(keys, **{part: dict(keys.get(part, {}), position=[{"frame": 0, "x": x, "y": y}])})
             animation = {"name": name, "frameCount": frames, "fps": FPS}
             if keys:
                 animation["keys"] = keys

@@ -91,11 +91,6 @@ PINNED = {
     "csb/header_base_info.csb": (0, VIEW_H - 128),
     "csb/scene_title_info.csb": (0, VIEW_H - 128 - 128),
     **{"csb/sort_%02d.csb" % n: (0, SORT_ROW_BOTTOM) for n in range(1, 7)},
-    # The result screen's pages stand under its stage names; its button sits at the bottom edge, clear of
-    # the pages' grids.
-    "csb/res_03.csb": (0, VIEW_H - 454),
-    "csb/res_04.csb": (0, VIEW_H - 454),
-    "csb/res_07.csb": (0, 0),
     "csb/sort_event_01.csb": (0, 458),
     # The settings popup's content holds its sound panel and account panel in one holder, each placed by
     # its own layout: the account panel on the holder's corner, the sound panel on top of it (see
@@ -379,7 +374,8 @@ def lay_out_banded(stem, children, width, height, per_band):
 
 def write_node(desc, indent, out):
     head = ", ".join('"%s": %s' % (key, _value(desc[key]))
-                     for key in ("type", "name", "position", "size", "visible", "touchEnabled", "text", "color")
+                     for key in ("type", "name", "position", "size", "visible", "touchEnabled", "text", "color",
+                                 "resource", "picture")
                      if key in desc)
     children = desc.get("children", [])
     if not children:
@@ -742,7 +738,15 @@ LIBRARY_ANIMAL_TEXT_CELLS = {
                                                                                  "SysFont_13"))},
 }
 
+# The treasure popup's lower part (750 x 480): the content's name across its top, the rarity marks under
+# it with the attribute icon at their left, the magic line and the two spare lines one to a row, the two
+# buttons (240 x 72, hung by their lower left corner) in the middle of each half of the bottom band, the
+# spare holders and pictures in the strip above them.
+GET_CELLS = {"SysFont_01": (0, 404, 750, 60), "BMFont_01": (0, 360, 750, 44), "Image_01": (120, 356, 52, 52),
+             "SysFont_02": (0, 308, 750, 44), "SysFont_03": (0, 264, 750, 44), "SysFont_04": (0, 220, 750, 44)}
+
 FIXED_CELLS = {
+    "get_02": (GET_CELLS, (0, 112, 750, 100)),
     "pop_temp_01": (ITEM_POP_WINDOW, (0, 0, 0, 0)),
     "frame_info_bottom_04": (LIBRARY_ANIMAL_TEXT_CELLS, (0, 0, 612, 31)),
     "command_03": (COMMAND_ROW_CELLS, (0, 0, 0, 0)),
@@ -842,8 +846,30 @@ def lay_out_right_to_left(children, width, height):
 # Panels the game hangs a centred menu on (the page marker's arrows and markers): they stand at the
 # centre of their layout with no size, so the menu centres on the layout.
 POINT_PANELS = {("page_01", "Panel_02")}
-# Holders that stand, with no size, on the point their layout's content hangs on.
-HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS}
+# Holders that stand, with no size, on the point their layout's content hangs on. The result screen's
+# avatar and party stand each at the middle of a quarter of their row (a figure's origin is its middle); its
+# 400-wide button (hung by its lower left corner) at the middle of its row; the treasure popup's capsule
+# at the middle of its layout.
+RESULT_PARTY = {"Widget_%02d" % (k + 1): (94 + 187 * k, 48) for k in range(4)}
+HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS,
+                 ("get_02", "Widget_01"): (67, 24), ("get_02", "Widget_02"): (443, 24),
+                 **{("res_06", name): point for name, point in RESULT_PARTY.items()},
+                 ("res_07", "Widget_01"): (175, 72),
+                 ("get_01", "Widget_01"): (375, 380),
+                 # A capsule cell's capsule (its origin is its middle) at the cell's middle; the pause menu's
+                 # command button (400 x 96, hung by its lower left corner) in the middle of its row.
+                 ("icon_list_02", "Widget_01"): (70, 70), ("command_01", "Widget_01"): (175, 6)}
+
+
+# Windows that a layout carries behind its children, as a picture over its whole box (a sprite frame of the
+# package's cell sheets): the pause menu's, which its frame animation has none of.
+WINDOW_PICTURES = {"ingame_pause": "window/popup"}
+
+
+def add_window(stem, width, height, children):
+    if stem in WINDOW_PICTURES:
+        children.insert(0, {"type": "ImageView", "name": "Image_window", "position": [width // 2, height // 2],
+                            "size": [width - 8, height - 8], "resource": "frame", "picture": WINDOW_PICTURES[stem]})
 
 
 def centre_point_panels(stem, width, height, children):
@@ -940,6 +966,7 @@ def render(file, width, height, panel, anchor=(0, 0)):
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
     centre_point_panels(stem, width, height, root_panel["children"])
+    add_window(stem, width, height, root_panel["children"])
     stack_layers(root_panel, panel)
     by_name = {child["name"]: child for child in root_panel["children"]}
     for name in CAPTION_ALTERNATIVES.get(stem, ()):

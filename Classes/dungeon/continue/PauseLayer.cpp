@@ -181,6 +181,8 @@ void PauseLayer::menuClose() {
     if (isMenuClosed) return;
     isMenuClosed = true;
     if (isGiveUp) {
+        // The frame has closed: its rows go with it, so the fade to game over shows the board alone.
+        if (menuUi) menuUi->setVisible(false);
         SceneManager::getInstance()->replaceScene(kGameOverScene, 0, kSceneFadeSeconds);
         return;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GeneratorRun.h"
+#include "anime/AnimeManager.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/system/FileUtils.h"
@@ -102,6 +103,10 @@ protected:
             }
         }
         engine::FileUtils::getInstance()->setPackageRoot(TARVESSA_ASSETS_DIR);
+        // The game registers every animation project at start, and with them the cell sheets whose
+        // frames some layouts picture (the pause menu's window).
+        LogCapture sheets;
+        AnimeManager::getInstance()->init();
     }
     void TearDown() override {
         engine::AutoreleasePool::getInstance().clear();

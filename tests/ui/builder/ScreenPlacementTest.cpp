@@ -203,4 +203,51 @@ TEST_F(ScreenPlacementTest, TheFooterHeaderAndPopupWindowsLandWhereTheirRowsPutT
     }
 }
 
+TEST_F(ScreenPlacementTest, TheResultScreensRowsStandApartOnTheViewInEachOfItsViews) {
+    // The result screen (42) shows one of three sets of rows at a time: the capsule page, the treasure page
+    // with its figures and gauge, or the defeat's figures and gauge; each set under the title and the stage
+    // names, over the party and the button. A page stands with the grid that hangs under its strip.
+    constexpr int kScreen = 42;
+    BaseUI* ui = BaseUI::create();
+    ui->setData(kScreen, 0);
+    scene_->addChild(ui);
+    driver_.step(kOpenPoseFrames);
+    auto parentRect = [&](int kind, int i) {
+        const engine::Node* widget = ui->getWidget(kind, i);
+        return widget && widget->getParent() ? Driver::worldRect(widget->getParent()) : Rect();
+    };
+    auto nodeRect = [&](int i) {
+        const engine::Node* widget = ui->getWidget(PartNode, i);
+        return widget ? Driver::worldRect(widget) : Rect();
+    };
+    auto pageRect = [&](int strip, int grid) {
+        return nodeRect(strip).unionWithRect(nodeRect(grid));
+    };
+    const std::map<std::string, Rect> rows = {
+        {"title", parentRect(PartText, 0)},          {"stage names", parentRect(PartText, 1)},
+        {"capsule page", pageRect(0, 1)},             {"treasure page", pageRect(2, 3)},
+        {"defeat figures", nodeRect(4)},              {"treasure figures", nodeRect(6)},
+        {"defeat gauge", parentRect(PartBMFont, 10)}, {"treasure gauge", parentRect(PartBMFont, 12)},
+        {"party", parentRect(PartNode, 9)},           {"button", parentRect(PartNode, 8)},
+    };
+    const std::vector<std::vector<std::string>> views = {
+        {"title", "stage names", "capsule page", "party", "button"},
+        {"title", "stage names", "treasure page", "treasure figures", "treasure gauge", "party", "button"},
+        {"title", "stage names", "defeat figures", "defeat gauge", "party", "button"},
+    };
+    for (const std::vector<std::string>& view : views) {
+        for (size_t i = 0; i < view.size(); ++i) {
+            const Rect& a = rows.at(view[i]);
+            EXPECT_GT(a.size.height, 0.0f) << view[i] << " was not built";
+            EXPECT_TRUE(inside(a, kView)) << view[i] << " " << text(a) << " lies off the view";
+            for (size_t j = i + 1; j < view.size(); ++j) {
+                const Rect& b = rows.at(view[j]);
+                EXPECT_FALSE(overlaps(a, b)) << view[i] << " " << text(a) << " overlaps " << view[j] << " "
+                                             << text(b);
+            }
+        }
+    }
+    ui->removeFromParent();
+}
+
 }  // namespace
