@@ -141,6 +141,18 @@ VariantMap ServerApiCalls::takeResultData() {
     return taken;
 }
 
+engine::VariantMap ServerApiCalls::takeResultMembers(std::initializer_list<std::string_view> names) {
+    engine::VariantMap taken;
+    for (std::string_view name : names) {
+        const auto found = resultData.find(name);
+        if (found == resultData.end()) continue;
+        taken[std::string(name)] = std::move(found->second);
+        resultData.erase(name);
+    }
+    if (resultData.empty()) isResultReady = false;
+    return taken;
+}
+
 std::string ServerApiCalls::getMainUrl() const {
     return "http://" + GameServerSettings::getInstance().getGameServerHost() +
            (isReview ? kReviewApiPath : kApiPath);

@@ -7,7 +7,9 @@
 // complete out of order are merged as if they had completed in sending order. A singleton created on first
 // use and never destroyed while the game runs (destroyInstance is for tests). Main thread only.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +86,9 @@ public:
     void resetResultData();
     // getResultData and resetResultData in one, handing the map over instead of copying it.
     engine::VariantMap takeResultData();
+    // Only the named members of the accumulated result: the others are replies of commands their own
+    // owners wait for, and stay (isResultReady too) until those take them.
+    engine::VariantMap takeResultMembers(std::initializer_list<std::string_view> names);
     std::string getMainUrl() const;
     bool checkHttpStatuCode() const { return httpStatusCode == 200; }
     int32_t getHttpStatusCode() const { return httpStatusCode; }

@@ -188,7 +188,7 @@ void PurchaseLedger::poll() {
     if (refreshing_) {
         // The status after a receipt the server had already credited.
         refreshing_ = false;
-        PlayerManager::getInstance()->serverDataUpdate();
+        takeOwnReply(api);
     } else if (sentReceipt_.empty()) {
         // Sent alone, so the failure count tells how this command ended.
         Receipt next;
@@ -211,7 +211,7 @@ void PurchaseLedger::poll() {
         if (api->failedCount == failuresBefore_) {
             forget(answered);
             // The reply carries the player's diamond counts with the pack in them.
-            PlayerManager::getInstance()->serverDataUpdate();
+            takeOwnReply(api);
             Kob_SoundManager::PlaySound(kCreditSound);
         } else if (takeCreditedAnswer(api)) {
             // Credited by an earlier BuyStone whose reply was lost: kept no longer, and the status
@@ -244,6 +244,13 @@ void PurchaseLedger::poll() {
         sending_ = false;
         stopPolling();
     }
+}
+
+void PurchaseLedger::takeOwnReply(ServerApiCalls* api) {
+    // BuyStone and the status read bring the user information and the purchases. A screen's command may
+    // have been answered in the same wait (the world loading's steps go out while a receipt is sent
+    // again): what it brought stays for that screen, which would otherwise wait for it for ever.
+    PlayerManager::getInstance()->mergeResultData(api->takeResultMembers({"user_info", "purchase_info"}));
 }
 
 bool PurchaseLedger::takeCreditedAnswer(ServerApiCalls* api) {

@@ -91,6 +91,8 @@ private:
     // Takes the answer that the receipt was credited before off the client's error list; false when
     // there is none.
     static bool takeCreditedAnswer(ServerApiCalls* api);
+    // Merges the members of its own command's reply into the player record, and only those.
+    static void takeOwnReply(ServerApiCalls* api);
     void startPolling();
     void stopPolling();
 

@@ -6,6 +6,7 @@
 #include "Util/SceneManager.h"
 #include "Util/StringManager.h"
 #include "data/DiamondTotal.h"
+#include "data/ItemManager.h"
 #include "data/MasterDataManager.h"
 #include "data/Player.h"
 #include "data/PlayerManager.h"
@@ -454,10 +455,12 @@ void WorldSceneLayer::stepRecovery() {
         recoveryFailuresBefore = api->failedCount;
         recoveryErrorsBefore = api->connectResultData.size();
         recovery = Recovery::Probing;
+        owedPayment = owed.payment;
         api->serverApi_SendStaminaResult(kind, owed.payment);
         return;
     }
     const bool accepted = api->failedCount == recoveryFailuresBefore;
+    const bool probed = recovery == Recovery::Probing;
     // Whatever the outcome, the record takes what the server answered.
     players->serverDataUpdate();
     if (recovery == Recovery::Probing) {
@@ -494,7 +497,8 @@ void WorldSceneLayer::stepRecovery() {
         return;
     }
     clearOwedRefill();
-    showUseEnd(kind, payment);
+    // Refilled against the earlier payment: the popup names that one, not the pick it did not take.
+    showUseEnd(kind, payment, probed ? owedPayment : payment);
 }
 
 bool WorldSceneLayer::takeDiamondPopUpPress(engine::Ref* sender) {
@@ -505,7 +509,7 @@ bool WorldSceneLayer::takeDiamondPopUpPress(engine::Ref* sender) {
     return true;
 }
 
-void WorldSceneLayer::showUseEnd(int kind, int payment) {
+void WorldSceneLayer::showUseEnd(int kind, int payment, int paidBy) {
     const RecoveryKind& spec = recoveryKind(kind);
     const int held = saturateToInt32(diamondsHeld());
     engine::VariantMap& info = userInfo();
@@ -513,10 +517,14 @@ void WorldSceneLayer::showUseEnd(int kind, int payment) {
     const int value = info[spec.value].asInt();
 
     const PopupRow row =
-        popupRow(payment == kPaidWithDiamonds ? spec.diamondResultRow : spec.itemResultRow, 2, 1);
-    const std::string named = payment == kPaidWithDiamonds ? std::to_string(diamondUsePrice)
-                              : itemSelectLayer            ? itemSelectLayer->selectedItemName
-                                                           : std::string();
+        popupRow(paidBy == kPaidWithDiamonds ? spec.diamondResultRow : spec.itemResultRow, 2, 1);
+    // A drink of an earlier try, with none picked now, is named by the recovery item of its kind.
+    ItemManager* items = ItemManager::getInstance();
+    const std::string named =
+        paidBy == kPaidWithDiamonds ? std::to_string(diamondUsePrice)
+        : payment == kPaidWithItem && itemSelectLayer
+            ? itemSelectLayer->selectedItemName
+            : items->getMasterItemParam(items->getItemIdfromCategoryId(kRecoveryItemType, kind)).name;
     PopUpLayer* popup = newPopUp();
     if (!popup) return;
     useEndPopUp = popup;

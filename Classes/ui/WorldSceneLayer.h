@@ -64,8 +64,9 @@ public:
     void showUsePopUp(int kind);
     // The diamond confirmation, or the shortfall popup when no diamond is held.
     void showDiamondUse(int kind);
-    // Opens the result popup with the values of the record.
-    void showUseEnd(int kind, int payment);
+    // Opens the result popup with the values of the record, naming what paid for the refill (paidBy: the
+    // payment of an earlier try the server held, else the one chosen now); payment is the one chosen now.
+    void showUseEnd(int kind, int payment, int paidBy);
     // A recovery once chosen: the payment (UseStone, or UseItem of itemId), then, once it is accepted,
     // SendStaminaResult for the kind, and the result popup once that too is accepted; while a refill of
     // the kind is owed from before (kept in the settings), SendStaminaResult goes first and the payment
@@ -108,7 +109,7 @@ protected:
     bool isHeaderPopUpOpen = false;
     bool isHeadLinePressed = false;
     bool isRecoveryFull = false;
-    int diamondUsePrice = 0;
+    int diamondUsePrice = 1;  // a refill's price in diamonds, as the recovery popups offer it
 
 private:
     enum class Recovery { None, Waiting, Probing, Paying, Refilling };
@@ -120,6 +121,7 @@ private:
     int recoveringKind = 0;
     int recoveryPayment = 0;
     int recoveryItemId = 0;
+    int owedPayment = 0;  // what paid for the refill owed from before that this try asks for first
     uint32_t recoveryFailuresBefore = 0;
     size_t recoveryErrorsBefore = 0;
     bool isWatchHeld = false;

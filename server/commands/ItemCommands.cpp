@@ -56,10 +56,17 @@ const rapidjson::Value* itemOf(const CommandContext& c, int id) {
     return c.master.rowById(GameRules::kItemTable, id);
 }
 
-// An item the player may wear: none (0), or a held item of that type.
+// The first costume and the first guardian armour: the game lists both for every player, whatever the
+// account holds, and its choosers offer them as the default look.
+constexpr int kFirstCostume = 80001;
+constexpr int kFirstArmour = 90001;
+
+// An item the player may wear: none (0), the first one of that type, or a held item of that type.
 bool isWearable(const CommandContext& c, int itemId, int type) {
     if (itemId == 0) return true;
-    return c.account->itemCount(itemId) > 0 && MasterData::intColumn(itemOf(c, itemId), "type", -1) == type;
+    const bool everyPlayers = itemId == (type == kCostumeType ? kFirstCostume : kFirstArmour);
+    return (everyPlayers || c.account->itemCount(itemId) > 0) &&
+           MasterData::intColumn(itemOf(c, itemId), "type", -1) == type;
 }
 
 }  // namespace

@@ -886,12 +886,13 @@ def centre_point_panels(stem, width, height, children):
 # its owner names it otherwise (the settings popup's close button), its two other texts name the two ways a
 # pager turns (the town detail's block arrows show one of them in place of the caption), the wide button of
 # the list and page windows (diamond shop, item chooser, web page, bingo how-to and rewards) only ever closes
-# its window, the small button decides (the costume choosers), the sound panel's button resets, the present
-# box's button takes every present, and the departure panel's no-support line says what its support button
-# does.
+# its window, the list button of a popup's command list closes it (the item detail's second row), the small
+# button decides (the costume choosers), the sound panel's button resets, the present box's button takes
+# every present, and the departure panel's no-support line says what its support button does.
 DEFAULT_TEXTS = {("button_05_font", "SysFont_01"): "とじる", ("button_05_font", "SysFont_02"): "まえのブロック",
                  ("button_05_font", "SysFont_03"): "つぎのブロック", ("button_07_font", "SysFont_01"): "決定",
-                 ("button_11", "SysFont_01"): "とじる", ("button_15", "SysFont_01"): "リセット",
+                 ("button_08_font", "SysFont_01"): "とじる", ("button_11", "SysFont_01"): "とじる",
+                 ("button_15", "SysFont_01"): "リセット",
                  ("button_14", "SysFont_01"): "すべて受け取る", ("frame_info_bottom_03", "SysFont_07"): "サポートをえらぶ"}
 # Texts an owner shows instead of the caption: they stand where the caption does, hidden until it does.
 CAPTION_ALTERNATIVES = {"button_05_font": ("SysFont_02", "SysFont_03")}
@@ -910,7 +911,7 @@ def _value(value):
 # (b). Both stand in one cell. Layouts whose _a and _b labels show two different values are not layered.
 SHADOW_COLOUR = [40, 24, 16]
 SHADOW_OFFSET = (2, -2)
-NOT_LAYERED = {"frame_info_bottom_03", "pop_info_01", "pop_info_02", "pop_info_02_b"}
+NOT_LAYERED = {"frame_info_bottom_03", "pop_info_02_b"}
 
 
 def fold_layers(stem, node):

@@ -199,6 +199,13 @@ def item_rows():
     # Treasures (type 20) found in treasure boxes and sold for coins.
     for k in range(1, 6):
         rows.append(item(60 + k, 20, k, 60 + k, "たからもの%d" % k, 0, k - 1, sell=100 * k, buy_flag=1))
+    # The first costume and the first guardian armour: every player holds one of each (the game lists them
+    # with count 1 whatever the server says), so neither is sold in the shop nor can be sold. Category 0 is
+    # the default row of "character_avatar" and "guardian_avatar".
+    rows.append(item(80001, 10, 0, 20, "はじめのふく", 0, 0, sell=0, sell_flag=1, buy_flag=1,
+                     desc=("さいしょから", "もっている ふく", "")))
+    rows.append(item(90001, 11, 0, 40, "はじめのよろい", 0, 0, sell=0, sell_flag=1, buy_flag=1,
+                     desc=("さいしょから", "もっている よろい", "")))
     return rows
 
 

@@ -241,6 +241,39 @@ TEST_F(MainRoadTest, ItemsBoughtUsedAndSold) {
         << "a sell flag forbids selling";
 }
 
+// The game lists the first costume and the first armour for every player and its choosers offer them as
+// the default look, so they are worn without being held; any other look must be held, and of its kind.
+TEST_F(MainRoadTest, TheFirstCostumeAndArmourAreWornWithoutBeingHeld) {
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* data;
+        int expected;
+    };
+    const Case cases[] = {
+        {"the first costume", "ChangeCustomizeUser", R"({"avatar_id":80001,"user_gender":1})", kOk},
+        {"a costume not held", "ChangeCustomizeUser", R"({"avatar_id":80002,"user_gender":1})", kNotPossible},
+        {"the first armour as a costume", "ChangeCustomizeUser", R"({"avatar_id":90001,"user_gender":0})",
+         kNotPossible},
+        {"the first armour", "ChangeCustomizeGiant", R"({"user_armor_id":90001,"pattern_no":1})", kOk},
+        {"the first costume as armour", "ChangeCustomizeGiant", R"({"user_armor_id":80001,"pattern_no":1})",
+         kNotPossible},
+        {"none", "ChangeCustomizeGiant", R"({"user_armor_id":0,"pattern_no":2})", kOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(client().call(c.command, c.data).resultCode, c.expected);
+    }
+    server().withAccounts([&](AccountStore& store) {
+        const Account* a = store.findBySession(client().session);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->costumeId, 80001);
+        EXPECT_EQ(a->gender, 1);
+        EXPECT_EQ(a->guardianUnits[1].armorId, 90001);
+        EXPECT_EQ(a->itemCount(80001), 0) << "wearing it gives nothing";
+    });
+}
+
 TEST_F(MainRoadTest, ItemCountIsCapped) {
     earn(100000);
     ASSERT_TRUE(client().call("BuyItem", R"({"shop_id":12,"buy_count":999})").ok());

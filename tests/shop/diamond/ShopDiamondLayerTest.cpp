@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Util/JsonConverter.h"
 #include "shop/IapLimit.h"
 #include "shop/PurchaseLedger.h"
@@ -381,6 +385,51 @@ TEST_F(ShopDiamondLayerTest, AReceiptWhoseExchangeFailedIsSentAgainInTheSameRun)
         EXPECT_EQ(serverStones(), 43);
         EXPECT_EQ(held(), 43);
         EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty());
+        TearDown();
+        SetUp();
+    }
+}
+
+// A receipt sent again at a start goes out beside the screen's own commands (the world loading's steps):
+// the ledger takes the members of its own replies only, and a screen command answered in the same wait
+// keeps its reply for the screen, which waits for it (the world loading stood still for ever without it).
+TEST_F(ShopDiamondLayerTest, AReceiptSentAgainLeavesAScreensReplyAnsweredInTheSameWaitToTheScreen) {
+    struct Case {
+        const char* what;
+        bool creditedBefore;      // its reply was lost: the server answers 36 and the ledger reads the status
+        const char* slowCommand;  // the ledger's command the screen's goes out behind
+    };
+    const Case cases[] = {{"credited now", false, "BuyStone"}, {"credited before", true, "GetPlayerStatus"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(30);
+        engine::UserDefault::getInstance()->setStringForKey(
+            PurchaseLedger::kStoreKey,
+            R"({"receipts":[{"row":1,"yen":360,"product":"item_dia_1","receipt":"r-kept","signature":"s-kept"}]})");
+        if (c.creditedBefore) {
+            server_->withAccounts([](loopback::AccountStore& store) {
+                store.takeReceipt("r-kept");
+                for (loopback::Account* a : store.accounts()) a->paymentStone += 30;
+                return 0;
+            });
+        }
+        fault(std::string(c.slowCommand) + ":delay=300,times=1");
+        restart();
+        ServerApiCalls* api = ServerApiCalls::getInstance();
+        ASSERT_TRUE(waitUntil([this, &c] {
+            const std::vector<std::string> sent = commands();
+            return std::find(sent.begin(), sent.end(), c.slowCommand) != sent.end();
+        }));
+        api->serverApi_CheckHarvest();
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(waitIdle());
+        driver().step(2);
+        EXPECT_TRUE(PurchaseLedger::getInstance()->pending().empty());
+        EXPECT_EQ(serverStones(), 43);
+        EXPECT_EQ(held(), 43) << "the ledger's own reply is merged";
+        EXPECT_TRUE(alerts().empty());
+        EXPECT_TRUE(api->isResultReady) << "the screen's reply is still there for it";
+        EXPECT_EQ(api->getResultData().count("harvest_check_info"), 1u);
         TearDown();
         SetUp();
     }

@@ -258,10 +258,10 @@ TEST_F(LayoutFixturesTest, WidgetsLieInsideTheirParentsAndTouchWidgetsDoNotOverl
 
 // A bitmap-font figure is two labels, NAME_a and NAME_b, of one parent: the edge, darker and drawn first,
 // and the face over it, at one place within a few points. The layouts that show two values in their _a and
-// _b labels (a count and its effect, a value before and after) keep them apart.
+// _b labels (a count and its effect, a value before and after) keep them apart. The item detail's
+// (pop_info_01, pop_info_02) are figures: it writes the sell price, or an animal's mana, into both labels.
 TEST_F(LayoutFixturesTest, TheLayersOfAFigureStandAtOnePlaceTheEdgeUnderTheFace) {
-    const std::set<std::string> twoValues = {"csb/frame_info_bottom_03.csb", "csb/pop_info_01.csb",
-                                             "csb/pop_info_02.csb", "csb/pop_info_02_b.csb"};
+    const std::set<std::string> twoValues = {"csb/frame_info_bottom_03.csb", "csb/pop_info_02_b.csb"};
     std::set<std::string> files;
     for (const LayoutRow& row : rows_) files.insert(row.state.name);
     int figures = 0;
@@ -298,7 +298,7 @@ TEST_F(LayoutFixturesTest, TheLayersOfAFigureStandAtOnePlaceTheEdgeUnderTheFace)
         }
         engine::AutoreleasePool::getInstance().clear();
     }
-    EXPECT_EQ(figures, 24);
+    EXPECT_EQ(figures, 28);
 }
 
 }  // namespace

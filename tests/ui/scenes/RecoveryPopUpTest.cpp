@@ -358,6 +358,71 @@ TEST_F(RecoveryPopUpTest, ARefusedOrFailedStepOfTheDiamondRoadShowsNoSuccessAndA
     }
 }
 
+// A refill owed from a try whose refill failed after its payment is given at the next try against that
+// payment, whichever road the player takes then: nothing new is paid, and the result popup names the
+// earlier payment, not the pick it did not take.
+TEST_F(RecoveryPopUpTest, ARefillGivenAgainstAnEarlierPaymentNamesThatPaymentAndTakesNothingNew) {
+    struct Case {
+        const char* what;
+        bool firstByItem;  // the earlier try paid with the drink, the next one picks diamonds; else the
+                           // reverse
+        const char* result;
+    };
+    const Case cases[] = {
+        {"a drink then diamonds", true, "回復|スタミナドリンクを使いました|スタミナ満タン"},
+        {"diamonds then a drink", false, "回復|ダイヤ1個を使いました|スタミナ満タン"},
+    };
+    // Takes the road of the item chooser (its first drink) or of the diamond confirmation.
+    const auto pay = [this](PopUpLayer* popup, bool byItem) {
+        if (!byItem) {
+            tapPopUp(popup, 2);
+            tapPopUp(scene_->getDiamondUsePopUp(), 1);
+            return;
+        }
+        tapPopUp(popup, 1);
+        auto* chooser = dynamic_cast<UseItemSelectLayer*>(scene_->getItemSelectLayer());
+        ASSERT_NE(chooser, nullptr);
+        driver().step(kOpenFrames);
+        ASSERT_FALSE(chooser->getRowButtons().empty());
+        tapButton(chooser->getRowButtons()[0]);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fault("SendStaminaResult:http=500,times=1");
+        pay(openFromHeader(), c.firstByItem);
+        ASSERT_TRUE(waitUntil([this] { return !alerts().empty(); })) << "the failed refill is shown";
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(scene_->isRecoveryUnderWay());
+        ASSERT_EQ(alerts().size(), 1u);
+        driver().step(kOpenFrames);
+        tapButton(alerts()[0]->getButtons().at(0));
+        driver().step(kCloseFrames);
+        startAgain();
+        int stones = 0;
+        int drinks = 0;
+        account([&](loopback::Account& a) {
+            stones = a.stones();
+            drinks = a.itemCount(kStaminaDrink);
+            EXPECT_EQ(a.stamina, 30) << "paid, not refilled";
+        });
+
+        server_->clearRequests();
+        pay(openFromHeader(), !c.firstByItem);
+        ASSERT_TRUE(waitUntil([this] { return scene_->getUseEndPopUp() != nullptr; }));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(commands(), Strings{"SendStaminaResult"}) << "the refill alone, against the payment held";
+        EXPECT_EQ(texts(scene_->getUseEndPopUp()), c.result);
+        account([&](loopback::Account& a) {
+            EXPECT_EQ(a.stones(), stones);
+            EXPECT_EQ(a.itemCount(kStaminaDrink), drinks);
+            EXPECT_EQ(a.stamina, 50);
+            EXPECT_EQ(heldCount(kStaminaDrink), a.itemCount(kStaminaDrink)) << "the drink picked is not used";
+        });
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(RecoveryPopUpTest,
        WithoutDiamondsTheShortfallLeadsToTheShopAndTheHeaderStaysGuardedUntilThePopupCloses) {
     // An adult: no spending-limit notice over the shop.
