@@ -538,6 +538,129 @@ TEST(VariantArenaTest, DetachedValuesAreUnchangedAndHoldNoChunk) {
     EXPECT_EQ(small, (VariantMap{{"b", Variant(2)}, {"c", Variant(4)}, {"d", Variant(5)}}));
 }
 
+// A read list's element buffer is a chunk's. Each way game code takes a read list over, the list holds
+// the same elements and goes on changing as any list; once it is detached (or was never left holding the
+// chunk's buffer) the tree's chunks go with the tree.
+TEST(VariantArenaTest, ReadListBuffersLeaveTheirChunkWhenTakenOver) {
+    // What a case leaves for the check: the list it kept, and whether that still holds the read buffer
+    // (until detached).
+    struct Kept {
+        VariantList list;
+        bool holdsChunkBuffer;
+    };
+    struct Case {
+        const char* name;
+        Kept (*take)(Variant& read);
+    };
+    const Case cases[] = {
+        {"grown past its buffer",
+         [](Variant& read) {
+             VariantList& list = read.asVariantList();
+             list.pop_back();
+             list.push_back(Variant::readText(longText(2), VariantArena::heapOnly()));  // within the buffer
+             EXPECT_TRUE(list.get_allocator().holdsChunkBuffer());
+             list.push_back(Variant(9));  // past it
+             EXPECT_FALSE(list.get_allocator().holdsChunkBuffer());
+             list.pop_back();
+             return Kept{VariantList(std::move(list)), false};
+         }},
+        {"copied out",
+         [](Variant& read) {
+             return Kept{read.asVariantList(), false};
+         }},
+        {"copy-assigned over a heap list",
+         [](Variant& read) {
+             VariantList list{Variant(1), Variant(2), Variant(3), Variant(4)};
+             list = read.asVariantList();
+             return Kept{std::move(list), false};
+         }},
+        {"move-assigned over a heap list",
+         [](Variant& read) {
+             VariantList list{Variant(1)};
+             list = std::move(read.asVariantList());
+             EXPECT_FALSE(list.get_allocator().holdsChunkBuffer());
+             return Kept{std::move(list), false};
+         }},
+        {"move-constructed",
+         [](Variant& read) {
+             return Kept{VariantList(std::move(read.asVariantList())), true};
+         }},
+        {"swapped with a heap list",
+         [](Variant& read) {
+             VariantList list{Variant(5)};
+             list.swap(read.asVariantList());
+             EXPECT_EQ(read.asVariantList(), VariantList{Variant(5)});
+             read.asVariantList().push_back(Variant(6));  // the heap buffer it took grows as ever
+             return Kept{std::move(list), true};
+         }},
+        {"detached in place",
+         [](Variant& read) {
+             read.detach();
+             EXPECT_FALSE(read.asVariantList().get_allocator().holdsChunkBuffer());
+             return Kept{std::move(read.asVariantList()), false};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = VariantArena::chunksAlive();
+        const size_t heapBefore = heldBytes();
+        {
+            auto arena = std::make_unique<VariantArena>();
+            Variant elements[] = {Variant::readText(longText(0), *arena), Variant(1.0),
+                                  Variant::readText(longText(2), *arena)};
+            auto read = std::make_unique<Variant>(Variant::readList(elements, 3, *arena));
+            ASSERT_TRUE(read->asVariantList().get_allocator().holdsChunkBuffer());
+            Kept kept = c.take(*read);  // constructed: a list move-assigned would leave the buffer
+            read.reset();
+            arena.reset();
+            const VariantList expected{Variant(longText(0)), Variant(1.0), Variant(longText(2))};
+            EXPECT_EQ(kept.list, expected);
+            EXPECT_EQ(kept.list.get_allocator().holdsChunkBuffer(), kept.holdsChunkBuffer);
+            engine::detach(kept.list);
+            EXPECT_EQ(VariantArena::chunksAlive(), before);
+            EXPECT_EQ(kept.list, expected);
+            kept.list.erase(kept.list.begin());
+            kept.list.push_back(Variant("after"));
+            EXPECT_EQ(kept.list, (VariantList{Variant(1.0), Variant(longText(2)), Variant("after")}));
+        }
+        EXPECT_EQ(heldBytes(), heapBefore);
+    }
+}
+
+// Read lists handed to other threads, which grow some past their chunk buffers and free them all: the
+// buffers go back to their chunks from there, and the chunks go once the last of them has.
+TEST(VariantArenaTest, ReadListBuffersFreedOnAnotherThread) {
+    const size_t before = VariantArena::chunksAlive();
+    {
+        std::vector<Variant> lists;
+        {
+            VariantArena arena;
+            for (int i = 0; i < 3000; ++i) {
+                Variant elements[] = {Variant(static_cast<double>(i)), Variant::readText(longText(i), arena)};
+                lists.push_back(Variant::readList(elements, 2, arena));
+            }
+        }
+        ASSERT_GT(VariantArena::chunksAlive(), before + 1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 3; ++t) {
+            std::vector<Variant> handed;
+            for (size_t i = static_cast<size_t>(t); i < lists.size(); i += 3)
+                handed.push_back(std::move(lists[i]));
+            threads.emplace_back([t, handed = std::move(handed)]() mutable {
+                for (size_t i = 0; i < handed.size(); ++i) {
+                    const int n = static_cast<int>(i) * 3 + t;
+                    VariantList& list = handed[i].asVariantList();
+                    if (i % 2 == 0) list.push_back(Variant(n));
+                    EXPECT_EQ(list[1], Variant(longText(n)));
+                }
+                handed.clear();
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
 // A few rows kept from each of many large trees, taken the ways a record takes them (moved out, swapped
 // in, merged in as members) and detached, cost about what heap copies of the same rows cost.
 TEST(VariantArenaTest, RowsKeptFromManyTreesCostAboutTheirHeapCopies) {
@@ -607,6 +730,38 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
         EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
         EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
     }
+    // A list read at a chunk's edge: neither, its buffer or its object opens the next chunk. Three texts of
+    // the largest size a chunk takes and a filler move the edge by eight bytes a step across the three.
+    int throws = 0;
+    for (size_t filler = 16280; filler <= 16368; filler += 8) {
+        SCOPED_TRACE("filler " + std::to_string(filler));
+        VariantArena arena;
+        std::vector<Variant> fill;
+        for (int i = 0; i < 3; ++i)
+            fill.push_back(Variant::readText(std::string(VariantArena::kLargest - 9, 'x'), arena));
+        fill.push_back(Variant::readText(std::string(filler, 'y'), arena));
+        Variant elements[] = {Variant(1), Variant::readText(longText(1), VariantArena::heapOnly())};
+        const size_t heapBefore = heldBytes();
+        const size_t chunksFilled = VariantArena::chunksAlive();
+        VariantArena::failChunkRequest(1);
+        bool threw = false;
+        try {
+            Variant list = Variant::readList(elements, 2, arena);
+            EXPECT_EQ(list, Variant(VariantList{Variant(1), Variant(longText(1))}));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        VariantArena::failChunkRequest(0);
+        if (threw) {
+            ++throws;
+            EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
+            EXPECT_EQ(heldBytes(), heapBefore);
+            EXPECT_EQ(VariantArena::chunksAlive(), chunksFilled);
+        }
+    }
+    EXPECT_GE(throws, 2);  // at the buffer and at the object
+    EXPECT_LT(throws, 12);
+    EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
     for (const bool chunks : {false, true}) {
         bool finished = false;
         for (size_t nth = 1; !finished; ++nth) {
