@@ -110,6 +110,27 @@ Variant readReply(VariantArena& arena, int first, int count) {
     return Variant::readMap(names, values, 2, arena);
 }
 
+// Objects of `count` members under names too long to stay in place, read into `arena`: with more than
+// VariantMap::kScanLimit members an indexed one, below it a scanned one.
+Variant readLongNames(VariantArena& arena, uint32_t count) {
+    std::vector<std::string> names;
+    std::vector<Variant> values;
+    for (uint32_t i = 0; i < count; ++i) {
+        names.push_back("a member name too long for in place " + std::to_string(i));
+        values.emplace_back(static_cast<int>(i));
+    }
+    std::vector<std::string_view> views(names.begin(), names.end());
+    return Variant::readMap(views.data(), values.data(), count, arena);
+}
+
+void expectLongNames(const Variant& map, uint32_t count) {
+    ASSERT_EQ(map.asVariantMap().size(), count);
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(valueOf(map.asVariantMap(), "a member name too long for in place " + std::to_string(i)),
+                  Variant(static_cast<int>(i)));
+    }
+}
+
 void expectRows(const VariantList& rows, int first, int count) {
     ASSERT_EQ(rows.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)], heapRow(first + i)) << first + i;
@@ -730,37 +751,47 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
         EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
         EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
     }
-    // A list read at a chunk's edge: neither, its buffer or its object opens the next chunk. Three texts of
-    // the largest size a chunk takes and a filler move the edge by eight bytes a step across the three.
-    int throws = 0;
-    for (size_t filler = 16280; filler <= 16368; filler += 8) {
-        SCOPED_TRACE("filler " + std::to_string(filler));
-        VariantArena arena;
-        std::vector<Variant> fill;
-        for (int i = 0; i < 3; ++i)
-            fill.push_back(Variant::readText(std::string(VariantArena::kLargest - 9, 'x'), arena));
-        fill.push_back(Variant::readText(std::string(filler, 'y'), arena));
-        Variant elements[] = {Variant(1), Variant::readText(longText(1), VariantArena::heapOnly())};
-        const size_t heapBefore = heldBytes();
-        const size_t chunksFilled = VariantArena::chunksAlive();
-        VariantArena::failChunkRequest(1);
-        bool threw = false;
-        try {
-            Variant list = Variant::readList(elements, 2, arena);
-            EXPECT_EQ(list, Variant(VariantList{Variant(1), Variant(longText(1))}));
-        } catch (const std::bad_alloc&) {
-            threw = true;
+    // A list, and an object with a long name, read at a chunk's edge: none of their nodes, or the buffer
+    // or the name after the others, or the first node opens the next chunk. Three texts of the largest
+    // size a chunk takes and a filler move the edge by eight bytes a step across them all.
+    for (const bool list : {true, false}) {
+        int throws = 0;
+        int steps = 0;
+        for (size_t filler = 16200; filler <= 16368; filler += 8, ++steps) {
+            SCOPED_TRACE(std::string(list ? "list" : "object") + ", filler " + std::to_string(filler));
+            VariantArena arena;
+            std::vector<Variant> fill;
+            for (int i = 0; i < 3; ++i)
+                fill.push_back(Variant::readText(std::string(VariantArena::kLargest - 9, 'x'), arena));
+            fill.push_back(Variant::readText(std::string(filler, 'y'), arena));
+            Variant elements[] = {Variant(1), Variant::readText(longText(1), VariantArena::heapOnly())};
+            std::string_view names[] = {"a name past what a name holds in place", "b"};
+            const size_t heapBefore = heldBytes();
+            const size_t chunksFilled = VariantArena::chunksAlive();
+            VariantArena::failChunkRequest(1);
+            bool threw = false;
+            try {
+                if (list) {
+                    Variant read = Variant::readList(elements, 2, arena);
+                    EXPECT_EQ(read, Variant(VariantList{Variant(1), Variant(longText(1))}));
+                } else {
+                    Variant read = Variant::readMap(names, elements, 2, arena);
+                    EXPECT_EQ(valueOf(read.asVariantMap(), names[0]), Variant(1));
+                }
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            VariantArena::failChunkRequest(0);
+            if (threw) {
+                ++throws;
+                EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
+                EXPECT_EQ(heldBytes(), heapBefore);
+                EXPECT_EQ(VariantArena::chunksAlive(), chunksFilled);
+            }
         }
-        VariantArena::failChunkRequest(0);
-        if (threw) {
-            ++throws;
-            EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
-            EXPECT_EQ(heldBytes(), heapBefore);
-            EXPECT_EQ(VariantArena::chunksAlive(), chunksFilled);
-        }
+        EXPECT_GE(throws, 3);  // at the last node, at one before it, at the first
+        EXPECT_LT(throws, steps);
     }
-    EXPECT_GE(throws, 2);  // at the buffer and at the object
-    EXPECT_LT(throws, 12);
     EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
     for (const bool chunks : {false, true}) {
         bool finished = false;
@@ -776,6 +807,10 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
                 }
                 try {
                     Variant reply = readReply(arena, 0, 200);
+                    Variant scanned = readLongNames(arena, 5);
+                    Variant indexed = readLongNames(arena, 40);
+                    expectLongNames(scanned, 5);
+                    expectLongNames(indexed, 40);
                     finished = true;
                 } catch (const std::bad_alloc&) {
                 }
