@@ -36,7 +36,7 @@ void replace(Player& player, Variant& value) {
         field.detach();
     } else if constexpr (std::is_same_v<Field_t, VariantList>) {
         field.swap(value.asVariantList());
-        for (Variant& row : field) row.detach();
+        engine::detach(field);
     } else if constexpr (std::is_same_v<Field_t, std::string>) {
         field = value.asString();
     } else {

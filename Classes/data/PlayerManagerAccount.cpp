@@ -135,7 +135,7 @@ bool PlayerManager::updateUserAnimalData() {
     // animalList in the same order on every run.
     struct Kind {
         int id;
-        const std::string* key;
+        const engine::VariantMap::key_type* key;
         const Variant* row;
     };
     std::vector<Kind> kinds;

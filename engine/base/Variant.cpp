@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "engine/base/VariantArena.h"
 
@@ -146,14 +147,31 @@ void Variant::setText(std::string_view v) {
     textSize_ = kHeapText;
 }
 
-template <typename Container>
-Container* Variant::newContainer(VariantArena& arena) {
+void* detail::allocateListBuffer(uintptr_t& state, size_t bytes) {
+    if (state & 1) {
+        auto* arena = reinterpret_cast<VariantArena*>(state & ~uintptr_t{1});
+        state = 0;  // one buffer only: whatever the list takes after it is the heap's
+        if (arena->holds(bytes)) {
+            void* buffer = arena->allocate(bytes);
+            state = reinterpret_cast<uintptr_t>(buffer);
+            return buffer;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void detail::releaseListBuffer(void* buffer, size_t bytes) noexcept {
+    VariantArena::release(buffer, bytes);
+}
+
+template <typename Container, typename... Args>
+Container* Variant::newContainer(VariantArena& arena, Args&&... args) {
     if (!arena.holds(sizeof(Container))) {
-        Container* made = new Container();
+        Container* made = new Container(std::forward<Args>(args)...);
         textSize_ = 0;
         return made;
     }
-    Container* made = new (arena.allocate(sizeof(Container))) Container();
+    Container* made = new (arena.allocate(sizeof(Container))) Container(std::forward<Args>(args)...);
     textSize_ = kInArena;  // only once allocated: a failure leaves the variant as it was
     return made;
 }
@@ -192,10 +210,10 @@ Variant Variant::readList(Variant* first, size_t count, VariantArena& arena) {
         return out;
     }
     // The kind only once the list stands: a failed allocation leaves none, with nothing to free.
-    VariantList* list = out.newContainer<VariantList>(arena);
+    VariantList* list = out.newContainer<VariantList>(arena, VariantListAllocator<Variant>::reading(arena));
     out.store(list);
     out.type_ = Type::VECTOR;  // owned from here on, should the elements' buffer fail
-    list->reserve(count);
+    list->reserve(count);      // the buffer from a chunk where it fits
     list->insert(list->end(), std::make_move_iterator(first), std::make_move_iterator(first + count));
     return out;
 }
@@ -223,14 +241,13 @@ void Variant::detach() {
             VariantList* list = listPointer();
             if (!list) break;
             if (textSize_ == kInArena) {
-                auto* moved =
-                    new VariantList(std::move(*list));  // the elements' buffer is the heap's already
+                auto* moved = new VariantList(std::move(*list));  // the buffer goes with its allocator
                 deleteContainer(list);
                 store(moved);
                 textSize_ = 0;
                 list = moved;
             }
-            for (Variant& element : *list) element.detach();
+            engine::detach(*list);
             break;
         }
         case Type::MAP: {
@@ -251,6 +268,16 @@ void Variant::detach() {
         default:
             break;
     }
+}
+
+void detach(VariantList& list) {
+    if (list.get_allocator().holdsChunkBuffer()) {
+        VariantList moved;
+        moved.reserve(list.size());
+        moved.insert(moved.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+        list.swap(moved);  // the chunk's buffer goes with moved
+    }
+    for (Variant& element : list) element.detach();
 }
 
 std::string_view Variant::text() const {

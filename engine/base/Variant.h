@@ -8,15 +8,84 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class Variant;
-using VariantList = std::vector<Variant>;
 class VariantMap;    // engine/base/VariantMap.h
 class VariantArena;  // engine/base/VariantArena.h
+
+namespace detail {
+void* allocateListBuffer(uintptr_t& state, size_t bytes);
+void releaseListBuffer(void* buffer, size_t bytes) noexcept;
+}  // namespace detail
+
+// The element buffer of a list a reader made comes from the reader's chunks (VariantArena.h), like the
+// list itself; every other buffer is the heap's. The allocator carries which buffer of its list is the
+// chunk's, so the buffer goes back by address and wherever the list's buffer goes (a move, a swap) the
+// allocator goes too. A list copied is the heap's, and a list that grows past its chunk buffer moves to
+// the heap and gives the chunk buffer back.
+template <typename T>
+class VariantListAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    // A list moved into another takes its elements into that list's own buffer unless both share one
+    // allocator state: a list moved out of a read tree holds heap storage, not the tree's chunk.
+    using propagate_on_container_move_assignment = std::false_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+    template <typename U>
+    struct rebind {
+        using other = VariantListAllocator<U>;
+    };
+
+    VariantListAllocator() noexcept = default;
+    template <typename U>
+    VariantListAllocator(const VariantListAllocator<U>& other) noexcept : state_(other.state_) {}
+    // An allocator whose next allocation (the buffer of a list being read) comes from `arena`.
+    static VariantListAllocator reading(VariantArena& arena) noexcept {
+        VariantListAllocator made;
+        made.state_ = reinterpret_cast<uintptr_t>(&arena) | 1;
+        return made;
+    }
+
+    T* allocate(size_t n) {
+        if (state_ == 0) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(detail::allocateListBuffer(state_, n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if (state_ != 0 && reinterpret_cast<uintptr_t>(p) == state_) {
+            state_ = 0;
+            detail::releaseListBuffer(p, n * sizeof(T));
+            return;
+        }
+        ::operator delete(p);
+    }
+    // A copy of a list is the heap's, wherever the original's buffer lives.
+    VariantListAllocator select_on_container_copy_construction() const noexcept { return {}; }
+    // Whether the list's buffer is a chunk's.
+    bool holdsChunkBuffer() const noexcept { return state_ != 0 && (state_ & 1) == 0; }
+
+    friend bool operator==(const VariantListAllocator& a, const VariantListAllocator& b) noexcept {
+        return a.state_ == b.state_;
+    }
+    friend bool operator!=(const VariantListAllocator& a, const VariantListAllocator& b) noexcept {
+        return a.state_ != b.state_;
+    }
+
+private:
+    template <typename U>
+    friend class VariantListAllocator;
+    // 0: the heap's; the arena's address | 1: the next allocation is a read list's, from that arena;
+    // else the address of the one buffer that is a chunk's.
+    uintptr_t state_ = 0;
+};
+
+using VariantList = std::vector<Variant, VariantListAllocator<Variant>>;
 using VariantIntMap = std::unordered_map<int, Variant>;
 
 class alignas(8) Variant {
@@ -118,8 +187,8 @@ private:
     void destroy() noexcept;
     // A container for a value read with `arena`: in one of its chunks when it holds one (textSize_ then
     // says so), else on the heap.
-    template <typename Container>
-    Container* newContainer(VariantArena& arena);
+    template <typename Container, typename... Args>
+    Container* newContainer(VariantArena& arena, Args&&... args);
     // Frees a list or map this variant points to, wherever newContainer (or the heap) put it.
     template <typename Container>
     void deleteContainer(Container* container) noexcept;
@@ -164,6 +233,10 @@ private:
     uint8_t textSize_ = 0;  // a STRING's length in place, kHeapText or kInArena; for containers 0 or kInArena
     unsigned char bytes_[kInlineText] = {};
 };
+
+// Variant::detach() for a list held on its own: a buffer of a reader's chunk is moved to the heap and
+// every element detached. Throws std::bad_alloc, leaving the list whole.
+void detach(VariantList& list);
 
 // The member `key` of `map`, or Variant::Null when it is absent (no insertion).
 const Variant& valueOf(const VariantMap& map, std::string_view key);

@@ -154,7 +154,7 @@ VariantMap::Position VariantMap::locate(std::string_view name, uint32_t* hashOut
     for (Block* block = head_; block; block = block->next) {
         const value_type* slots = block->slots();
         for (uint32_t i = 0; i < block->used; ++i) {
-            const std::string& key = slots[i].first;
+            const VariantName& key = slots[i].first;
             if (key.size() == name.size() && key.front() == first &&
                 std::memcmp(key.data(), name.data(), name.size()) == 0)
                 return {block, i};
@@ -319,7 +319,13 @@ void VariantMap::adoptRead(const std::string_view* names, Variant* values, uint3
     if (count > kScanLimit) {
         // The index at its final size; each name is looked up there once.
         buildIndex(count);
-        for (uint32_t i = 0; i < count; ++i) try_emplace(names[i], std::move(values[i]));
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t hash = 0;
+            if (locate(names[i], &hash).block) continue;  // the first of duplicate names wins
+            new (nextSlot()) value_type(std::piecewise_construct, std::forward_as_tuple(names[i], arena),
+                                        std::forward_as_tuple(std::move(values[i])));
+            commitSlot(hash);
+        }
         return;
     }
     // A small object: a 64-bit filter of the names so far. Only a name whose bit is already set is
@@ -336,7 +342,7 @@ void VariantMap::adoptRead(const std::string_view* names, Variant* values, uint3
             if (repeated) continue;  // the first of duplicate names wins
         }
         seen |= bit;
-        new (&slots[block->used]) value_type(std::piecewise_construct, std::forward_as_tuple(name),
+        new (&slots[block->used]) value_type(std::piecewise_construct, std::forward_as_tuple(name, arena),
                                              std::forward_as_tuple(std::move(values[i])));
         ++block->used;
         ++size_;

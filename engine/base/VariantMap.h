@@ -5,8 +5,9 @@
 // VariantArena.h), a name is found by a scan while an object is small and through a hash index, kept from
 // the moment it grows past kScanLimit members, when it is large.
 //
-// The interface is the standard unordered map's (names as std::string keys, value_type a pair with a
-// const name), with these guarantees:
+// The interface is the standard unordered map's (value_type a pair with a const name), with names held as
+// VariantName (VariantName.h: read as texts, in place up to 15 bytes; a read map's long names live in the
+// reader's chunk), and these guarantees:
 // - inserting never moves a member: references and pointers to members stay valid, as they did;
 // - erasing moves the last member into the erased one's place (only references to that last member and
 //   to the erased one are invalidated; iterators at the erased place go on with the moved member);
@@ -27,6 +28,7 @@
 #include <utility>
 
 #include "engine/base/Variant.h"
+#include "engine/base/VariantName.h"
 
 namespace engine {
 
@@ -35,9 +37,9 @@ class VariantMap {
     struct IndexEntry;
 
 public:
-    using key_type = std::string;
+    using key_type = VariantName;
     using mapped_type = Variant;
-    using value_type = std::pair<const std::string, Variant>;
+    using value_type = std::pair<const VariantName, Variant>;
     using size_type = size_t;
     using difference_type = std::ptrdiff_t;
     using reference = value_type&;
@@ -131,7 +133,9 @@ public:
     Variant& at(std::string_view name);
     const Variant& at(std::string_view name) const;
     Variant& operator[](const std::string& name) { return try_emplace(name).first->second; }
-    Variant& operator[](std::string&& name) { return try_emplace(std::move(name)).first->second; }
+    Variant& operator[](std::string_view name) { return try_emplace(name).first->second; }
+    Variant& operator[](const char* name) { return try_emplace(std::string_view(name)).first->second; }
+    Variant& operator[](const VariantName& name) { return try_emplace(name).first->second; }
 
     template <typename Name, typename... Args>
     std::pair<iterator, bool> try_emplace(Name&& name, Args&&... args) {

@@ -110,6 +110,31 @@ Variant readReply(VariantArena& arena, int first, int count) {
     return Variant::readMap(names, values, 2, arena);
 }
 
+// Objects of `count` members under names too long to stay in place, read into `arena`: with more than
+// VariantMap::kScanLimit members an indexed one, below it a scanned one.
+Variant readLongNames(VariantArena& arena, uint32_t count) {
+    constexpr uint32_t kMost = 40;
+    // Made once, so the heap allocations a read makes are the tree's alone.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> made;
+        for (uint32_t i = 0; i < kMost; ++i)
+            made.push_back("a member name too long for in place " + std::to_string(i));
+        return made;
+    }();
+    static const std::vector<std::string_view> views(names.begin(), names.end());
+    Variant values[kMost];
+    for (uint32_t i = 0; i < count && i < kMost; ++i) values[i] = Variant(static_cast<int>(i));
+    return Variant::readMap(views.data(), values, std::min(count, kMost), arena);
+}
+
+void expectLongNames(const Variant& map, uint32_t count) {
+    ASSERT_EQ(map.asVariantMap().size(), count);
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(valueOf(map.asVariantMap(), "a member name too long for in place " + std::to_string(i)),
+                  Variant(static_cast<int>(i)));
+    }
+}
+
 void expectRows(const VariantList& rows, int first, int count) {
     ASSERT_EQ(rows.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)], heapRow(first + i)) << first + i;
@@ -538,6 +563,128 @@ TEST(VariantArenaTest, DetachedValuesAreUnchangedAndHoldNoChunk) {
     EXPECT_EQ(small, (VariantMap{{"b", Variant(2)}, {"c", Variant(4)}, {"d", Variant(5)}}));
 }
 
+// A read list's element buffer is a chunk's. Each way game code takes a read list over, the list holds
+// the same elements and goes on changing as any list; once it is detached (or was never left holding the
+// chunk's buffer) the tree's chunks go with the tree.
+TEST(VariantArenaTest, ReadListBuffersLeaveTheirChunkWhenTakenOver) {
+    // What a case leaves for the check: the list it kept, and whether that still holds the read buffer
+    // (until detached).
+    struct Kept {
+        VariantList list;
+        bool holdsChunkBuffer;
+    };
+    struct Case {
+        const char* name;
+        Kept (*take)(Variant& read);
+    };
+    const Case cases[] = {
+        {"grown past its buffer",
+         [](Variant& read) {
+             VariantList& list = read.asVariantList();
+             list.pop_back();
+             list.push_back(Variant::readText(longText(2), VariantArena::heapOnly()));  // within the buffer
+             EXPECT_TRUE(list.get_allocator().holdsChunkBuffer());
+             list.push_back(Variant(9));  // past it
+             EXPECT_FALSE(list.get_allocator().holdsChunkBuffer());
+             list.pop_back();
+             return Kept{VariantList(std::move(list)), false};
+         }},
+        {"copied out",
+         [](Variant& read) {
+             return Kept{read.asVariantList(), false};
+         }},
+        {"copy-assigned over a heap list",
+         [](Variant& read) {
+             VariantList list{Variant(1), Variant(2), Variant(3), Variant(4)};
+             list = read.asVariantList();
+             return Kept{std::move(list), false};
+         }},
+        {"move-assigned over a heap list",
+         [](Variant& read) {
+             VariantList list{Variant(1)};
+             list = std::move(read.asVariantList());
+             EXPECT_FALSE(list.get_allocator().holdsChunkBuffer());
+             return Kept{std::move(list), false};
+         }},
+        {"move-constructed",
+         [](Variant& read) {
+             return Kept{VariantList(std::move(read.asVariantList())), true};
+         }},
+        {"swapped with a heap list",
+         [](Variant& read) {
+             VariantList list{Variant(5)};
+             list.swap(read.asVariantList());
+             EXPECT_EQ(read.asVariantList(), VariantList{Variant(5)});
+             read.asVariantList().push_back(Variant(6));  // the heap buffer it took grows as ever
+             return Kept{std::move(list), true};
+         }},
+        {"detached in place",
+         [](Variant& read) {
+             read.detach();
+             EXPECT_FALSE(read.asVariantList().get_allocator().holdsChunkBuffer());
+             return Kept{std::move(read.asVariantList()), false};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = VariantArena::chunksAlive();
+        {
+            auto arena = std::make_unique<VariantArena>();
+            Variant elements[] = {Variant::readText(longText(0), *arena), Variant(1.0),
+                                  Variant::readText(longText(2), *arena)};
+            auto read = std::make_unique<Variant>(Variant::readList(elements, 3, *arena));
+            ASSERT_TRUE(read->asVariantList().get_allocator().holdsChunkBuffer());
+            Kept kept = c.take(*read);  // constructed: a list move-assigned would leave the buffer
+            read.reset();
+            arena.reset();
+            const VariantList expected{Variant(longText(0)), Variant(1.0), Variant(longText(2))};
+            EXPECT_EQ(kept.list, expected);
+            EXPECT_EQ(kept.list.get_allocator().holdsChunkBuffer(), kept.holdsChunkBuffer);
+            engine::detach(kept.list);
+            EXPECT_EQ(VariantArena::chunksAlive(), before);
+            EXPECT_EQ(kept.list, expected);
+            kept.list.erase(kept.list.begin());
+            kept.list.push_back(Variant("after"));
+            EXPECT_EQ(kept.list, (VariantList{Variant(1.0), Variant(longText(2)), Variant("after")}));
+        }
+        EXPECT_EQ(VariantArena::chunksAlive(), before);
+    }
+}
+
+// Read lists handed to other threads, which grow some past their chunk buffers and free them all: the
+// buffers go back to their chunks from there, and the chunks go once the last of them has.
+TEST(VariantArenaTest, ReadListBuffersFreedOnAnotherThread) {
+    const size_t before = VariantArena::chunksAlive();
+    {
+        std::vector<Variant> lists;
+        {
+            VariantArena arena;
+            for (int i = 0; i < 3000; ++i) {
+                Variant elements[] = {Variant(static_cast<double>(i)), Variant::readText(longText(i), arena)};
+                lists.push_back(Variant::readList(elements, 2, arena));
+            }
+        }
+        ASSERT_GT(VariantArena::chunksAlive(), before + 1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 3; ++t) {
+            std::vector<Variant> handed;
+            for (size_t i = static_cast<size_t>(t); i < lists.size(); i += 3)
+                handed.push_back(std::move(lists[i]));
+            threads.emplace_back([t, handed = std::move(handed)]() mutable {
+                for (size_t i = 0; i < handed.size(); ++i) {
+                    const int n = static_cast<int>(i) * 3 + t;
+                    VariantList& list = handed[i].asVariantList();
+                    if (i % 2 == 0) list.push_back(Variant(n));
+                    EXPECT_EQ(list[1], Variant(longText(n)));
+                }
+                handed.clear();
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), before);
+}
+
 // A few rows kept from each of many large trees, taken the ways a record takes them (moved out, swapped
 // in, merged in as members) and detached, cost about what heap copies of the same rows cost.
 TEST(VariantArenaTest, RowsKeptFromManyTreesCostAboutTheirHeapCopies) {
@@ -588,6 +735,7 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
     {
         VariantArena warm;  // the chunk source is made once per process: before the first count
         Variant first = readReply(warm, 0, 1);
+        Variant named = readLongNames(warm, 1);
     }
     const size_t chunksBefore = VariantArena::chunksAlive();
     // The first node of a fresh arena opens its chunk: a list's, a map's and a text's.
@@ -607,6 +755,48 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
         EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
         EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
     }
+    // A list, and an object with a long name, read at a chunk's edge: none of their nodes, or the buffer
+    // or the name after the others, or the first node opens the next chunk. Three texts of the largest
+    // size a chunk takes and a filler move the edge by eight bytes a step across them all.
+    for (const bool list : {true, false}) {
+        int throws = 0;
+        int steps = 0;
+        for (size_t filler = 16200; filler <= 16368; filler += 8, ++steps) {
+            SCOPED_TRACE(std::string(list ? "list" : "object") + ", filler " + std::to_string(filler));
+            VariantArena arena;
+            std::vector<Variant> fill;
+            for (int i = 0; i < 3; ++i)
+                fill.push_back(Variant::readText(std::string(VariantArena::kLargest - 9, 'x'), arena));
+            fill.push_back(Variant::readText(std::string(filler, 'y'), arena));
+            Variant elements[] = {Variant(1), Variant::readText(longText(1), VariantArena::heapOnly())};
+            std::string_view names[] = {"a name past what a name holds in place", "b"};
+            const size_t heapBefore = heldBytes();
+            const size_t chunksFilled = VariantArena::chunksAlive();
+            VariantArena::failChunkRequest(1);
+            bool threw = false;
+            try {
+                if (list) {
+                    Variant read = Variant::readList(elements, 2, arena);
+                    EXPECT_EQ(read, Variant(VariantList{Variant(1), Variant(longText(1))}));
+                } else {
+                    Variant read = Variant::readMap(names, elements, 2, arena);
+                    EXPECT_EQ(valueOf(read.asVariantMap(), names[0]), Variant(1));
+                }
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            VariantArena::failChunkRequest(0);
+            if (threw) {
+                ++throws;
+                EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
+                EXPECT_EQ(heldBytes(), heapBefore);
+                EXPECT_EQ(VariantArena::chunksAlive(), chunksFilled);
+            }
+        }
+        EXPECT_GE(throws, 3);  // at the last node, at one before it, at the first
+        EXPECT_LT(throws, steps);
+    }
+    EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
     for (const bool chunks : {false, true}) {
         bool finished = false;
         for (size_t nth = 1; !finished; ++nth) {
@@ -621,6 +811,10 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
                 }
                 try {
                     Variant reply = readReply(arena, 0, 200);
+                    Variant scanned = readLongNames(arena, 5);
+                    Variant indexed = readLongNames(arena, 40);
+                    expectLongNames(scanned, 5);
+                    expectLongNames(indexed, 40);
                     finished = true;
                 } catch (const std::bad_alloc&) {
                 }

@@ -90,7 +90,7 @@ TEST(VariantMapTest, MembersNeverMoveWhileTheMapGrows) {
     Variant& first = map["first"];
     first = VariantList{Variant(1), Variant(2)};
     VariantList& list = first.asVariantList();
-    const std::string* key = &map.begin()->first;
+    const VariantMap::key_type* key = &map.begin()->first;
     for (int i = 0; i < 2000; ++i) map[name(i)] = std::string(40, 'x');
     list.push_back(Variant(3));  // still the member's own list (a moved one would trip the sanitizer)
     EXPECT_EQ(&map.at("first"), &first);
