@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
+
 #include "engine/base/Variant.h"
 #include "engine/base/VariantArena.h"
 #include "support/HeldBytes.h"
@@ -26,13 +28,25 @@
 #endif
 
 // Every heap allocation of this program goes through here, so a test can make the nth one from now on
-// fail (on its own thread only) as an exhausted heap would.
+// fail (on its own thread only) as an exhausted heap would, and the bytes handed out are counted exactly:
+// the C library's own count takes what its per-thread caches keep for reuse as still in use.
 namespace {
 thread_local size_t tFailAllocationIn = 0;
+std::atomic<size_t> gNewBytes{0};
+
+void* counted(void* p) {
+    if (p) gNewBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+    return p;
+}
+void release(void* p) noexcept {
+    if (!p) return;
+    gNewBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    std::free(p);
+}
 
 void* allocateOrFail(size_t bytes) {
     if (tFailAllocationIn != 0 && --tFailAllocationIn == 0) throw std::bad_alloc();
-    if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+    if (void* p = counted(std::malloc(bytes ? bytes : 1))) return p;
     throw std::bad_alloc();
 }
 }  // namespace
@@ -44,28 +58,28 @@ void* operator new[](size_t bytes) {
     return allocateOrFail(bytes);
 }
 void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
-    return std::malloc(bytes ? bytes : 1);
+    return counted(std::malloc(bytes ? bytes : 1));
 }
 void* operator new[](size_t bytes, const std::nothrow_t&) noexcept {
-    return std::malloc(bytes ? bytes : 1);
+    return counted(std::malloc(bytes ? bytes : 1));
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 
 namespace {
@@ -507,6 +521,13 @@ namespace {
 
 using testsupport::heldBytes;
 
+// What trees hold counted exactly: the bytes operator new has handed out and not taken back, and the
+// chunks in use.
+size_t heapAndChunks() {
+    return gNewBytes.load(std::memory_order_relaxed) +
+           VariantArena::chunksAlive() * VariantArena::kChunkBytes;
+}
+
 TEST(VariantArenaTest, DetachedValuesAreUnchangedAndHoldNoChunk) {
     const size_t before = VariantArena::chunksAlive();
     Variant row;
@@ -770,7 +791,7 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
             fill.push_back(Variant::readText(std::string(filler, 'y'), arena));
             Variant elements[] = {Variant(1), Variant::readText(longText(1), VariantArena::heapOnly())};
             std::string_view names[] = {"a name past what a name holds in place", "b"};
-            const size_t heapBefore = heldBytes();
+            const size_t heapBefore = heapAndChunks();
             const size_t chunksFilled = VariantArena::chunksAlive();
             VariantArena::failChunkRequest(1);
             bool threw = false;
@@ -789,7 +810,7 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
             if (threw) {
                 ++throws;
                 EXPECT_EQ(elements[1], Variant(longText(1)));  // nothing was moved from
-                EXPECT_EQ(heldBytes(), heapBefore);
+                EXPECT_EQ(heapAndChunks(), heapBefore);
                 EXPECT_EQ(VariantArena::chunksAlive(), chunksFilled);
             }
         }
@@ -801,7 +822,7 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
         bool finished = false;
         for (size_t nth = 1; !finished; ++nth) {
             SCOPED_TRACE(std::string(chunks ? "chunk request " : "heap allocation ") + std::to_string(nth));
-            const size_t heapBefore = heldBytes();
+            const size_t heapBefore = heapAndChunks();
             {
                 VariantArena arena;
                 if (chunks) {
@@ -822,7 +843,7 @@ TEST(VariantArenaTest, EveryFailedAllocationOfAReadThrowsAndLeavesNothing) {
                 VariantArena::failChunkRequest(0);
             }
             EXPECT_EQ(VariantArena::chunksAlive(), chunksBefore);
-            EXPECT_EQ(heldBytes(), heapBefore);
+            EXPECT_EQ(heapAndChunks(), heapBefore);
             ASSERT_LT(nth, 100000u);
         }
     }
