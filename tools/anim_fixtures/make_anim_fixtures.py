@@ -22,9 +22,12 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "map_fixtures"))
 import generator_cli  # noqa: E402
 from pictures import Canvas, shade, sprite_sheet  # noqa: E402
+import screen_pictures as screens  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
+LAYOUT_TABLE = ROOT / "Classes" / "ui" / "tables" / "PhoneLayoutTable.cpp"
+BUTTON_SCALES = screens.button_scales(LAYOUT_TABLE.read_text(encoding="utf-8"))
 
 FPS = 60
 RAY_PARTS = [f"ray_{k:02d}" for k in range(1, 10)]
@@ -69,7 +72,11 @@ ATTACHMENT_POINTS = {
     # The header bar along the top edge (its origin stands at the screen's centre): the experience gauge
     # in the upper row between the level and the menu button, the stamina and mana gauges in the lower
     # row right of its two buttons, each gauge's figures hanging 56 under its part.
-    "header_base": {"ray_03": (39, 607), "ray_04": (-161, 543), "ray_06": (79, 543)},
+    "header_base": {"ray_03": (39, 607), "ray_04": (-161, 543), "ray_06": (79, 543),
+                    # The buttons' faces (56 x 56, hung by their lower left corners) under the layout's
+                    # diamond, stamina and mana buttons; the coin and diamond icons left of their figures.
+                    "ray_02": (297, 607), "ray_05": (-352, 543), "ray_07": (-249, 543),
+                    "ray_08": (-83, 635), "ray_09": (-13, 635)},
     # The list and page windows (diamond shop, item chooser, web page, bingo rewards): the close button in
     # the window's lowest 96 points (the window, 920 high, stands centred), under its list or page.
     "temp_anime_05": {"ray_02": (0, WINDOW_CLOSE_Y)},
@@ -318,6 +325,9 @@ def shape_piku(i):
 
 SHAPES = {name[len("shape_"):]: fn for name, fn in globals().items() if name.startswith("shape_")}
 SHAPE_PARTS = {"button": ["button_01"], "frame": ["window"], "gauge": ["gauge"]}
+# Parts that stand behind the attachment points (and so behind the layouts hung on them): a button's face
+# under its caption, a backdrop under its screen.
+BACK_PARTS = {"button": ["button_01"], "gauge": [screens.GAUGE_TROUGH, "gauge"]}
 
 
 # --- Name lists ----------------------------------------------------------------------------------------
@@ -525,6 +535,40 @@ def effect_picture(cell):
     return canvas
 
 
+# Screens' pictures outside the dungeon (screen_pictures.py): a dressed part (part, cell map, {cell: picture})
+# added to the project behind its attachment points, and the cell animation i shows (None: the part hides).
+TOWNS = 14
+SCENE_PARTS = {
+    # Animations 0 and 1 are the bar; the bar's icon rows play 2 and 3 (coins) and 4 and 5 (diamonds).
+    "header_base": ("base", "header", {"header_bar": screens.header_bar, "icon_coin": screens.coin_icon,
+                                       "icon_diamond": screens.diamond_icon},
+                    lambda i: "header_bar" if i < 2 else "icon_coin" if i < 4 else "icon_diamond" if i < 6 else None),
+    # The tutorial's guides stand on the road to the tower.
+    "opening": ("sky", "sky", {"sky": lambda: screens.opening_picture(1)}, lambda i: "sky"),
+    "footer_base": ("base", "footer_frame", {"footer_bar": screens.footer_bar}, lambda i: "footer_bar"),
+    "gauge_01_frame": (screens.GAUGE_TROUGH, screens.GAUGE_TROUGH, {"trough": screens.gauge_trough},
+                       lambda i: None if i else "trough"),
+    "title_01": ("title", "title", {"title": screens.title_picture}, lambda i: "title"),
+    "logo": ("picture", "opening", {f"opening_{k}": (lambda k=k: screens.opening_picture(k)) for k in range(2)},
+             lambda i: f"opening_{i % 2}"),
+    "loading_01": ("cover", "loading", {"loading": screens.loading_picture}, lambda i: "loading"),
+    # Animation 0 is a ground block; 45 to 58 stand the towns' towers, 59 to 63 the towers being built.
+    "world_parts": ("picture", "world",
+                    {"ground": screens.ground_block,
+                     **{f"tower_{k:02d}": (lambda k=k: screens.tower_picture(k, False)) for k in range(TOWNS)},
+                     **{f"building_{k}": (lambda k=k: screens.tower_picture(k, True)) for k in range(5)}},
+                    lambda i: "ground" if i == 0 else f"tower_{i - 45:02d}" if 45 <= i < 45 + TOWNS
+                    else f"building_{i - 59}" if 59 <= i < 64 else None),
+}
+# Cell maps whose every cell has a picture wherever they are named: map -> cell -> sheet entry tail.
+MAP_PICTURES = {
+    "ui_button": lambda cell: screens.centred(screens.button_plate(int(cell[len("button_"):]))),
+    "gauge": screens.gauge_bar,
+    "footer": screens.footer_button,
+}
+SHARED_SHEETS = {"ui_button"}  # one sheet for the many projects that share the map
+
+
 def cell_pictures(file, maps):
     """Sheet entries (frame names, canvas, source w, h, x, y) for a project's cell maps; None when some
     cell has no picture."""
@@ -549,13 +593,18 @@ def cell_pictures(file, maps):
                 add((cell, m), name, lambda: (lambda p: (p[0], *GUARDIAN_BOX, p[1], p[2]))(guardian_piece(cell, m)))
             elif cell_map == "effect":
                 add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(effect_picture(cell)))
+            elif cell_map in MAP_PICTURES:
+                add(name, name, lambda: MAP_PICTURES[cell_map](cell))
+            elif file in SCENE_PARTS and cell_map == SCENE_PARTS[file][1]:
+                add(name, name, SCENE_PARTS[file][2][cell])
             else:
                 return None
     return [tuple(e) for e in entries.values()]
 
 
-def cell_sheet_name(file):
-    return f"res/ssbp/{file}_cells.plist"
+def cell_sheet_name(file, maps=()):
+    shared = [m for m in maps if m in SHARED_SHEETS]
+    return f"res/ssbp/{shared[0] if len(maps) == 1 and shared else file}_cells.plist"
 
 
 # --- Projects ------------------------------------------------------------------------------------------
@@ -575,8 +624,18 @@ def project_text(rows_of_file, names_by_row):
         part, cell_map, cell = EFFECT_PARTS[file]
         maps.setdefault(cell_map, []).append(cell)
         dressed[part] = (cell_map, cell)
+    back = list(BACK_PARTS.get(shape, []))
+    scene = SCENE_PARTS.get(file)
+    if scene:
+        part, cell_map, cells, _ = scene
+        maps[cell_map] = list(cells)
+        dressed[part] = (cell_map, next(iter(cells)))
+        back.append(part)
+    # A button's face fills the box its layout rows give it (one size per button animation id).
+    ids = [next(k for k, r in enumerate(CATALOGUE) if r is row) for row in rows_of_file]
+    face = BUTTON_SCALES.get(ids[0], (1.0, 1.0)) if shape == "button" else None
     part_names = []
-    for name in RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
+    for name in back + RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
         if name not in part_names:
             part_names.append(name)
     parts = []
@@ -600,6 +659,24 @@ def project_text(rows_of_file, names_by_row):
                 keys = dict(keys, **{EFFECT_PARTS[file][0]: {"opacity": fade}})
             for part, (x, y) in attachments.items():
                 keys = dict(keys, **{part: {"position": [{"frame": 0, "x": x, "y": y}]}})
+            if face:
+                # Centred on the button's box, which its layout hangs by the lower left corner.
+                presses = keys.get("button_01", {}).get("scale", [{"frame": 0, "x": 1, "y": 1}])
+                w, h = face[0] * screens.PLATE[0], face[1] * screens.PLATE[1]
+                keys = dict(keys, button_01={"position": [{"frame": 0, "x": round(w / 2, 2), "y": round(h / 2, 2)}],
+                                             "scale": [{"frame": k["frame"], "x": round(k["x"] * face[0], 4),
+                                                        "y": round(k["y"] * face[1], 4)} for k in presses]})
+            if shape == "gauge":
+                # The bar grows rightwards from the box's left end. The other animations are the overlays
+                # hung over a gauge, which show no bar of their own.
+                keys = dict(keys, gauge=dict(keys.get("gauge", {}),
+                                             position=[{"frame": 0, "x": -screens.GAUGE[0] // 2, "y": 0}]))
+                if index:
+                    keys["gauge"]["visible"] = [{"frame": 0, "value": False}]
+            if scene:
+                shown = scene[3](index)
+                keys = dict(keys, **{scene[0]: {"cell": [{"frame": 0, "map": scene[1], "cell": shown}]} if shown
+                                     else {"visible": [{"frame": 0, "value": False}]}})
             animation = {"name": name, "frameCount": frames, "fps": FPS}
             if keys:
                 animation["keys"] = keys
@@ -607,7 +684,7 @@ def project_text(rows_of_file, names_by_row):
                 animation["userData"] = user_data
             animations.append(animation)
 
-    sheet = [f'"cellSheet": "{cell_sheet_name(file)}",'] if maps and cell_pictures(file, maps) else []
+    sheet = [f'"cellSheet": "{cell_sheet_name(file, maps)}",'] if maps and cell_pictures(file, maps) else []
     out = ['{', '"version": 1,', *sheet, f'"cellMaps": {json.dumps(maps)},', f'"parts": {json.dumps(parts)},',
            '"animations": [']
     out.append(",\n".join(json.dumps(a) for a in animations))
@@ -664,8 +741,12 @@ def build():
         files[f"res/ssbp/{file}.ssbp"] = text
         pictures = cell_pictures(file, maps) if maps else None
         if pictures:
-            picture = f"{file}_cells.png"
-            files[cell_sheet_name(file)], files["res/ssbp/" + picture] = sprite_sheet(picture, pictures)
+            sheet = cell_sheet_name(file, maps)
+            picture = pathlib.PurePosixPath(sheet).stem + ".png"
+            files[sheet], files["res/ssbp/" + picture] = sprite_sheet(picture, pictures)
+
+    canvas = screens.logo_picture()
+    files["texture/otherScene/logo/logo.png"] = canvas.png()
 
     files["json/blockAnimeId.json"] = json.dumps(block_anime_ids()) + "\n"
     return files
