@@ -442,7 +442,7 @@ def cell_maps_and_parts(cell):
 # A project whose cells all have pictures names a cell sheet beside it, res/ssbp/FILE_cells.plist (frames
 # "MAP/CELL"), that registering the project loads. The avatar's and the guardian's parts all stand at the
 # animation's origin, so each part's picture lies in one shared box where that part belongs in the figure.
-# The gauges and the dungeon's counter icons have none: they hang where the layouts' figures are.
+# The screens outside the dungeon take theirs from screen_pictures.py (SCENE_PARTS, MAP_PICTURES).
 
 # Effects that show a picture: a dressed part (part, cell map, cell) added to the project.
 EFFECT_PARTS = {"effect_block": ("effect_01", "effect", "dust"),
