@@ -80,6 +80,10 @@ ATTACHMENT_POINTS = {
     # The list and page windows (diamond shop, item chooser, web page, bingo rewards): the close button in
     # the window's lowest 96 points (the window, 920 high, stands centred), under its list or page.
     "temp_anime_05": {"ray_02": (0, WINDOW_CLOSE_Y)},
+    # The scene headline (its origin 112 under the screen's centre, its layout 128 high under the header):
+    # the back and home buttons' faces (80 x 104, hung by their lower left corners) under the layout's
+    # two buttons at the right.
+    "common_scene_title": {"ray_02": (87, 535), "ray_03": (252, 535)},
     # The world map's four place buttons in a row.
     "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
 }
@@ -130,7 +134,7 @@ CATALOGUE = [
     entry("main", "temp_anime_05", "temp_anime_05", shape="frame"),
     entry("main", "footer_base", "footer_base", shape="bar", cell="footer_base.csv"),
     entry("main", "info_01", "info_01"),
-    entry("main", "header_base", "header_base", shape="bar"),
+    entry("main", "header_base", "header_base", 6, "bar"),  # 2 to 5: the icons' rest and bounce
     entry("main", "gauge_01_frame", "gauge_01_frame", 8, "gauge", cell="gauge_01_frame.csv"),
     entry("main", "vuzo", "vuzo", **VUZO),
     entry("main", "common_scene_title", "common_scene_title"),
@@ -549,6 +553,7 @@ SCENE_PARTS = {
     "gauge_01_frame": (screens.GAUGE_TROUGH, screens.GAUGE_TROUGH, {"trough": screens.gauge_trough},
                        lambda i: None if i else "trough"),
     "title_01": ("title", "title", {"title": screens.title_picture}, lambda i: "title"),
+    "common_scene_title": ("base", "scene_title", {"band": screens.headline_band}, lambda i: "band"),
     "logo": ("picture", "opening", {f"opening_{k}": (lambda k=k: screens.opening_picture(k)) for k in range(2)},
              lambda i: f"opening_{i % 2}"),
     "loading_01": ("cover", "loading", {"loading": screens.loading_picture}, lambda i: "loading"),

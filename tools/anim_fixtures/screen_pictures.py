@@ -168,10 +168,43 @@ def diamond_icon():
     return centred(canvas)
 
 
+def headline_band():
+    """The scene headline's 750 x 128 band under the header (its origin 112 under the screen's centre)."""
+    canvas = Canvas(750, 128, (128, 92, 60, 255))
+    canvas.rect(0, 0, 750, 4, (170, 130, 90, 255))
+    canvas.rect(0, 124, 750, 4, (70, 46, 28, 255))
+    canvas.rect(24, 64, 360, 3, (170, 130, 90, 255))  # the rule between the title and its line
+    return placed(canvas, 0, 587)
+
+
 # --- Footer --------------------------------------------------------------------------------------------
 # The footer's origin lies 533 under the screen's bottom edge, its buttons (142 x 60) in the layout's grid.
 FOOTER_SLOTS = [(-300, 635), (-150, 635), (0, 635), (150, 635), (300, 635), (-300, 567)]
 FOOTER_COLOURS = [(230, 120, 60), (80, 170, 90), (70, 140, 220), (200, 90, 160), (220, 180, 60), (100, 170, 180)]
+
+
+def emblem(canvas, k, cx, cy, colour):
+    """Footer button k's sign: the guardian, the towns, the shop, the items, the friends, the menu."""
+    if k == 0:
+        canvas.ellipse(cx, cy, 16, 14, colour)
+        canvas.ellipse(cx - 13, cy - 12, 6, 6, colour)
+        canvas.ellipse(cx + 13, cy - 12, 6, 6, colour)
+    elif k == 1:
+        canvas.rect(cx - 14, cy - 2, 28, 18, colour)
+        canvas.polygon([(cx - 19, cy - 2), (cx, cy - 19), (cx + 19, cy - 2)], colour)
+    elif k == 2:
+        canvas.rect(cx - 15, cy - 8, 30, 24, colour)
+        canvas.frame(cx - 8, cy - 18, 16, 14, 3, colour)
+    elif k == 3:
+        canvas.rect(cx - 16, cy - 14, 32, 30, colour)
+        canvas.rect(cx - 16, cy - 4, 32, 3, shade(colour, 1.6))
+    elif k == 4:
+        canvas.ellipse(cx - 9, cy - 6, 8, 8, colour)
+        canvas.ellipse(cx + 9, cy - 6, 8, 8, colour)
+        canvas.rect(cx - 20, cy + 5, 40, 12, colour)
+    else:
+        for dy in (-12, -2, 8):
+            canvas.rect(cx - 16, cy + dy, 32, 5, colour)
 
 
 def footer_bar():
@@ -189,7 +222,7 @@ def footer_button(cell):
     canvas = Canvas(142, 60)
     rounded(canvas, 0, 0, 142, 60, 12, shade(fill, 0.45))
     rounded(canvas, 3, 3, 136, 54, 10, shade(fill, 1.2) if state == "on" else fill)
-    canvas.ellipse(71, 22, 12, 12, shade(fill, 0.6))   # the button's emblem over its caption
+    emblem(canvas, k, 71, 30, shade(fill, 0.5))
     if state == "on":
         canvas.frame(0, 0, 142, 60, 3, (255, 240, 160, 255))
     return placed(canvas, *FOOTER_SLOTS[k])
@@ -232,8 +265,9 @@ def title_picture():
     unit = 14
     name = "TARVESSA"
     x = (VIEW[0] - word_width(name, unit)) // 2
-    rounded(canvas, x - 30, 190, word_width(name, unit) + 60, 7 * unit + 60, 24, (60, 40, 90, 200))
-    word(canvas, name, x, 220, unit, (255, 220, 90, 255), (120, 60, 20, 255))
+    # Over the version line, which the layout writes 334 under the top edge.
+    rounded(canvas, x - 30, 140, word_width(name, unit) + 60, 7 * unit + 60, 24, (60, 40, 90, 200))
+    word(canvas, name, x, 170, unit, (255, 220, 90, 255), (120, 60, 20, 255))
     return centred(canvas)
 
 
