@@ -542,6 +542,17 @@ def effect_picture(cell):
 # Screens' pictures outside the dungeon (screen_pictures.py): a dressed part (part, cell map, {cell: picture})
 # added to the project behind its attachment points, and the cell animation i shows (None: the part hides).
 TOWNS = 14
+WORLD_PARTS = {0: "ground", 1: "arrow", 8: "hole", 27: "signboard", 28: "signboard"}
+
+
+def world_part_cell(i):
+    if i in WORLD_PARTS:
+        return WORLD_PARTS[i]
+    if 45 <= i < 45 + TOWNS:
+        return f"tower_{i - 45:02d}"
+    return f"building_{i - 59}" if 59 <= i < 64 else None
+
+
 SCENE_PARTS = {
     # Animations 0 and 1 are the bar; the bar's icon rows play 2 and 3 (coins) and 4 and 5 (diamonds).
     "header_base": ("base", "header", {"header_bar": screens.header_bar, "icon_coin": screens.coin_icon,
@@ -557,13 +568,15 @@ SCENE_PARTS = {
     "logo": ("picture", "opening", {f"opening_{k}": (lambda k=k: screens.opening_picture(k)) for k in range(2)},
              lambda i: f"opening_{i % 2}"),
     "loading_01": ("cover", "loading", {"loading": screens.loading_picture}, lambda i: "loading"),
-    # Animation 0 is a ground block; 45 to 58 stand the towns' towers, 59 to 63 the towers being built.
+    # Animation 0 is a ground block, 1 the arrow over a town's hole, 8 the hole, 27 and 28 the signboard
+    # of a town whose tower is not built (standing, shaken); 45 to 58 stand the towns' towers, 59 to 63
+    # the towers being built.
     "world_parts": ("picture", "world",
-                    {"ground": screens.ground_block,
+                    {"ground": screens.ground_block, "arrow": screens.hole_arrow, "hole": screens.hole,
+                     "signboard": screens.signboard,
                      **{f"tower_{k:02d}": (lambda k=k: screens.tower_picture(k, False)) for k in range(TOWNS)},
                      **{f"building_{k}": (lambda k=k: screens.tower_picture(k, True)) for k in range(5)}},
-                    lambda i: "ground" if i == 0 else f"tower_{i - 45:02d}" if 45 <= i < 45 + TOWNS
-                    else f"building_{i - 59}" if 59 <= i < 64 else None),
+                    world_part_cell),
 }
 # Cell maps whose every cell has a picture wherever they are named: map -> cell -> sheet entry tail.
 MAP_PICTURES = {

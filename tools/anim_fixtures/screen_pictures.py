@@ -343,3 +343,30 @@ def tower_picture(k, building):
         for y in range(90, 360, 60):
             canvas.rect(30, y, 100, 4, (120, 80, 40, 255))
     return placed(canvas, 0, 180)
+
+
+def signboard():
+    """A town's signboard, standing on its anchor until the town's tower is built."""
+    canvas = Canvas(150, 150)
+    canvas.rect(68, 60, 14, 90, (110, 72, 40, 255))
+    rounded(canvas, 0, 0, 150, 72, 10, (110, 72, 40, 255))
+    rounded(canvas, 5, 5, 140, 62, 8, (190, 140, 84, 255))
+    for y in (24, 44):
+        canvas.rect(20, y, 110, 4, (140, 96, 56, 255))
+    return placed(canvas, 0, 75)
+
+
+def hole():
+    """The hole at a town's tower that leads down into its dungeon."""
+    canvas = Canvas(200, 70)
+    canvas.ellipse(100, 35, 100, 35, (90, 60, 36, 255))
+    canvas.ellipse(100, 38, 84, 26, (20, 12, 8, 255))
+    return placed(canvas, 0, 0)
+
+
+def hole_arrow():
+    """The arrow pointing down at the hole."""
+    canvas = Canvas(80, 110)
+    canvas.rect(26, 0, 28, 60, (250, 220, 60, 255))
+    canvas.polygon([(0, 56), (80, 56), (40, 110)], (250, 220, 60, 255))
+    return placed(canvas, 0, 170)
