@@ -22,9 +22,12 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "map_fixtures"))
 import generator_cli  # noqa: E402
 from pictures import Canvas, shade, sprite_sheet  # noqa: E402
+import screen_pictures as screens  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
+LAYOUT_TABLE = ROOT / "Classes" / "ui" / "tables" / "PhoneLayoutTable.cpp"
+BUTTON_SCALES = screens.button_scales(LAYOUT_TABLE.read_text(encoding="utf-8"))
 
 FPS = 60
 RAY_PARTS = [f"ray_{k:02d}" for k in range(1, 10)]
@@ -69,10 +72,18 @@ ATTACHMENT_POINTS = {
     # The header bar along the top edge (its origin stands at the screen's centre): the experience gauge
     # in the upper row between the level and the menu button, the stamina and mana gauges in the lower
     # row right of its two buttons, each gauge's figures hanging 56 under its part.
-    "header_base": {"ray_03": (39, 607), "ray_04": (-161, 543), "ray_06": (79, 543)},
+    "header_base": {"ray_03": (39, 607), "ray_04": (-161, 543), "ray_06": (79, 543),
+                    # The buttons' faces (56 x 56, hung by their lower left corners) under the layout's
+                    # diamond, stamina and mana buttons; the coin and diamond icons left of their figures.
+                    "ray_02": (297, 607), "ray_05": (-352, 543), "ray_07": (-249, 543),
+                    "ray_08": (-83, 635), "ray_09": (-13, 635)},
     # The list and page windows (diamond shop, item chooser, web page, bingo rewards): the close button in
     # the window's lowest 96 points (the window, 920 high, stands centred), under its list or page.
     "temp_anime_05": {"ray_02": (0, WINDOW_CLOSE_Y)},
+    # The scene headline (its origin 112 under the screen's centre, its layout 128 high under the header):
+    # the back and home buttons' faces (80 x 104, hung by their lower left corners) under the layout's
+    # two buttons at the right.
+    "common_scene_title": {"ray_02": (87, 535), "ray_03": (252, 535)},
     # The world map's four place buttons in a row.
     "temp_wm": {"ray_02": (-365, -367), "ray_03": (-185, -367), "ray_04": (-5, -367), "ray_05": (175, -367)},
     # The result screen, top to bottom: the title (ray_01), the stage names (ray_02), the page's strip whose
@@ -135,7 +146,7 @@ CATALOGUE = [
     entry("main", "temp_anime_05", "temp_anime_05", shape="frame"),
     entry("main", "footer_base", "footer_base", shape="bar", cell="footer_base.csv"),
     entry("main", "info_01", "info_01"),
-    entry("main", "header_base", "header_base", shape="bar"),
+    entry("main", "header_base", "header_base", 6, "bar"),  # 2 to 5: the icons' rest and bounce
     entry("main", "gauge_01_frame", "gauge_01_frame", 8, "gauge", cell="gauge_01_frame.csv"),
     entry("main", "vuzo", "vuzo", **VUZO),
     entry("main", "common_scene_title", "common_scene_title"),
@@ -330,6 +341,9 @@ def shape_piku(i):
 
 SHAPES = {name[len("shape_"):]: fn for name, fn in globals().items() if name.startswith("shape_")}
 SHAPE_PARTS = {"button": ["button_01"], "frame": ["window"], "gauge": ["gauge"]}
+# Parts that stand behind the attachment points (and so behind the layouts hung on them): a button's face
+# under its caption, a backdrop under its screen.
+BACK_PARTS = {"button": ["button_01"], "gauge": [screens.GAUGE_TROUGH, "gauge"]}
 
 
 # --- Name lists ----------------------------------------------------------------------------------------
@@ -444,7 +458,7 @@ def cell_maps_and_parts(cell):
 # A project whose cells all have pictures names a cell sheet beside it, res/ssbp/FILE_cells.plist (frames
 # "MAP/CELL"), that registering the project loads. The avatar's and the guardian's parts all stand at the
 # animation's origin, so each part's picture lies in one shared box where that part belongs in the figure.
-# The gauges and the dungeon's counter icons have none: they hang where the layouts' figures are.
+# The screens outside the dungeon take theirs from screen_pictures.py (SCENE_PARTS, MAP_PICTURES).
 
 # Effects that show a picture: a dressed part (part, cell map, cell) added to the project.
 EFFECT_PARTS = {"effect_block": ("effect_01", "effect", "dust"),
@@ -598,6 +612,53 @@ def window_picture():
 
 PLAIN_PICTURES = {"capsule": capsule_picture, "gameover": gameover_picture, "window": window_picture}
 
+# Screens' pictures outside the dungeon (screen_pictures.py): a dressed part (part, cell map, {cell: picture})
+# added to the project behind its attachment points, and the cell animation i shows (None: the part hides).
+TOWNS = 14
+WORLD_PARTS = {0: "ground", 1: "arrow", 8: "hole", 27: "signboard", 28: "signboard"}
+
+
+def world_part_cell(i):
+    if i in WORLD_PARTS:
+        return WORLD_PARTS[i]
+    if 45 <= i < 45 + TOWNS:
+        return f"tower_{i - 45:02d}"
+    return f"building_{i - 59}" if 59 <= i < 64 else None
+
+
+SCENE_PARTS = {
+    # Animations 0 and 1 are the bar; the bar's icon rows play 2 and 3 (coins) and 4 and 5 (diamonds).
+    "header_base": ("base", "header", {"header_bar": screens.header_bar, "icon_coin": screens.coin_icon,
+                                       "icon_diamond": screens.diamond_icon},
+                    lambda i: "header_bar" if i < 2 else "icon_coin" if i < 4 else "icon_diamond" if i < 6 else None),
+    # The tutorial's guides stand on the road to the tower.
+    "opening": ("sky", "sky", {"sky": lambda: screens.opening_picture(1)}, lambda i: "sky"),
+    "footer_base": ("base", "footer_frame", {"footer_bar": screens.footer_bar}, lambda i: "footer_bar"),
+    "gauge_01_frame": (screens.GAUGE_TROUGH, screens.GAUGE_TROUGH, {"trough": screens.gauge_trough},
+                       lambda i: None if i else "trough"),
+    "title_01": ("title", "title", {"title": screens.title_picture}, lambda i: "title"),
+    "common_scene_title": ("base", "scene_title", {"band": screens.headline_band}, lambda i: "band"),
+    "logo": ("picture", "opening", {f"opening_{k}": (lambda k=k: screens.opening_picture(k)) for k in range(2)},
+             lambda i: f"opening_{i % 2}"),
+    "loading_01": ("cover", "loading", {"loading": screens.loading_picture}, lambda i: "loading"),
+    # Animation 0 is a ground block, 1 the arrow over a town's hole, 8 the hole, 27 and 28 the signboard
+    # of a town whose tower is not built (standing, shaken); 45 to 58 stand the towns' towers, 59 to 63
+    # the towers being built.
+    "world_parts": ("picture", "world",
+                    {"ground": screens.ground_block, "arrow": screens.hole_arrow, "hole": screens.hole,
+                     "signboard": screens.signboard,
+                     **{f"tower_{k:02d}": (lambda k=k: screens.tower_picture(k, False)) for k in range(TOWNS)},
+                     **{f"building_{k}": (lambda k=k: screens.tower_picture(k, True)) for k in range(5)}},
+                    world_part_cell),
+}
+# Cell maps whose every cell has a picture wherever they are named: map -> cell -> sheet entry tail.
+MAP_PICTURES = {
+    "ui_button": lambda cell: screens.centred(screens.button_plate(int(cell[len("button_"):]))),
+    "gauge": screens.gauge_bar,
+    "footer": screens.footer_button,
+}
+SHARED_SHEETS = {"ui_button"}  # one sheet for the many projects that share the map
+
 
 def cell_pictures(file, maps):
     """Sheet entries (frame names, canvas, source w, h, x, y) for a project's cell maps; None when some
@@ -625,13 +686,18 @@ def cell_pictures(file, maps):
                 add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(effect_picture(cell)))
             elif cell_map in PLAIN_PICTURES:
                 add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(PLAIN_PICTURES[cell_map]()))
+            elif cell_map in MAP_PICTURES:
+                add(name, name, lambda: MAP_PICTURES[cell_map](cell))
+            elif file in SCENE_PARTS and cell_map == SCENE_PARTS[file][1]:
+                add(name, name, SCENE_PARTS[file][2][cell])
             else:
                 return None
     return [tuple(e) for e in entries.values()]
 
 
-def cell_sheet_name(file):
-    return f"res/ssbp/{file}_cells.plist"
+def cell_sheet_name(file, maps=()):
+    shared = [m for m in maps if m in SHARED_SHEETS]
+    return f"res/ssbp/{shared[0] if len(maps) == 1 and shared else file}_cells.plist"
 
 
 # --- Projects ------------------------------------------------------------------------------------------
@@ -652,9 +718,19 @@ def project_text(rows_of_file, names_by_row):
             part, cell_map, cell = pictured[file]
             maps.setdefault(cell_map, []).append(cell)
             dressed[part] = (cell_map, cell)
+    back = list(BACK_PARTS.get(shape, []))
+    scene = SCENE_PARTS.get(file)
+    if scene:
+        part, cell_map, cells, _ = scene
+        maps[cell_map] = list(cells)
+        dressed[part] = (cell_map, next(iter(cells)))
+        back.append(part)
+    # A button's face fills the box its layout rows give it (one size per button animation id).
+    ids = [next(k for k, r in enumerate(CATALOGUE) if r is row) for row in rows_of_file]
+    face = BUTTON_SCALES.get(ids[0], (1.0, 1.0)) if shape == "button" else None
     part_names = []
     under = [name for name in dressed if name in UNDER_PARTS]
-    for name in under + RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
+    for name in under + back + RAY_PARTS + SHAPE_PARTS.get(shape, []) + extra + list(dressed):
         if name not in part_names:
             part_names.append(name)
     parts = []
@@ -678,6 +754,24 @@ def project_text(rows_of_file, names_by_row):
                 keys = dict(keys, **{EFFECT_PARTS[file][0]: {"opacity": fade}})
             for part, (x, y) in attachments.items():
                 keys = dict(keys, **{part: dict(keys.get(part, {}), position=[{"frame": 0, "x": x, "y": y}])})
+            if face:
+                # Centred on the button's box, which its layout hangs by the lower left corner.
+                presses = keys.get("button_01", {}).get("scale", [{"frame": 0, "x": 1, "y": 1}])
+                w, h = face[0] * screens.PLATE[0], face[1] * screens.PLATE[1]
+                keys = dict(keys, button_01={"position": [{"frame": 0, "x": round(w / 2, 2), "y": round(h / 2, 2)}],
+                                             "scale": [{"frame": k["frame"], "x": round(k["x"] * face[0], 4),
+                                                        "y": round(k["y"] * face[1], 4)} for k in presses]})
+            if shape == "gauge":
+                # The bar grows rightwards from the box's left end. The other animations are the overlays
+                # hung over a gauge, which show no bar of their own.
+                keys = dict(keys, gauge=dict(keys.get("gauge", {}),
+                                             position=[{"frame": 0, "x": -screens.GAUGE[0] // 2, "y": 0}]))
+                if index:
+                    keys["gauge"]["visible"] = [{"frame": 0, "value": False}]
+            if scene:
+                shown = scene[3](index)
+                keys = dict(keys, **{scene[0]: {"cell": [{"frame": 0, "map": scene[1], "cell": shown}]} if shown
+                                     else {"visible": [{"frame": 0, "value": False}]}})
             animation = {"name": name, "frameCount": frames, "fps": FPS}
             if keys:
                 animation["keys"] = keys
@@ -685,7 +779,7 @@ def project_text(rows_of_file, names_by_row):
                 animation["userData"] = user_data
             animations.append(animation)
 
-    sheet = [f'"cellSheet": "{cell_sheet_name(file)}",'] if maps and cell_pictures(file, maps) else []
+    sheet = [f'"cellSheet": "{cell_sheet_name(file, maps)}",'] if maps and cell_pictures(file, maps) else []
     out = ['{', '"version": 1,', *sheet, f'"cellMaps": {json.dumps(maps)},', f'"parts": {json.dumps(parts)},',
            '"animations": [']
     out.append(",\n".join(json.dumps(a) for a in animations))
@@ -742,8 +836,12 @@ def build():
         files[f"res/ssbp/{file}.ssbp"] = text
         pictures = cell_pictures(file, maps) if maps else None
         if pictures:
-            picture = f"{file}_cells.png"
-            files[cell_sheet_name(file)], files["res/ssbp/" + picture] = sprite_sheet(picture, pictures)
+            sheet = cell_sheet_name(file, maps)
+            picture = pathlib.PurePosixPath(sheet).stem + ".png"
+            files[sheet], files["res/ssbp/" + picture] = sprite_sheet(picture, pictures)
+
+    canvas = screens.logo_picture()
+    files["texture/otherScene/logo/logo.png"] = canvas.png()
 
     files["json/blockAnimeId.json"] = json.dumps(block_anime_ids()) + "\n"
     return files
