@@ -76,7 +76,7 @@ ATTACHMENT_POINTS = {
                     # The buttons' faces (56 x 56, hung by their lower left corners) under the layout's
                     # diamond, stamina and mana buttons; the coin and diamond icons left of their figures.
                     "ray_02": (297, 607), "ray_05": (-352, 543), "ray_07": (-249, 543),
-                    "ray_08": (-83, 635), "ray_09": (-13, 635)},
+                    "ray_08": (-113, 635), "ray_09": (7, 635)},
     # The list and page windows (diamond shop, item chooser, web page, bingo rewards): the close button in
     # the window's lowest 96 points (the window, 920 high, stands centred), under its list or page.
     "temp_anime_05": {"ray_02": (0, WINDOW_CLOSE_Y)},

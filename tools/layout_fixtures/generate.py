@@ -560,8 +560,10 @@ def _settings_account_cells():
 HEADER_ROW = 64
 HEADER_CELLS = {
     "SysFont_01": (0, HEADER_ROW, 100, HEADER_ROW), "SysFont_02": (100, HEADER_ROW, 100, HEADER_ROW),
-    "BMFont_01_a": (200, HEADER_ROW, 100, HEADER_ROW),  # the level figure, both its layers
-    "BMFont_02": (300, HEADER_ROW, 60, HEADER_ROW), "BMFont_03": (360, HEADER_ROW, 50, HEADER_ROW),
+    "BMFont_01_a": (200, HEADER_ROW, 50, HEADER_ROW),  # the level figure, both its layers
+    # The coins and the diamonds, each right of its icon (the header animation's ray_08 and ray_09) with
+    # room for seven digits and their commas.
+    "BMFont_02": (276, HEADER_ROW, 100, HEADER_ROW), "BMFont_03": (398, HEADER_ROW, 80, HEADER_ROW),
     "Button_01": (651, HEADER_ROW, 99, HEADER_ROW),
     "Button_02": (0, 0, 103, HEADER_ROW), "Button_03": (103, 0, 103, HEADER_ROW),
 }
