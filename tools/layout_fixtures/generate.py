@@ -107,6 +107,8 @@ PINNED = {
     "csb/pop_ikimono.csb": (0, 300),
     # The login bonus window stands low, under the navigator's window that speaks over it.
     "csb/pop_13.csb": (0, 10),
+    # The continue offer's window stands under the dungeon's header band (the board's top 300 points).
+    "csb/pop_continue.csb": (0, 100),
 }
 
 
@@ -410,8 +412,6 @@ LIST_VIEWS = {
     # and 378 on the treasure page, hanging from the pages' 120-high strips under the stage names.
     ("res_03", "ScrollView_01"): (662, 630),
     ("res_04", "ScrollView_01"): (662, 378),
-    # The continue offer's gathered grid: five 98-wide cells a row, two rows in view.
-    ("pop_continue", "ScrollView_01"): (566, 196),
     # The trade popup's list of finds that did not fit: five 110-wide cells a row, two rows in view.
     ("pop_11", "ScrollView_01"): (566, 248),
 }
@@ -747,8 +747,22 @@ LIBRARY_ANIMAL_TEXT_CELLS = {
 GET_CELLS = {"SysFont_01": (0, 404, 750, 60), "BMFont_01": (0, 360, 750, 44), "Image_01": (120, 356, 52, 52),
              "SysFont_02": (0, 308, 750, 44), "SysFont_03": (0, 264, 750, 44), "SysFont_04": (0, 220, 750, 44)}
 
+# The continue offer's window (750 x 900), top to bottom: the title, the two lines of the defeat (or the
+# gathered view's line and the stage's name), the gathered list's title, the gathered grid (566 x 196: five
+# 98-wide cells a row, two rows in view) with the nothing-gathered line in its place (shown only with no
+# grid), the warning that the gathered things are lost, then the buttons' holders (each button hung by its
+# lower left corner): the two continues (184 x 72) side by side, the give-up under them, the gathered
+# view's close button (240 x 72) where the give-up stands.
+CONTINUE_CELLS = {"SysFont_01": (0, 816, 750, 60), "SysFont_02": (0, 768, 750, 44),
+                  "SysFont_03": (0, 724, 750, 44), "SysFont_04": (0, 656, 750, 52),
+                  "ScrollView_01": (88, 448, 574, 204), "SysFont_06": (92, 452, 566, 196),
+                  "SysFont_05": (0, 392, 750, 44),
+                  "Widget_02": (171, 232, 0, 0), "Widget_03": (395, 232, 0, 0), "Widget_01": (283, 112, 0, 0),
+                  "Widget_04": (255, 112, 0, 0)}
+
 FIXED_CELLS = {
     "get_02": (GET_CELLS, (0, 112, 750, 100)),
+    "pop_continue": (CONTINUE_CELLS, (0, 0, 0, 0)),
     "pop_temp_01": (ITEM_POP_WINDOW, (0, 0, 0, 0)),
     "frame_info_bottom_04": (LIBRARY_ANIMAL_TEXT_CELLS, (0, 0, 612, 31)),
     "command_03": (COMMAND_ROW_CELLS, (0, 0, 0, 0)),
@@ -864,8 +878,8 @@ HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS,
 
 
 # Windows that a layout carries behind its children, as a picture over its whole box (a sprite frame of the
-# package's cell sheets): the pause menu's, which its frame animation has none of.
-WINDOW_PICTURES = {"ingame_pause": "window/popup"}
+# package's cell sheets): the pause menu's and the continue offer's, which their frame animations have none of.
+WINDOW_PICTURES = {"ingame_pause": "window/popup", "pop_continue": "window/popup"}
 
 
 def add_window(stem, width, height, children):
@@ -890,12 +904,14 @@ def centre_point_panels(stem, width, height, children):
 # the list and page windows (diamond shop, item chooser, web page, bingo how-to and rewards) only ever closes
 # its window, the list button of a popup's command list closes it (the item detail's second row), the small
 # button decides (the costume choosers), the sound panel's button resets, the present box's button takes
-# every present, and the departure panel's no-support line says what its support button does.
+# every present, the departure panel's no-support line says what its support button does, and the continue
+# offer's nothing-gathered line (shown in the grid's place) says so.
 DEFAULT_TEXTS = {("button_05_font", "SysFont_01"): "とじる", ("button_05_font", "SysFont_02"): "まえのブロック",
                  ("button_05_font", "SysFont_03"): "つぎのブロック", ("button_07_font", "SysFont_01"): "決定",
                  ("button_08_font", "SysFont_01"): "とじる", ("button_11", "SysFont_01"): "とじる",
                  ("button_15", "SysFont_01"): "リセット",
-                 ("button_14", "SysFont_01"): "すべて受け取る", ("frame_info_bottom_03", "SysFont_07"): "サポートをえらぶ"}
+                 ("button_14", "SysFont_01"): "すべて受け取る", ("frame_info_bottom_03", "SysFont_07"): "サポートをえらぶ",
+                 ("pop_continue", "SysFont_06"): "なにもあつめていません"}
 # Texts an owner shows instead of the caption: they stand where the caption does, hidden until it does.
 CAPTION_ALTERNATIVES = {"button_05_font": ("SysFont_02", "SysFont_03")}
 

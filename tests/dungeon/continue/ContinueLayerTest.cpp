@@ -4,6 +4,7 @@
 // diamond shop, the first-defeat guide and its bonus item, and the gathered-items view.
 #include "dungeon/continue/ContinueTestSupport.h"
 #include "dungeon/guardian/GuardianManager.h"
+#include "engine/testing/Driver.h"
 
 namespace continuetest {
 namespace {
@@ -64,6 +65,47 @@ TEST_F(ContinueLayerTest, SevenCapsulesMakeTwoRowsWithThreeEmptyCells) {
     EXPECT_EQ(cell->getTag(), 6);
     ASSERT_NE(cell->getParent(), nullptr);
     EXPECT_EQ(cell->getParent()->getChildren().size(), 5u) << "the last row keeps five cells";
+}
+
+TEST_F(ContinueLayerTest, TheGatheredCellsStandApartInsideTheGridsViewForOneRowAndForTwo) {
+    // The grid's rows are centred on its view: every cell of a full row or a short one, empty or not,
+    // lies within the view the offer's window holds, none over another.
+    const std::vector<std::vector<int32_t>> gathered = {{0, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 1, 2}};
+    for (const std::vector<int32_t>& animals : gathered) {
+        SCOPED_TRACE(std::to_string(animals.size()) + " gathered");
+        leave({0, 40, 0, animals, {}, {}});
+        ContinueLayer* layer = offer();
+        ASSERT_NE(layer, nullptr);
+        const engine::Node* grid = layer->getMenuUi()->getWidget(PartNode, ContinueLayer::kListNode);
+        ASSERT_NE(grid, nullptr);
+        const engine::Rect view = engine::testing::Driver::worldRect(grid);
+        std::vector<engine::Rect> cells;
+        std::vector<const engine::Node*> pending(grid->getChildren().begin(), grid->getChildren().end());
+        while (!pending.empty()) {
+            const engine::Node* node = pending.back();
+            pending.pop_back();
+            if (node->getDescription() == "MenuItem" && node->getContentSize().width > 0.0f)
+                cells.push_back(engine::testing::Driver::worldRect(node));
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        const size_t rows = (animals.size() - 1) / ContinueLayer::kColumns + 1;
+        EXPECT_EQ(cells.size(), rows * ContinueLayer::kColumns);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const engine::Rect& a = cells[i];
+            EXPECT_TRUE(a.getMinX() >= view.getMinX() - 0.5f && a.getMaxX() <= view.getMaxX() + 0.5f &&
+                        a.getMinY() >= view.getMinY() - 0.5f && a.getMaxY() <= view.getMaxY() + 0.5f)
+                << "a cell at (" << a.getMinX() << ", " << a.getMinY() << ") lies off the grid's view at ("
+                << view.getMinX() << ", " << view.getMinY() << ") " << view.size.width << " x "
+                << view.size.height;
+            for (size_t j = i + 1; j < cells.size(); ++j) {
+                const engine::Rect& b = cells[j];
+                const bool apart = a.getMaxX() <= b.getMinX() + 0.5f || b.getMaxX() <= a.getMinX() + 0.5f ||
+                                   a.getMaxY() <= b.getMinY() + 0.5f || b.getMaxY() <= a.getMinY() + 0.5f;
+                EXPECT_TRUE(apart) << "cells " << i << " and " << j << " overlap";
+            }
+        }
+        layer->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(ContinueLayerTest, GivingUpAsksFirstAndCancellingLeavesEveryButtonUsable) {

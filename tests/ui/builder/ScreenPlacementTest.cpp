@@ -250,4 +250,78 @@ TEST_F(ScreenPlacementTest, TheResultScreensRowsStandApartOnTheViewInEachOfItsVi
     ui->removeFromParent();
 }
 
+
+TEST_F(ScreenPlacementTest, TheContinueOffersRowsStandApartInItsWindowInEachOfItsModes) {
+    // The continue offer's frame (screen 47) as the offer fills it: five lines, the gathered grid or, with
+    // nothing gathered, the line that says so in its place, and the buttons: after a defeat three (screen 48
+    // in nodes 4 to 6), in the pause menu's gathered view one close button (screen 8 in node 7). Each set
+    // stands apart within the frame's window on the view, every caption on its button's plate.
+    constexpr int kFrame = 47;
+    constexpr int kNarrowButton = 48;
+    constexpr int kCloseButton = 8;
+    BaseUI* ui = BaseUI::create();
+    ui->setData(kFrame, 0);
+    scene_->addChild(ui);
+    ui->setText(std::vector<std::string>{"ゲームオーバー", "ライフがなくなりました", "コンティニューしますか？",
+                                         "あつめたもの", "あつめたものはなくなります"});
+    std::map<std::string, BaseUI*> buttons;
+    auto putButton = [&](const std::string& name, int screen, int node, const std::string& caption) {
+        BaseUI* button = BaseUI::create();
+        button->setData(screen, 0);
+        button->setText(0, caption);
+        ui->setNode(node, button);
+        buttons[name] = button;
+    };
+    putButton("give up", kNarrowButton, 4, "あきらめる");
+    putButton("item", kNarrowButton, 5, "アイテムを使う");
+    putButton("diamonds", kNarrowButton, 6, "ダイヤを使う");
+    putButton("close", kCloseButton, 7, "とじる");
+    driver_.step(kOpenPoseFrames);
+
+    auto widgetRect = [&](int kind, int i) {
+        const engine::Node* widget = ui->getWidget(kind, i);
+        return widget ? Driver::worldRect(widget) : Rect();
+    };
+    std::map<std::string, Rect> rows = {
+        {"title", widgetRect(PartText, 0)},        {"first line", widgetRect(PartText, 1)},
+        {"second line", widgetRect(PartText, 2)},  {"list title", widgetRect(PartText, 3)},
+        {"warning", widgetRect(PartText, 4)},      {"nothing gathered", widgetRect(PartText, 5)},
+        {"grid", widgetRect(PartNode, 2)},
+    };
+    for (const auto& [name, button] : buttons) {
+        const engine::Node* plate = button->getWidget(PartButton, 0);
+        const engine::Node* caption = button->getWidget(PartText, 0);
+        ASSERT_TRUE(plate && caption) << name;
+        rows[name] = Driver::worldRect(plate);
+        EXPECT_TRUE(inside(Driver::worldRect(caption), rows[name]))
+            << name << "'s caption " << text(Driver::worldRect(caption)) << " is off its plate " << text(rows[name]);
+    }
+    const engine::Node* frame = ui->getWidget(PartText, 0) ? ui->getWidget(PartText, 0)->getParent() : nullptr;
+    const engine::Node* window = frame ? frame->getChildByName("Image_window") : nullptr;
+    ASSERT_NE(window, nullptr) << "the offer's window";
+    const Rect windowRect = Driver::worldRect(window);
+    EXPECT_TRUE(inside(windowRect, kView)) << "the window " << text(windowRect) << " lies off the view";
+
+    const std::vector<std::vector<std::string>> views = {
+        {"title", "first line", "second line", "list title", "grid", "warning", "give up", "item", "diamonds"},
+        {"title", "first line", "second line", "list title", "nothing gathered", "give up", "item", "diamonds"},
+        {"title", "first line", "second line", "list title", "grid", "close"},
+        {"title", "first line", "second line", "list title", "nothing gathered", "close"},
+    };
+    for (const std::vector<std::string>& view : views) {
+        for (size_t i = 0; i < view.size(); ++i) {
+            const Rect& a = rows.at(view[i]);
+            EXPECT_GT(a.size.width, 0.0f) << view[i] << " was not built";
+            EXPECT_TRUE(inside(a, windowRect)) << view[i] << " " << text(a) << " lies off the window "
+                                               << text(windowRect);
+            for (size_t j = i + 1; j < view.size(); ++j) {
+                const Rect& b = rows.at(view[j]);
+                EXPECT_FALSE(overlaps(a, b)) << view[i] << " " << text(a) << " overlaps " << view[j] << " "
+                                             << text(b);
+            }
+        }
+    }
+    ui->removeFromParent();
+}
+
 }  // namespace
