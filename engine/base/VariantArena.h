@@ -1,8 +1,9 @@
 #pragma once
 // Storage for the nodes a text reader makes: the map objects, their first member blocks and long member
-// names, the list objects and their element buffers, and the long texts of a tree read from JSON. One heap block per node made freeing a large reply cost
-// as much as reading it (and the heap's consolidation of thousands of small blocks next to a large one
-// made it swing by a factor of two); a reader instead bump-allocates them in 64 KB chunks.
+// names, the list objects and their element buffers, and the long texts of a tree read from JSON. One heap
+// block per node made freeing a large reply cost as much as reading it (and the heap's consolidation of
+// thousands of small blocks next to a large one made it swing by a factor of two); a reader instead
+// bump-allocates them in 64 KB chunks.
 //
 // Every node still owns its storage on its own: a subtree moved out of a tree outlives the rest of it.
 // A chunk counts the nodes it holds and goes back to the heap when the last of them is released and the

@@ -574,26 +574,13 @@ def capsule_picture():
     return canvas
 
 
-# Block letters 5 wide and 7 high, one string a row, "#" a filled square.
-LETTERS = {
-    "G": [".###.", "#....", "#....", "#.###", "#...#", "#...#", ".###."],
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
-    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
-    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
-    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-    " ": ["....."] * 7,
-}
-
-
 def gameover_picture(word="GAME OVER", square=9):
-    """The game-over word in block letters, light on a dark edge."""
+    """The game-over word in the block letters, light on a dark edge a third of a cell down and right."""
     step = 6 * square
     canvas = Canvas(step * len(word) + square, 7 * square + square)
     for shadow, colour in ((square // 3, (60, 20, 20, 255)), (0, (240, 220, 200, 255))):
         for k, letter in enumerate(word):
-            for row, line in enumerate(LETTERS[letter]):
+            for row, line in enumerate(screens.GLYPHS[letter]):
                 for column, mark in enumerate(line):
                     if mark == "#":
                         canvas.rect(k * step + column * square + shadow, row * square + shadow, square, square,

@@ -17,6 +17,14 @@
 namespace loopback::testing {
 namespace {
 
+// One command sent with its data, and the result code it must get.
+struct CommandCase {
+    const char* name;
+    const char* command;
+    const char* data;
+    int expected;
+};
+
 class MainRoadTest : public ServerTest {
 protected:
     void SetUp() override {
@@ -212,20 +220,14 @@ TEST_F(MainRoadTest, ItemsBoughtUsedAndSold) {
     EXPECT_EQ(bought.intAt("user_info", "coin"), 500);
     EXPECT_EQ(itemCount(bought, 2), 3);
 
-    struct Case {
-        const char* name;
-        const char* command;
-        const char* data;
-        int expected;
-    };
-    const Case refused[] = {
+    const CommandCase refused[] = {
         {"not for sale", "BuyItem", R"({"shop_id":90001,"buy_count":1})", kNotPossible},
         {"no such item", "BuyItem", R"({"shop_id":777,"buy_count":1})", kNotPossible},
         {"count zero", "BuyItem", R"({"shop_id":2,"buy_count":0})", kBadField},
         {"use what is not held", "UseItem", R"({"user_item_id":4})", kNotPossible},
         {"sell more than held", "SellItem", R"({"user_item_id":2,"sell_count":4})", kNotPossible},
     };
-    for (const Case& c : refused) {
+    for (const CommandCase& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(client().call(c.command, c.data).resultCode, c.expected);
     }
@@ -244,13 +246,7 @@ TEST_F(MainRoadTest, ItemsBoughtUsedAndSold) {
 // The game lists the first costume and the first armour for every player and its choosers offer them as
 // the default look, so they are worn without being held; any other look must be held, and of its kind.
 TEST_F(MainRoadTest, TheFirstCostumeAndArmourAreWornWithoutBeingHeld) {
-    struct Case {
-        const char* name;
-        const char* command;
-        const char* data;
-        int expected;
-    };
-    const Case cases[] = {
+    const CommandCase cases[] = {
         {"the first costume", "ChangeCustomizeUser", R"({"avatar_id":80001,"user_gender":1})", kOk},
         {"a costume not held", "ChangeCustomizeUser", R"({"avatar_id":80002,"user_gender":1})", kNotPossible},
         {"the first armour as a costume", "ChangeCustomizeUser", R"({"avatar_id":90001,"user_gender":0})",
@@ -260,7 +256,7 @@ TEST_F(MainRoadTest, TheFirstCostumeAndArmourAreWornWithoutBeingHeld) {
          kNotPossible},
         {"none", "ChangeCustomizeGiant", R"({"user_armor_id":0,"pattern_no":2})", kOk},
     };
-    for (const Case& c : cases) {
+    for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(client().call(c.command, c.data).resultCode, c.expected);
     }
@@ -395,7 +391,9 @@ TEST_F(MainRoadTest, RecoveryShowsTheFullGauge) {
         const bool mana = c.fills != nullptr && std::string(c.fills) == "mana";
         EXPECT_EQ(user("stamina"), stamina ? maxStamina : maxStamina - 5);
         EXPECT_EQ(user("mana"), mana ? maxMana : 10);
-        if (c.fills != nullptr) EXPECT_EQ(reply.intAt("user_info", c.fills), stamina ? maxStamina : maxMana);
+        if (c.fills != nullptr) {
+            EXPECT_EQ(reply.intAt("user_info", c.fills), stamina ? maxStamina : maxMana);
+        }
         // A refused report leaves its payment owed, and the next refill takes it; an accepted one took it.
         EXPECT_EQ(client().call("SendStaminaResult", R"({"recovery":1,"type":1})").resultCode,
                   c.expected == kOk ? kNotPossible : kOk);

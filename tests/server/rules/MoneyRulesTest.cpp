@@ -108,7 +108,9 @@ TEST_F(MoneyRulesTest, ARunIsPaidOnceAndOnlyAfterItsStart) {
         const WireReply reply = client().call(s.command, s.data);
         EXPECT_EQ(reply.resultCode, s.code) << reply.text;
         EXPECT_EQ(user("coin"), s.coinAfter);
-        if (s.code != kOk) EXPECT_EQ(user("experience"), experience) << "a refusal pays nothing";
+        if (s.code != kOk) {
+            EXPECT_EQ(user("experience"), experience) << "a refusal pays nothing";
+        }
     }
 }
 

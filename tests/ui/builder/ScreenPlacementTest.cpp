@@ -220,15 +220,18 @@ TEST_F(ScreenPlacementTest, TheResultScreensRowsStandApartOnTheViewInEachOfItsVi
         const engine::Node* widget = ui->getWidget(PartNode, i);
         return widget ? Driver::worldRect(widget) : Rect();
     };
-    auto pageRect = [&](int strip, int grid) {
-        return nodeRect(strip).unionWithRect(nodeRect(grid));
-    };
+    auto pageRect = [&](int strip, int grid) { return nodeRect(strip).unionWithRect(nodeRect(grid)); };
     const std::map<std::string, Rect> rows = {
-        {"title", parentRect(PartText, 0)},          {"stage names", parentRect(PartText, 1)},
-        {"capsule page", pageRect(0, 1)},             {"treasure page", pageRect(2, 3)},
-        {"defeat figures", nodeRect(4)},              {"treasure figures", nodeRect(6)},
-        {"defeat gauge", parentRect(PartBMFont, 10)}, {"treasure gauge", parentRect(PartBMFont, 12)},
-        {"party", parentRect(PartNode, 9)},           {"button", parentRect(PartNode, 8)},
+        {"title", parentRect(PartText, 0)},
+        {"stage names", parentRect(PartText, 1)},
+        {"capsule page", pageRect(0, 1)},
+        {"treasure page", pageRect(2, 3)},
+        {"defeat figures", nodeRect(4)},
+        {"treasure figures", nodeRect(6)},
+        {"defeat gauge", parentRect(PartBMFont, 10)},
+        {"treasure gauge", parentRect(PartBMFont, 12)},
+        {"party", parentRect(PartNode, 9)},
+        {"button", parentRect(PartNode, 8)},
     };
     const std::vector<std::vector<std::string>> views = {
         {"title", "stage names", "capsule page", "party", "button"},
@@ -242,14 +245,13 @@ TEST_F(ScreenPlacementTest, TheResultScreensRowsStandApartOnTheViewInEachOfItsVi
             EXPECT_TRUE(inside(a, kView)) << view[i] << " " << text(a) << " lies off the view";
             for (size_t j = i + 1; j < view.size(); ++j) {
                 const Rect& b = rows.at(view[j]);
-                EXPECT_FALSE(overlaps(a, b)) << view[i] << " " << text(a) << " overlaps " << view[j] << " "
-                                             << text(b);
+                EXPECT_FALSE(overlaps(a, b))
+                    << view[i] << " " << text(a) << " overlaps " << view[j] << " " << text(b);
             }
         }
     }
     ui->removeFromParent();
 }
-
 
 TEST_F(ScreenPlacementTest, TheContinueOffersRowsStandApartInItsWindowInEachOfItsModes) {
     // The continue offer's frame (screen 47) as the offer fills it: five lines, the gathered grid or, with
@@ -262,8 +264,9 @@ TEST_F(ScreenPlacementTest, TheContinueOffersRowsStandApartInItsWindowInEachOfIt
     BaseUI* ui = BaseUI::create();
     ui->setData(kFrame, 0);
     scene_->addChild(ui);
-    ui->setText(std::vector<std::string>{"ゲームオーバー", "ライフがなくなりました", "コンティニューしますか？",
-                                         "あつめたもの", "あつめたものはなくなります"});
+    ui->setText(std::vector<std::string>{"ゲームオーバー", "ライフがなくなりました",
+                                         "コンティニューしますか？", "あつめたもの",
+                                         "あつめたものはなくなります"});
     std::map<std::string, BaseUI*> buttons;
     auto putButton = [&](const std::string& name, int screen, int node, const std::string& caption) {
         BaseUI* button = BaseUI::create();
@@ -283,9 +286,9 @@ TEST_F(ScreenPlacementTest, TheContinueOffersRowsStandApartInItsWindowInEachOfIt
         return widget ? Driver::worldRect(widget) : Rect();
     };
     std::map<std::string, Rect> rows = {
-        {"title", widgetRect(PartText, 0)},        {"first line", widgetRect(PartText, 1)},
-        {"second line", widgetRect(PartText, 2)},  {"list title", widgetRect(PartText, 3)},
-        {"warning", widgetRect(PartText, 4)},      {"nothing gathered", widgetRect(PartText, 5)},
+        {"title", widgetRect(PartText, 0)},       {"first line", widgetRect(PartText, 1)},
+        {"second line", widgetRect(PartText, 2)}, {"list title", widgetRect(PartText, 3)},
+        {"warning", widgetRect(PartText, 4)},     {"nothing gathered", widgetRect(PartText, 5)},
         {"grid", widgetRect(PartNode, 2)},
     };
     for (const auto& [name, button] : buttons) {
@@ -294,17 +297,21 @@ TEST_F(ScreenPlacementTest, TheContinueOffersRowsStandApartInItsWindowInEachOfIt
         ASSERT_TRUE(plate && caption) << name;
         rows[name] = Driver::worldRect(plate);
         EXPECT_TRUE(inside(Driver::worldRect(caption), rows[name]))
-            << name << "'s caption " << text(Driver::worldRect(caption)) << " is off its plate " << text(rows[name]);
+            << name << "'s caption " << text(Driver::worldRect(caption)) << " is off its plate "
+            << text(rows[name]);
     }
-    const engine::Node* frame = ui->getWidget(PartText, 0) ? ui->getWidget(PartText, 0)->getParent() : nullptr;
+    const engine::Node* frame =
+        ui->getWidget(PartText, 0) ? ui->getWidget(PartText, 0)->getParent() : nullptr;
     const engine::Node* window = frame ? frame->getChildByName("Image_window") : nullptr;
     ASSERT_NE(window, nullptr) << "the offer's window";
     const Rect windowRect = Driver::worldRect(window);
     EXPECT_TRUE(inside(windowRect, kView)) << "the window " << text(windowRect) << " lies off the view";
 
     const std::vector<std::vector<std::string>> views = {
-        {"title", "first line", "second line", "list title", "grid", "warning", "give up", "item", "diamonds"},
-        {"title", "first line", "second line", "list title", "nothing gathered", "give up", "item", "diamonds"},
+        {"title", "first line", "second line", "list title", "grid", "warning", "give up", "item",
+         "diamonds"},
+        {"title", "first line", "second line", "list title", "nothing gathered", "give up", "item",
+         "diamonds"},
         {"title", "first line", "second line", "list title", "grid", "close"},
         {"title", "first line", "second line", "list title", "nothing gathered", "close"},
     };
@@ -312,12 +319,12 @@ TEST_F(ScreenPlacementTest, TheContinueOffersRowsStandApartInItsWindowInEachOfIt
         for (size_t i = 0; i < view.size(); ++i) {
             const Rect& a = rows.at(view[i]);
             EXPECT_GT(a.size.width, 0.0f) << view[i] << " was not built";
-            EXPECT_TRUE(inside(a, windowRect)) << view[i] << " " << text(a) << " lies off the window "
-                                               << text(windowRect);
+            EXPECT_TRUE(inside(a, windowRect))
+                << view[i] << " " << text(a) << " lies off the window " << text(windowRect);
             for (size_t j = i + 1; j < view.size(); ++j) {
                 const Rect& b = rows.at(view[j]);
-                EXPECT_FALSE(overlaps(a, b)) << view[i] << " " << text(a) << " overlaps " << view[j] << " "
-                                             << text(b);
+                EXPECT_FALSE(overlaps(a, b))
+                    << view[i] << " " << text(a) << " overlaps " << view[j] << " " << text(b);
             }
         }
     }
