@@ -146,8 +146,8 @@ engine::VariantMap ServerApiCalls::takeResultMembers(std::initializer_list<std::
     for (std::string_view name : names) {
         const auto found = resultData.find(name);
         if (found == resultData.end()) continue;
-        taken[std::string(name)] = std::move(found->second);
-        resultData.erase(name);
+        taken[name] = std::move(found->second);
+        resultData.erase(found);
     }
     if (resultData.empty()) isResultReady = false;
     return taken;

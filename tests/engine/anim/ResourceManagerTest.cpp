@@ -15,6 +15,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/system/FileUtils.h"
+#include "support/FrameSheet.h"
 
 using ss::ResourceManager;
 
@@ -113,14 +114,7 @@ TEST_F(ResourceManagerTest, ACellSheetComesIntoTheSpriteFrameCacheWithItsProject
     picture.width = picture.height = 2;
     picture.rgba.assign(16, 255);
     ASSERT_TRUE(picture.writePng((dir / "cells.png").string()));
-    std::ofstream(dir / "cells.plist")
-        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)"
-           R"(<key>m/c</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>)"
-           R"(<key>offset</key><string>{0,0}</string><key>rotated</key><false/>)"
-           R"(<key>sourceColorRect</key><string>{{0,0},{2,2}}</string>)"
-           R"(<key>sourceSize</key><string>{2,2}</string></dict></dict><key>metadata</key><dict>)"
-           R"(<key>format</key><integer>2</integer><key>textureFileName</key><string>cells.png</string>)"
-           R"(</dict></dict></plist>)";
+    std::ofstream(dir / "cells.plist") << testsupport::oneFrameSheet("m/c", 2, "cells.png");
     const std::string sheet = (dir / "cells.plist").string();
     std::ofstream(dir / "dressed.ssbp") << R"({"version":1,"cellSheet":")" << sheet
                                         << R"(","cellMaps":{"m":["c"]},"parts":[],"animations":[]})";

@@ -26,6 +26,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextBMFont.h"
+#include "support/FrameSheet.h"
 
 namespace {
 
@@ -551,14 +552,7 @@ TEST_F(RendererTest, BlendFunctionsCombineThePictureWithWhatLiesBeneath) {
 // The parts of an animation show their cells' frames from the project's cell sheet, where the part stands.
 TEST_F(RendererTest, AnAnimationPartShowsItsCellsFrameFromTheProjectsCellSheet) {
     const std::string picture = quarters("cells.png");
-    std::ofstream(folder_ / "cells.plist")
-        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>frames</key><dict>)"
-           R"(<key>m/c</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>)"
-           R"(<key>offset</key><string>{0,0}</string><key>rotated</key><false/>)"
-           R"(<key>sourceColorRect</key><string>{{0,0},{4,4}}</string>)"
-           R"(<key>sourceSize</key><string>{4,4}</string></dict></dict><key>metadata</key><dict>)"
-           R"(<key>format</key><integer>2</integer><key>textureFileName</key><string>cells.png</string>)"
-           R"(</dict></dict></plist>)";
+    std::ofstream(folder_ / "cells.plist") << testsupport::oneFrameSheet("m/c", 4, "cells.png");
     std::ofstream(folder_ / "dressed.ssbp")
         << R"({"version":1,"cellSheet":")" << (folder_ / "cells.plist").string()
         << R"(","cellMaps":{"m":["c"]},"parts":[{"name":"bare","parent":-1},)"
