@@ -20,6 +20,7 @@
 #include "Util/JsonConverter.h"
 #include "data/Player.h"
 #include "engine/base/Log.h"
+#include "engine/base/NodeHeap.h"
 #include "engine/base/VariantArena.h"
 #include "net/BodyCipher.h"
 #include "net/GZipCodec.h"
@@ -90,8 +91,9 @@ void BM_ReplyRoad(benchmark::State& state) {
     bench::runPaired(
         state,
         [&] {
-            const std::string text = ServerCommunication::decodeReplyBody(kKey, w.body.data(), w.body.size());
-            engine::VariantMap map = JsonConverter::getInstance()->convertToValueMap(text.c_str());
+            // As the transport reads a reply: the text is given up to the reader, which reads it in place.
+            std::string text = ServerCommunication::decodeReplyBody(kKey, w.body.data(), w.body.size());
+            engine::VariantMap map = JsonConverter::getInstance()->convertToValueMap(std::move(text));
             benchmark::DoNotOptimize(map.size());
         },
         [&] { benchmark::DoNotOptimize(libraryRoad(w)); });
@@ -158,8 +160,10 @@ void BM_JsonTreeBySize(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonTreeBySize)->DenseRange(0, 2)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
-// The heap in use plus the reader's chunks in use (they come from slabs of their own, not the heap).
+// The heap in use plus the reader's chunks in use (they come from slabs of their own, not the heap); the
+// blocks kept for the next nodes go back first.
 size_t heapInUse() {
+    engine::nodeheap::trim();
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd +
            engine::VariantArena::chunksAlive() * engine::VariantArena::kChunkBytes;

@@ -1,7 +1,7 @@
 #include "Util/JsonConverter.h"
 
 // The reader scans texts and white space sixteen bytes at a time where the target has SSE2 (every x86-64).
-// Its aligned loads may reach up to fifteen bytes past the text's end: parseBounded reads from a copy with
+// Its aligned loads may reach up to fifteen bytes past the text's end: the reader's buffers have
 // that much room after it. The switch is this file's alone: the in-place stream and the handler it reads
 // with are used nowhere else, and other files read their own streams with the reader as built by default.
 #if defined(__SSE2__) && !defined(RAPIDJSON_SSE2) && !defined(RAPIDJSON_SSE42)
@@ -103,6 +103,8 @@ public:
             int64_t integer = 0;
             auto result = std::from_chars(s, end, integer);
             if (result.ec == std::errc() && result.ptr == end) return number(static_cast<double>(integer));
+        } else if (double value = 0; exactDecimal(digits, p, end, magnitude, value)) {
+            return number(negative ? -value : value);
         }
         double value = 0;
         auto result = std::from_chars(s, end, value);
@@ -156,6 +158,44 @@ private:
             return std::move(values_.back());
         return Variant(VariantList{});
     }
+    // A decimal of up to 15 significant digits whose power of ten is at most 22 either way, read from
+    // `point` on (the integer digits from `digits` are in `magnitude`): both the digits and the power are
+    // exact in a double, so one multiplication or division rounds it correctly. False for any other
+    // number, which the full conversion reads.
+    static bool exactDecimal(const char* digits, const char* point, const char* end, uint64_t magnitude,
+                             double& value) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr int kMaxPower = 22;
+        constexpr long kMaxDigits = 15;
+        if (point - digits > kMaxDigits) return false;
+        long significant = point - digits;
+        int power = 0;
+        const char* p = point;
+        if (p != end && *p == '.') {
+            for (++p; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+                if (++significant > kMaxDigits) return false;
+                magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+                --power;
+            }
+        }
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            const bool down = p != end && *p == '-';
+            if (p != end && (*p == '-' || *p == '+')) ++p;
+            int exponent = 0;
+            for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+                if (exponent > 1000) return false;
+                exponent = exponent * 10 + (*p - '0');
+            }
+            power += down ? -exponent : exponent;
+        }
+        if (p != end || power < -kMaxPower || power > kMaxPower) return false;
+        const auto exact = static_cast<double>(magnitude);
+        value = power < 0 ? exact / kPowers[-power] : exact * kPowers[power];
+        return true;
+    }
     // A literal the conversion finds out of range: past the largest double (infinity, refused) or below
     // the smallest (zero or a subnormal, as strtod rounds it).
     static double tinyOrHuge(const char* s, size_t length) {
@@ -197,28 +237,26 @@ private:
 // From this length on, a text's tree is read into the reading thread's VariantArena: about a chunk's worth.
 constexpr size_t kArenaTextBytes = size_t{16} << 10;
 
-// Reads `json` into `root`; false (with the reason logged) when it cannot be used.
-bool parseBounded(const char* json, RootShape shape, Variant& root) {
-    if (json == nullptr) json = "";
-    size_t length = std::strlen(json);
-    if (length > JsonConverter::kMaxInputBytes) {
-        engine::log("JsonConverter: %zu bytes of JSON refused (limit %zu)", length,
-                    JsonConverter::kMaxInputBytes);
-        return false;
-    }
-    // The reader decodes texts in place in this copy, so member names can point into it until their
-    // object closes. It descends one call per level, which the builder stops at kMaxDepth.
-    // Sixteen bytes of room after the text's NUL: the reader's vector loads stay inside the copy.
-    std::unique_ptr<char[]> buffer(new char[length + 17]);
-    std::memcpy(buffer.get(), json, length);
-    std::memset(buffer.get() + length, 0, 17);
+bool withinBound(size_t length) {
+    if (length <= JsonConverter::kMaxInputBytes) return true;
+    engine::log("JsonConverter: %zu bytes of JSON refused (limit %zu)", length,
+                JsonConverter::kMaxInputBytes);
+    return false;
+}
+
+// Reads the text in `text[0, length)` into `root`, decoding its strings in place; false (with the reason
+// logged) when it cannot be used. text[length] is NUL and sixteen more bytes after it are readable: the
+// reader's vector loads stay inside the buffer. The text ends at its first NUL, as a C string does.
+bool parseInPlace(char* text, size_t length, RootShape shape, Variant& root) {
+    // Member names point into the text until their object closes. The reader descends one call per level,
+    // which the builder stops at kMaxDepth.
     // A large text's tree is read into the thread's chunks (engine/base/VariantArena.h): no heap block per
     // node, and its free gives back whole chunks. A small one's stays on the heap, so the rows a record
     // keeps from many short replies do not each keep a chunk.
     VariantBuilder builder(
         shape, length >= kArenaTextBytes ? engine::VariantArena::local() : engine::VariantArena::heapOnly());
     rapidjson::Reader reader;
-    rapidjson::InsituStringStream stream(buffer.get());
+    rapidjson::InsituStringStream stream(text);
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
     if (!result.IsError()) {
@@ -232,6 +270,27 @@ bool parseBounded(const char* json, RootShape shape, Variant& root) {
     }
     engine::log("Parse Error ¥n");
     return false;
+}
+
+constexpr size_t kReadRoom = 16;  // readable bytes the reader needs after the text's NUL
+
+// Reads a C string the caller keeps: from a copy, which the reader may change.
+bool parseCopy(const char* json, RootShape shape, Variant& root) {
+    if (json == nullptr) json = "";
+    const size_t length = std::strlen(json);
+    if (!withinBound(length)) return false;
+    std::unique_ptr<char[]> buffer(new char[length + 1 + kReadRoom]);
+    std::memcpy(buffer.get(), json, length);
+    std::memset(buffer.get() + length, 0, 1 + kReadRoom);
+    return parseInPlace(buffer.get(), length, shape, root);
+}
+
+// Reads a text the caller gives up: in its own buffer, with no copy.
+bool parseTaken(std::string& text, RootShape shape, Variant& root) {
+    const size_t length = text.size();
+    if (!withinBound(length)) return false;
+    text.append(kReadRoom, '\0');
+    return parseInPlace(text.data(), length, shape, root);
 }
 
 std::string textOf(const rapidjson::Value& value) {
@@ -409,10 +468,9 @@ void JsonConverter::writeMap(std::string& out, const VariantMap& map) {
     out += '}';
 }
 
-VariantMap JsonConverter::convertToValueMap(const char* json) {
-    engine::log("JsonConvert from ValueMap start");
-    Variant root;
-    if (!parseBounded(json, RootShape::AsIs, root)) return {};
+namespace {
+
+VariantMap mapOf(Variant root) {
     if (root.getType() != Variant::Type::MAP) {
         engine::log("JsonConverter: root is not an object");
         return {};
@@ -420,16 +478,43 @@ VariantMap JsonConverter::convertToValueMap(const char* json) {
     return std::move(root.asVariantMap());
 }
 
-VariantList JsonConverter::convertToValueVector(const char* json) {
-    engine::log("JsonConvert from ValueVector start");
-    Variant root;
-    if (!parseBounded(json, RootShape::LastMemberArray, root)) return {};
-    // An object root has already been read as the array of its last member.
+// An object root has already been read as the array of its last member.
+VariantList listOf(Variant root) {
     if (root.getType() != Variant::Type::VECTOR) {
         engine::log("JsonConverter: root is neither an object nor an array");
         return {};
     }
     return std::move(root.asVariantList());
+}
+
+}  // namespace
+
+VariantMap JsonConverter::convertToValueMap(const char* json) {
+    engine::log("JsonConvert from ValueMap start");
+    Variant root;
+    if (!parseCopy(json, RootShape::AsIs, root)) return {};
+    return mapOf(std::move(root));
+}
+
+VariantMap JsonConverter::convertToValueMap(std::string&& json) {
+    engine::log("JsonConvert from ValueMap start");
+    Variant root;
+    if (!parseTaken(json, RootShape::AsIs, root)) return {};
+    return mapOf(std::move(root));
+}
+
+VariantList JsonConverter::convertToValueVector(const char* json) {
+    engine::log("JsonConvert from ValueVector start");
+    Variant root;
+    if (!parseCopy(json, RootShape::LastMemberArray, root)) return {};
+    return listOf(std::move(root));
+}
+
+VariantList JsonConverter::convertToValueVector(std::string&& json) {
+    engine::log("JsonConvert from ValueVector start");
+    Variant root;
+    if (!parseTaken(json, RootShape::LastMemberArray, root)) return {};
+    return listOf(std::move(root));
 }
 
 Variant JsonConverter::AssigneData(const rapidjson::Value& value) {
@@ -472,8 +557,7 @@ VariantList JsonConverter::AssigneDataFromArray(const rapidjson::Value& value) {
 }
 
 VariantList JsonConverter::loadLocalJsonDataVV(const char* path) {
-    return convertToValueVector(
-        engine::FileUtils::getInstance()->getStringFromFile(path ? path : "").c_str());
+    return convertToValueVector(engine::FileUtils::getInstance()->getStringFromFile(path ? path : ""));
 }
 
 VariantList JsonConverter::loadLocalJsonDataVV(const std::string& path) {
@@ -481,7 +565,7 @@ VariantList JsonConverter::loadLocalJsonDataVV(const std::string& path) {
 }
 
 VariantMap JsonConverter::loadLocalJsonDataVM(const char* path) {
-    return convertToValueMap(engine::FileUtils::getInstance()->getStringFromFile(path ? path : "").c_str());
+    return convertToValueMap(engine::FileUtils::getInstance()->getStringFromFile(path ? path : ""));
 }
 
 VariantMap JsonConverter::loadLocalJsonDataVM(const std::string& path) {

@@ -29,10 +29,14 @@ public:
 
     // Reader. Every JSON number becomes a double. Text that does not parse, or breaks the bounds above,
     // gives an empty result and a log line.
+    // The text ends at its first NUL. A text given up (`std::string&&`) is read in its own buffer, which
+    // the read changes: no copy of a large reply.
     engine::VariantMap convertToValueMap(const char* json);
+    engine::VariantMap convertToValueMap(std::string&& json);
     // The array of a table: a bare array root as it is, or for an object root the value of its last
     // member (the table files hold one member).
     engine::VariantList convertToValueVector(const char* json);
+    engine::VariantList convertToValueVector(std::string&& json);
 
     engine::Variant AssigneData(const rapidjson::Value& value);
     engine::VariantMap AssigneDataFromObject(const rapidjson::Value& value);

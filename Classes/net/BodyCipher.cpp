@@ -10,6 +10,20 @@ namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// The cipher, looked up once: handed the built-in one, each initialisation looks its implementation up
+// again among the loaded providers, which costs a short reply's decryption a fifth of its time.
+const EVP_CIPHER* aes128Ecb() {
+#if OPENSSL_VERSION_NUMBER >= 0x30000000L
+    static const EVP_CIPHER* const fetched = [] {
+        const EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+        return cipher ? cipher : EVP_aes_128_ecb();
+    }();
+    return fetched;
+#else
+    return EVP_aes_128_ecb();
+#endif
+}
+
 // True when `view` lies (even partly) in the buffer `text` owns, so writing `text` would change what
 // `view` shows.
 bool overlaps(std::string_view view, const std::string& text) {
@@ -37,8 +51,7 @@ bool runCipher(bool encrypting, std::string_view key, std::string_view data, std
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context) return false;
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) !=
-        1)
+    if (EVP_CipherInit_ex(context.get(), aes128Ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) != 1)
         return false;
     // The padding is ours (added by hand, or kept on decryption), never the cipher's.
     EVP_CIPHER_CTX_set_padding(context.get(), 0);

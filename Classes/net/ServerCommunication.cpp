@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "Util/JsonConverter.h"
@@ -185,11 +186,11 @@ void ServerCommunication::callback(engine::HttpClient*, engine::HttpResponse* re
         ServerApiCalls::getInstance()->inputExchangeFailure(kFailedExchangeStatus);
         return;
     }
-    const std::optional<std::string> text = extractResultData(response, repeatable, exchange);
+    std::optional<std::string> text = extractResultData(response, repeatable, exchange);
     if (!text) return;
     finishRequest(request, exchange);
     ServerApiCalls::getInstance()->inputResponseDatas(
-        JsonConverter::getInstance()->convertToValueMap(text->c_str()), sequence);
+        JsonConverter::getInstance()->convertToValueMap(std::move(*text)), sequence);
 }
 
 std::optional<std::string> ServerCommunication::extractResultData(engine::HttpResponse* response,
@@ -259,8 +260,10 @@ void ServerCommunication::unGZip(const std::string& in, std::string& out) {
     engine::log("~~~~~~~START unZip~~~~~~~~~~~~~~~~~~~~~~~~~~~");
     engine::log("data = %d", static_cast<int>(in.size()));
     engine::log("~~~~~~~decode unZip~~~~~~~~~~~~~~~~~~~~~~~~~~");
-    // Room for the whole text up front, so a large reply is not copied again each time the text grows.
-    out.reserve(out.size() + announcedTextSize(in));
+    // Room for the whole text up front, so it is inflated in one pass and not copied as it grows; and for
+    // the sixteen bytes the JSON reader adds when it reads the text in place.
+    constexpr size_t kReaderRoom = 17;
+    out.reserve(out.size() + announcedTextSize(in) + kReaderRoom);
     // Only whether anything came out matters: a member cut short still gives its text.
     GZipCodec::Uncompress(in, out);
     engine::log("unZipSize = %d", static_cast<int>(out.size()));

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/base/NodeHeap.h"
 #include "engine/base/VariantArena.h"
 
 namespace engine {
@@ -31,6 +32,25 @@ namespace {
 const VariantList kEmptyList;
 const VariantMap kEmptyMap;
 const VariantIntMap kEmptyIntMap;
+
+// A list or map behind a variant, on the heap (NodeHeap.h).
+template <typename T, typename... Args>
+T* heapNew(Args&&... args) {
+    void* memory = nodeheap::take(sizeof(T));
+    try {
+        return new (memory) T(std::forward<Args>(args)...);
+    } catch (...) {
+        nodeheap::give(memory, sizeof(T));
+        throw;
+    }
+}
+
+template <typename T>
+void heapDelete(T* made) noexcept {
+    if (!made) return;
+    made->~T();
+    nodeheap::give(made, sizeof(T));
+}
 
 int saturatingInt(double v) {
     if (std::isnan(v)) return 0;
@@ -121,11 +141,11 @@ Variant::Variant(std::string_view v) {
     type_ = Type::STRING;
 }
 Variant::Variant(VariantList v) {
-    store(v.capacity() ? new VariantList(std::move(v)) : static_cast<VariantList*>(nullptr));
+    store(v.capacity() ? heapNew<VariantList>(std::move(v)) : static_cast<VariantList*>(nullptr));
     type_ = Type::VECTOR;
 }
 Variant::Variant(VariantMap v) {
-    store(new VariantMap(std::move(v)));
+    store(heapNew<VariantMap>(std::move(v)));
     type_ = Type::MAP;
 }
 Variant::Variant(VariantIntMap v) {
@@ -139,7 +159,7 @@ void Variant::setText(std::string_view v) {
         textSize_ = static_cast<uint8_t>(v.size());
         return;
     }
-    auto* heap = static_cast<HeapText*>(::operator new(sizeof(HeapText) + v.size() + 1));
+    auto* heap = static_cast<HeapText*>(nodeheap::take(sizeof(HeapText) + v.size() + 1));
     heap->size = v.size();
     std::memcpy(heap->chars(), v.data(), v.size());
     heap->chars()[v.size()] = '\0';
@@ -157,7 +177,7 @@ void* detail::allocateListBuffer(uintptr_t& state, size_t bytes) {
             return buffer;
         }
     }
-    return ::operator new(bytes);
+    return nodeheap::take(bytes);
 }
 
 void detail::releaseListBuffer(void* buffer, size_t bytes) noexcept {
@@ -167,7 +187,7 @@ void detail::releaseListBuffer(void* buffer, size_t bytes) noexcept {
 template <typename Container, typename... Args>
 Container* Variant::newContainer(VariantArena& arena, Args&&... args) {
     if (!arena.holds(sizeof(Container))) {
-        Container* made = new Container(std::forward<Args>(args)...);
+        Container* made = heapNew<Container>(std::forward<Args>(args)...);
         textSize_ = 0;
         return made;
     }
@@ -179,7 +199,7 @@ Container* Variant::newContainer(VariantArena& arena, Args&&... args) {
 template <typename Container>
 void Variant::deleteContainer(Container* container) noexcept {
     if (textSize_ != kInArena) {
-        delete container;
+        heapDelete(container);
         return;
     }
     container->~Container();
@@ -241,7 +261,7 @@ void Variant::detach() {
             VariantList* list = listPointer();
             if (!list) break;
             if (textSize_ == kInArena) {
-                auto* moved = new VariantList(std::move(*list));  // the buffer goes with its allocator
+                auto* moved = heapNew<VariantList>(std::move(*list));  // the buffer goes with its allocator
                 deleteContainer(list);
                 store(moved);
                 textSize_ = 0;
@@ -253,7 +273,7 @@ void Variant::detach() {
         case Type::MAP: {
             auto* map = load<VariantMap*>();
             if (textSize_ == kInArena) {
-                auto* moved = new VariantMap(std::move(*map));
+                auto* moved = heapNew<VariantMap>(std::move(*map));
                 deleteContainer(map);
                 store(moved);
                 textSize_ = 0;
@@ -316,7 +336,8 @@ void Variant::destroy() noexcept {
     switch (type_) {
         case Type::STRING:
             if (textSize_ == kHeapText) {
-                ::operator delete(load<HeapText*>());
+                HeapText* heap = load<HeapText*>();
+                nodeheap::give(heap, sizeof(HeapText) + heap->size + 1);
             } else if (textSize_ == kInArena) {
                 HeapText* heap = load<HeapText*>();
                 VariantArena::release(heap, sizeof(HeapText) + heap->size + 1);
@@ -344,12 +365,12 @@ void Variant::copyFrom(const Variant& other) {
         case Type::VECTOR: {
             // A copy is the heap's, wherever the original lives.
             const VariantList* list = other.listPointer();
-            store(list && !list->empty() ? new VariantList(*list) : static_cast<VariantList*>(nullptr));
+            store(list && !list->empty() ? heapNew<VariantList>(*list) : static_cast<VariantList*>(nullptr));
             textSize_ = 0;
             break;
         }
         case Type::MAP:
-            store(new VariantMap(*other.load<VariantMap*>()));
+            store(heapNew<VariantMap>(*other.load<VariantMap*>()));
             textSize_ = 0;
             break;
         case Type::INT_KEY_MAP:
@@ -484,7 +505,7 @@ VariantList& Variant::asVariantList() {
     if (type_ != Type::VECTOR) *this = Variant(VariantList{});
     VariantList* list = listPointer();
     if (!list) {
-        list = new VariantList;
+        list = heapNew<VariantList>();
         store(list);
         textSize_ = 0;
     }

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/NodeHeap.h"
+
 namespace engine {
 
 class Variant;
@@ -54,7 +56,7 @@ public:
     }
 
     T* allocate(size_t n) {
-        if (state_ == 0) return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (state_ == 0) return static_cast<T*>(nodeheap::take(n * sizeof(T)));
         return static_cast<T*>(detail::allocateListBuffer(state_, n * sizeof(T)));
     }
     void deallocate(T* p, size_t n) noexcept {
@@ -63,7 +65,7 @@ public:
             detail::releaseListBuffer(p, n * sizeof(T));
             return;
         }
-        ::operator delete(p);
+        nodeheap::give(p, n * sizeof(T));
     }
     // A copy of a list is the heap's, wherever the original's buffer lives.
     VariantListAllocator select_on_container_copy_construction() const noexcept { return {}; }

@@ -7,12 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/NodeHeap.h"
 #include "engine/base/VariantArena.h"
 
 namespace engine {
 
 VariantMap::Block* VariantMap::newBlock(uint32_t capacity) {
-    void* memory = ::operator new(sizeof(Block) + sizeof(value_type) * capacity);
+    void* memory = nodeheap::take(sizeof(Block) + sizeof(value_type) * capacity);
     return new (memory) Block{nullptr, capacity, false, 0};
 }
 
@@ -23,7 +24,7 @@ void VariantMap::freeBlock(Block* block) noexcept {
     if (inArena) {
         VariantArena::release(block, bytes);
     } else {
-        ::operator delete(block);
+        nodeheap::give(block, bytes);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "engine/base/NodeHeap.h"
 #include "engine/base/VariantArena.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ void VariantName::assign(std::string_view text) {
         return;
     }
     if (text.size() > UINT32_MAX) throw std::length_error("VariantName: too long");
-    char* chars = new char[text.size() + 1];
+    auto* chars = static_cast<char*>(nodeheap::take(text.size() + 1));
     std::memcpy(chars, text.data(), text.size());
     chars[text.size()] = '\0';
     setLong(chars, text.size(), kHeapText);
@@ -36,7 +37,7 @@ void VariantName::releaseLong() noexcept {
     if (bytes_[kInPlace] == kChunkText) {
         VariantArena::release(chars, longSize() + 1);
     } else {
-        delete[] chars;
+        nodeheap::give(chars, longSize() + 1);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // What trees hold, wherever they hold it: the bytes the heap gives out now plus every reader chunk in use.
-// Under the address sanitizer the heap's own count is the sanitizer's.
+// Under the address sanitizer the heap's own count is the sanitizer's. The blocks the calling thread keeps
+// for its next nodes go back to the heap first: they hold no tree.
 #include <cstddef>
 
+#include "engine/base/NodeHeap.h"
 #include "engine/base/VariantArena.h"
 
 #if defined(TARVESSA_ARENA_POISON)
@@ -14,6 +16,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace testsupport {
 
 inline size_t heldBytes() {
+    engine::nodeheap::trim();
 #if defined(TARVESSA_ARENA_POISON)
     const size_t heap = __sanitizer_get_current_allocated_bytes();
 #else

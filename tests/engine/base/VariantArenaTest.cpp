@@ -522,8 +522,9 @@ namespace {
 using testsupport::heldBytes;
 
 // What trees hold counted exactly: the bytes operator new has handed out and not taken back, and the
-// chunks in use.
+// chunks in use (the blocks kept for the next nodes given back first).
 size_t heapAndChunks() {
+    engine::nodeheap::trim();
     return gNewBytes.load(std::memory_order_relaxed) +
            VariantArena::chunksAlive() * VariantArena::kChunkBytes;
 }

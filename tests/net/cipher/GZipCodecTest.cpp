@@ -40,6 +40,36 @@ TEST(GZipCodecTest, RoundTripsAcrossChunkBoundaries) {
     }
 }
 
+// The output goes into the room reserved in `out` and grows past it when that is short; what `out` held
+// stays in front, and the bound holds whatever was reserved.
+TEST(GZipCodecTest, InflatesIntoTheReservedRoomAndGrowsPastIt) {
+    struct Case {
+        const char* what;
+        size_t length;
+        size_t reserved;  // room reserved after what out holds
+        size_t limit;
+        bool ok;
+        size_t kept;  // bytes of the text out ends with
+    };
+    const Case cases[] = {
+        {"room for all of it", 100000, 100000, GZipCodec::kMaxOutputBytes, true, 100000},
+        {"room too short", 100000, 3000, GZipCodec::kMaxOutputBytes, true, 100000},
+        {"room to spare", 5000, 70000, GZipCodec::kMaxOutputBytes, true, 5000},
+        {"no room reserved", 40000, 0, GZipCodec::kMaxOutputBytes, true, 40000},
+        {"room past the bound", 100000, 100000, 60000, false, 60000},
+        {"bound at the text's end", 100000, 100000, 100000, true, 100000},
+        {"bound one short", 100000, 200000, 99999, false, 99999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = sampleText(c.length);
+        std::string out = "held before:";
+        out.reserve(out.size() + c.reserved);
+        EXPECT_EQ(GZipCodec::Uncompress(gzip(text), out, c.limit), c.ok);
+        EXPECT_EQ(out, "held before:" + text.substr(0, c.kept));
+    }
+}
+
 TEST(GZipCodecTest, BytesAfterTheMemberAreIgnored) {
     // A reply as the game decrypts it: the member followed by the cipher's padding.
     const std::string text = "{\"result_code\":0}";

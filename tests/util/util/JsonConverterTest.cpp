@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -106,11 +109,59 @@ TEST(JsonConverterReadTest, NumbersAreCorrectlyRounded) {
     }
 }
 
+// Decimals of every shape a reply carries, short ones (read with one exact operation) and long ones or
+// ones with large powers (the full conversion), each as the C library reads it, bit for bit.
+TEST(JsonConverterReadTest, DecimalsReadAsTheCLibraryReadsThem) {
+    std::mt19937_64 random(20261228);
+    std::string text = "{\"n\":[";
+    std::vector<std::string> literals;
+    for (int i = 0; i < 20000; ++i) {
+        std::string literal = random() % 4 == 0 ? "-" : "";
+        const int intDigits = 1 + static_cast<int>(random() % 12);
+        literal += std::to_string(1 + random() % 9);
+        for (int d = 1; d < intDigits; ++d) literal += static_cast<char>('0' + random() % 10);
+        if (random() % 8 == 0) literal = literal.substr(0, literal.size() - intDigits) + "0";
+        if (random() % 4 != 0) {
+            literal += '.';
+            const int fracDigits = 1 + static_cast<int>(random() % 9);
+            for (int d = 0; d < fracDigits; ++d) literal += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) {
+            literal += random() % 2 ? "e" : "E";
+            const int exponent = static_cast<int>(random() % 61) - 30;
+            if (exponent >= 0 && random() % 2) literal += '+';
+            literal += std::to_string(exponent);
+        }
+        if (i) text += ',';
+        text += literal;
+        literals.push_back(literal);
+    }
+    text += "]}";
+    VariantMap map = json()->convertToValueMap(std::move(text));
+    const VariantList& read = map["n"].asVariantList();
+    ASSERT_EQ(read.size(), literals.size());
+    for (size_t i = 0; i < literals.size(); ++i) {
+        const double expected = std::strtod(literals[i].c_str(), nullptr);
+        const double got = read[i].asDouble();
+        // (An integer zero reads as +0 whatever its sign, as the test above holds.)
+        if (expected == 0.0) {
+            ASSERT_EQ(got, 0.0) << literals[i];
+        } else {
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                << literals[i] << ": " << got << " vs " << expected;
+        }
+    }
+}
+
 TEST(JsonConverterReadTest, FirstOfDuplicateNamesWinsAndTextsEndAtNul) {
     VariantMap map = json()->convertToValueMap(R"({"a":1,"a":2,"s":"left\u0000right"})");
     EXPECT_EQ(map.size(), 2u);
     EXPECT_EQ(map["a"].asDouble(), 1.0);
     EXPECT_EQ(map["s"].asString(), "left");
+    // A whole text ends at its first NUL too, given up or kept.
+    const std::string withNul("{\"a\":1}\0{\"b\":", 13);
+    EXPECT_EQ(json()->convertToValueMap(std::string(withNul)), VariantMap({{"a", Variant(1.0)}}));
+    EXPECT_EQ(json()->convertToValueMap(withNul.c_str()), VariantMap({{"a", Variant(1.0)}}));
 }
 
 TEST(JsonConverterReadTest, DuplicateNamesKeepTheFirstValueOfAnyKind) {
@@ -227,10 +278,17 @@ TEST(JsonConverterReadTest, TextsOfEveryLengthWithAnEscapeAnywhere) {
             VariantMap map = json()->convertToValueMap(text.c_str());
             ASSERT_EQ(map["k"], Variant(plain)) << text;
             ASSERT_EQ(map["after"], Variant(1.0)) << text;
+            // Given up, the text is read in its own buffer: one with no room past its end is read alike.
+            std::string given = text;
+            given.shrink_to_fit();
+            ASSERT_EQ(json()->convertToValueMap(std::move(given)), map) << text;
         }
         LogCapture log;
         const std::string open = R"({"k":")" + std::string(length, 'y');  // the text never closes
         EXPECT_TRUE(json()->convertToValueMap(open.c_str()).empty()) << open;
+        std::string given = open;
+        given.shrink_to_fit();
+        EXPECT_TRUE(json()->convertToValueMap(std::move(given)).empty()) << open;
     }
 }
 
@@ -261,10 +319,13 @@ TEST(JsonConverterReadTest, UnusableTextGivesAnEmptyMapAndALogLine) {
         {"a million open brackets", std::string(1000000, '[')},
     };
     for (const auto& c : cases) {
-        LogCapture log;
-        VariantMap map = json()->convertToValueMap(c.text.c_str());
-        EXPECT_TRUE(map.empty()) << c.what;
-        EXPECT_FALSE(faultLines(log).empty()) << c.what << ": no log line";
+        for (const bool given : {false, true}) {
+            LogCapture log;
+            VariantMap map = given ? json()->convertToValueMap(std::string(c.text))
+                                   : json()->convertToValueMap(c.text.c_str());
+            EXPECT_TRUE(map.empty()) << c.what << (given ? ", given up" : "");
+            EXPECT_FALSE(faultLines(log).empty()) << c.what << ": no log line";
+        }
     }
 }
 
@@ -286,6 +347,8 @@ TEST(JsonConverterReadTest, HugeInputIsRefusedWithoutParsing) {
     LogCapture log;
     EXPECT_TRUE(json()->convertToValueMap(text.c_str()).empty());
     EXPECT_TRUE(log.contains("refused"));
+    EXPECT_TRUE(json()->convertToValueMap(std::move(text)).empty());
+    EXPECT_EQ(log.count("refused"), 2);
 }
 
 TEST(JsonConverterReadTest, TooManyValuesAreRefused) {
