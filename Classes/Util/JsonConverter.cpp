@@ -169,23 +169,30 @@ private:
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         constexpr int kMaxPower = 22;
         constexpr long kMaxDigits = 15;
-        if (point - digits > kMaxDigits) return false;
-        long significant = point - digits;
-        int power = 0;
-        const char* p = point;
-        if (p != end && *p == '.') {
-            for (++p; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-                if (++significant > kMaxDigits) return false;
-                magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-                --power;
-            }
+        const auto isDigit = [](char c) { return static_cast<unsigned>(c - '0') <= 9; };
+        // Most long literals are long digit runs: past 15 digits and a point, only an exponent at the end
+        // ("e-308" at the longest that can help) could leave few enough digits. Refused at a glance.
+        constexpr long kLongestExponent = 5;
+        if (end - digits > kMaxDigits + 1) {
+            const char* q = end - 1;
+            while (q > digits && end - q <= kLongestExponent && *q != 'e' && *q != 'E') --q;
+            if (end - digits > kMaxDigits + 1 + kLongestExponent || (*q != 'e' && *q != 'E')) return false;
         }
+        const char* p = point;
+        const char* fraction = p != end && *p == '.' ? p + 1 : p;
+        const char* fractionEnd = fraction;
+        while (fractionEnd != end && isDigit(*fractionEnd)) ++fractionEnd;
+        // Counted before anything is computed: a long literal costs the full conversion no more than that.
+        if ((point - digits) + (fractionEnd - fraction) > kMaxDigits) return false;
+        for (p = fraction; p != fractionEnd; ++p)
+            magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        int power = -static_cast<int>(fractionEnd - fraction);
         if (p != end && (*p == 'e' || *p == 'E')) {
             ++p;
             const bool down = p != end && *p == '-';
             if (p != end && (*p == '-' || *p == '+')) ++p;
             int exponent = 0;
-            for (; p != end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+            for (; p != end && isDigit(*p); ++p) {
                 if (exponent > 1000) return false;
                 exponent = exponent * 10 + (*p - '0');
             }
