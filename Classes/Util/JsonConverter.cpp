@@ -72,7 +72,9 @@ enum class RootShape { AsIs, LastMemberArray };
 // container is made at its final size and they move into it.
 class VariantBuilder {
 public:
-    VariantBuilder(RootShape shape, engine::VariantArena& arena) : shape_(shape), arena_(arena) {
+    // `nulEscapes`: whether the text may spell a NUL ("\u0000"); without one, no text read can hold a NUL.
+    VariantBuilder(RootShape shape, engine::VariantArena& arena, bool nulEscapes)
+        : shape_(shape), arena_(arena), nulEscapes_(nulEscapes) {
         values_.reserve(64);
     }
 
@@ -112,10 +114,10 @@ public:
         return result.ec == std::errc() && result.ptr == end && number(value);
     }
     bool String(const char* s, rapidjson::SizeType length, bool) {
-        return count() && push(Variant::readText(textOf(s, length), arena_));
+        return count() && push(Variant::readText(decoded(s, length), arena_));
     }
     bool Key(const char* s, rapidjson::SizeType length, bool) {
-        names_.push_back(textOf(s, length));
+        names_.push_back(decoded(s, length));
         return true;
     }
     bool StartObject() { return enter(); }
@@ -147,6 +149,9 @@ public:
     bool tooMany() const { return tooMany_; }
 
 private:
+    std::string_view decoded(const char* s, rapidjson::SizeType length) const {
+        return nulEscapes_ ? textOf(s, length) : std::string_view(s, length);
+    }
     Variant collectMembers(std::vector<std::string_view>::iterator names,
                            std::vector<Variant>::iterator values, rapidjson::SizeType members) {
         // The first of duplicate names wins.
@@ -233,6 +238,7 @@ private:
 
     RootShape shape_;
     engine::VariantArena& arena_;  // where the tree's nodes come from
+    bool nulEscapes_;
     std::vector<Variant> values_;
     std::vector<std::string_view> names_;  // into the text being read
     int depth_ = 0;
@@ -243,6 +249,20 @@ private:
 
 // From this length on, a text's tree is read into the reading thread's VariantArena: about a chunk's worth.
 constexpr size_t kArenaTextBytes = size_t{16} << 10;
+
+// Whether the text spells a NUL anywhere ("\u0000"): the one way a JSON string can hold one, as a NUL in
+// the text itself ends the text. One pass with the C library's byte search, where scanning every string
+// read for a NUL cost as much again; an escaped backslash before "u0000" is skipped over with its pair.
+bool spellsNul(const char* text, size_t length) {
+    const char* end = text + length;
+    for (const char* p = text; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, '\\', static_cast<size_t>(end - p)));
+        if (!p) return false;
+        if (end - p >= 6 && std::memcmp(p + 1, "u0000", 5) == 0) return true;
+        p += 2;
+    }
+    return false;
+}
 
 bool withinBound(size_t length) {
     if (length <= JsonConverter::kMaxInputBytes) return true;
@@ -261,7 +281,8 @@ bool parseInPlace(char* text, size_t length, RootShape shape, Variant& root) {
     // node, and its free gives back whole chunks. A small one's stays on the heap, so the rows a record
     // keeps from many short replies do not each keep a chunk.
     VariantBuilder builder(
-        shape, length >= kArenaTextBytes ? engine::VariantArena::local() : engine::VariantArena::heapOnly());
+        shape, length >= kArenaTextBytes ? engine::VariantArena::local() : engine::VariantArena::heapOnly(),
+        spellsNul(text, length));
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(text);
     const rapidjson::ParseResult result =

@@ -10,7 +10,8 @@
 // thread that filled it has moved on to another chunk (or ended). Nodes may be released on any thread.
 // The cost: one long-lived node keeps its whole chunk. Parts kept from many small trees (the rows a
 // record takes over from each short reply) would keep a chunk each for a few hundred bytes, so small
-// texts are read with heapOnly(), whose values take their storage from the heap as any other value; and
+// texts are read with heapOnly(), whose values take their storage from the heap as any other value (a
+// block each, NodeHeap.h, from those the thread freed last where it can); and
 // what a record keeps from a large tree it detaches (Variant::detach), moving it to the heap.
 #include <atomic>
 #include <cstddef>

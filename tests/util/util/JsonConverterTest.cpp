@@ -158,6 +158,17 @@ TEST(JsonConverterReadTest, FirstOfDuplicateNamesWinsAndTextsEndAtNul) {
     EXPECT_EQ(map.size(), 2u);
     EXPECT_EQ(map["a"].asDouble(), 1.0);
     EXPECT_EQ(map["s"].asString(), "left");
+    // Only a spelt NUL cuts a text: an escaped backslash before "u0000" is a backslash and five letters,
+    // wherever the NUL escapes stand around it, in names as in texts.
+    const VariantMap spelt = json()->convertToValueMap(
+        R"({"plain":"a\\u0000b","cut":"c\u0000d","k\u0000ey":1,"again":"\\\u0000e","\\u0000":2})");
+    EXPECT_EQ(spelt, VariantMap({{"plain", Variant("a\\u0000b")},
+                                 {"cut", Variant("c")},
+                                 {"k", Variant(1.0)},
+                                 {"again", Variant("\\")},
+                                 {"\\u0000", Variant(2.0)}}));
+    EXPECT_EQ(json()->convertToValueMap(R"({"plain":"a\\u0000b"})"),
+              VariantMap({{"plain", Variant("a\\u0000b")}}));
     // A whole text ends at its first NUL too, given up or kept.
     const std::string withNul("{\"a\":1}\0{\"b\":", 13);
     EXPECT_EQ(json()->convertToValueMap(std::string(withNul)), VariantMap({{"a", Variant(1.0)}}));
