@@ -370,7 +370,10 @@ BUTTON_SETS = {**button_row(["Widget_01"], 240, 8), **button_row(["Widget_02", "
 SORT_CELLS = {**button_row(["Widget_01", "Widget_02", "Widget_03"], 184, 248),
               **button_row(["Widget_04", "Widget_05", "Widget_06"], 184, 152),
               **button_row(["Widget_07"], 240, 24)}
-HOLDER_CELLS = {"pop_03_a": BUTTON_SETS, "pop_03_b": BUTTON_SETS, "pop_sort": SORT_CELLS}
+# The login bonus: its close button (240 x 72, node Widget_01) in the middle of the bottom band, the spare
+# holder at its right end.
+LOGIN_BONUS_CELLS = {**button_row(["Widget_01"], 240, 16), "Widget_02": (630, 16, 104, BUTTON_HEIGHT)}
+HOLDER_CELLS = {"pop_03_a": BUTTON_SETS, "pop_03_b": BUTTON_SETS, "pop_sort": SORT_CELLS, "pop_13": LOGIN_BONUS_CELLS}
 
 
 def holder_desc(node, cell):
@@ -740,10 +743,10 @@ SLOT_CELLS = {"Button_01": (0, 0, 298, 172),
 
 # The detail popup's window (750 x 960, raised 108 by its owner, so its lower edge stands at 108 on the
 # view and the footer lies over its lower 28): the information panel (612 x 640, hung by its lower left
-# corner) fills the upper 640; the command list's holder is the point the list's layout hangs on (see
+# corner) fills the upper 640 within the window picture's border; the command list's holder is the point the list's layout hangs on (see
 # HOLDER_POINTS), so that the list's three 108-high rows stand across the window from just above the
 # footer up into the panel's empty lower margin.
-ITEM_POP_WINDOW = {"Widget_01": (65, 316, 620, 648)}
+ITEM_POP_WINDOW = {"Widget_01": (65, 308, 620, 648)}
 ITEM_POP_COMMANDS = (371, 127)
 
 # A command row (750 x 108): its holder takes the 400-wide button in the middle of the row.
@@ -918,14 +921,15 @@ HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS,
 # shared frames temp_anime_01 and temp_anime_02 (the dialog, the sort chooser, the confirmation, the
 # quantity chooser, the friend search, the settings, the trade and town clear windows, the bingo how-to and
 # stamp popups, the command lists, the item detail), the list and page windows on temp_anime_05, the login
-# bonus on temp_anime_06; the dungeon's pause menu and continue offer on temp_anime_02 and temp_anime_01.
+# bonus on temp_anime_06; the dungeon's pause menu and continue offer on temp_anime_02 and temp_anime_01;
+# the guides' speech window (the navigator's, over the first defeat's continue offer among others).
 # Each layout's box is sized to hold its rows (its holders' button screens included), so the window is too.
 POPUP_WINDOW = "window/popup"
 WINDOW_PICTURES = {stem: POPUP_WINDOW for stem in (
     "ingame_pause", "pop_continue", "pop_01", "pop_02", "pop_03_a", "pop_03_b", "pop_04_a", "pop_04_b",
     "pop_04_c", "pop_04_d", "pop_05", "pop_06_a", "pop_06_b", "pop_07", "pop_08", "pop_09", "pop_10", "pop_11",
     "pop_12", "pop_13", "pop_14", "pop_15", "pop_16", "pop_17", "pop_18_a", "pop_18_b", "pop_18_c", "pop_19",
-    "pop_20", "pop_command", "pop_ikimono", "pop_sort", "pop_temp_01")}
+    "pop_20", "pop_command", "pop_ikimono", "pop_sort", "pop_temp_01", "navi_window")}
 
 
 def add_window(stem, width, height, children):

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
+#include "startup/FirstActionLayer.h"
 #include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
@@ -233,6 +234,15 @@ TEST_F(PopupPlacementTest, EveryPopupsRowsStandInItsWindowAndApart) {
             check("confirmation type " + std::to_string(type) + " with " + std::to_string(n) + " buttons",
                   popup.get(), windowFaults);
         }
+    }
+    {
+        // A guide's speech window (the first defeat's over the continue offer): its four lines on the
+        // button that takes the tap anywhere on it.
+        engine::RefPtr<FirstActionLayer> guide = engine::createAutoreleased<FirstActionLayer>();
+        guide->initParam(0, 0, 0,
+                         {"コンティニューで つづきから", "あそべるよ", "ダイヤやアイテムをつかうと",
+                          "ボーナスも もらえるよ"});
+        check("guide", guide.get(), windowFaults);
     }
     for (size_t options : {1u, 4u, 7u}) {
         engine::RefPtr<SortPopUpLayer> sort = engine::createAutoreleased<SortPopUpLayer>();
