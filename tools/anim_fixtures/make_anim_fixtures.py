@@ -58,9 +58,9 @@ BLOCK_TYPES = 67      # chip ids 0 to 66 have lists; a larger id reads as {0}
 
 
 # Attachment points away from the origin, by project: part -> (x, y) in every animation of the project.
-# The 96-high close button's centre 56 over the 920-high window's lower edge: the button clear of the
-# window picture's border, 4 in from the layout's box.
-WINDOW_CLOSE_Y = -404
+# The 96-high close button's centre 52 over the 920-high window's lower edge: its plate clear of the window
+# picture's outer border, and under the list view (the rows scrolled below the view stand no nearer).
+WINDOW_CLOSE_Y = -408
 # The bingo how-to's close button (its layout 96 high) along the lower edge of the full-screen window,
 # under the page marker.
 HOW_TO_CLOSE_Y = -667 + 12 + 48

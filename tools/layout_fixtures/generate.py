@@ -109,6 +109,9 @@ PINNED = {
     "csb/pop_13.csb": (0, 10),
     # The continue offer's window stands under the dungeon's header band (the board's top 300 points).
     "csb/pop_continue.csb": (0, 100),
+    # The confirmation window stands low too, under the navigator's window that speaks over it (the shop
+    # hub's life-limit upgrade), above the footer.
+    **{"csb/pop_03_%s.csb" % page: (0, 240) for page in "ab"},
 }
 
 
@@ -721,12 +724,12 @@ DEPARTURE_CELLS = {
        for k in range(5)},
 }
 
-# The list and page windows (750 x 920, centred) keep their lowest 104 points for the close button that
+# The list and page windows (750 x 920, centred) keep their lowest 100 points for the close button that
 # their frame animation hangs there (tools/anim_fixtures). The list window's 612 x 740 view stands at its top
 # (LIST_VIEWS); between the two, one band holds either the two legal-notice buttons (272 x 48, diamond
 # shop) or the page marker row (600 x 50, bingo rewards). The web page window holds its 612 x 760 page
 # above the close button, the title at the top left and the check box with its line at the top right.
-WINDOW_CLOSE = 104
+WINDOW_CLOSE = 100
 LIST_WINDOW_CELLS = {"Widget_01": (65, WINDOW_CLOSE + 4, 280, 64), "Widget_02": (405, WINDOW_CLOSE + 4, 280, 64),
                      "Widget_03": (71, WINDOW_CLOSE + 4, 608, 58)}
 PAGE_WINDOW_CELLS = {"Panel_02": (65, WINDOW_CLOSE - 4, 620, 768), "SysFont_01": (0, 856, 375, 64),

@@ -452,4 +452,37 @@ TEST_F(ScreenPlacementTest, EveryPopupsLayoutStandsInItsWindowPictureOnTheView) 
     }
 }
 
+TEST_F(ScreenPlacementTest, TheConfirmationWindowStandsClearOfTheNavigatorsWindowThatSpeaksOverIt) {
+    // The shop hub's life-limit upgrade opens the confirmation (screen 49) with the navigator (screen 50)
+    // speaking over it: both windows' pictures lie on the view, neither over the other.
+    auto windowOf = [&](int screen, const std::string& layout) {
+        BaseUI* ui = BaseUI::create();
+        ui->setData(screen, 0);
+        scene_->addChild(ui);
+        driver_.step(kOpenPoseFrames);
+        Rect found;
+        std::vector<const engine::Node*> pending{ui};
+        while (!pending.empty()) {
+            const engine::Node* node = pending.back();
+            pending.pop_back();
+            if (node->getName() == "Image_window" && node->getParent() && node->getParent()->getParent() &&
+                node->getParent()->getParent()->getName() == layout)
+                found = Driver::worldRect(node);
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        ui->removeFromParent();
+        driver_.step();
+        return found;
+    };
+    const Rect navigator = windowOf(50, "navi_window");
+    for (const std::string& page : {"pop_03_a", "pop_03_b"}) {
+        const Rect confirmation = windowOf(49, page);
+        ASSERT_GT(confirmation.size.height, 0.0f) << page << " shows no window";
+        ASSERT_GT(navigator.size.height, 0.0f) << "the navigator shows no window";
+        EXPECT_TRUE(inside(confirmation, kView)) << page << " " << text(confirmation);
+        EXPECT_FALSE(overlaps(confirmation, navigator))
+            << page << " " << text(confirmation) << " lies under the navigator's window " << text(navigator);
+    }
+}
+
 }  // namespace
