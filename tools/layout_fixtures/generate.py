@@ -109,9 +109,10 @@ PINNED = {
     "csb/pop_13.csb": (0, 10),
     # The continue offer's window stands under the dungeon's header band (the board's top 300 points).
     "csb/pop_continue.csb": (0, 100),
-    # The confirmation window stands low too, under the navigator's window that speaks over it (the shop
-    # hub's life-limit upgrade), above the footer.
-    **{"csb/pop_03_%s.csb" % page: (0, 240) for page in "ab"},
+    # The confirmation window stands low too, just above the footer: under the navigator's window that
+    # speaks over it (the shop hub's life-limit upgrade), its buttons under the list window's close button
+    # when the item chooser opens over it (the header's recovery).
+    **{"csb/pop_03_%s.csb" % page: (0, 140) for page in "ab"},
 }
 
 
