@@ -58,7 +58,12 @@ BLOCK_TYPES = 67      # chip ids 0 to 66 have lists; a larger id reads as {0}
 
 
 # Attachment points away from the origin, by project: part -> (x, y) in every animation of the project.
-WINDOW_CLOSE_Y = -416  # the 96-high close button's centre 48 over the 920-high window's lower edge
+# The 96-high close button's centre 52 over the 920-high window's lower edge: its plate clear of the window
+# picture's outer border, and under the list view (the rows scrolled below the view stand no nearer).
+WINDOW_CLOSE_Y = -408
+# The bingo how-to's close button (its layout 96 high) along the lower edge of the full-screen window,
+# under the page marker.
+HOW_TO_CLOSE_Y = -667 + 12 + 48
 ATTACHMENT_POINTS = {
     # The dungeon's header along the top edge (ray_01, also where the control bar's gauges hang); its
     # control row: the skill button and the four command buttons along the bottom edge, the progress bar
@@ -80,6 +85,8 @@ ATTACHMENT_POINTS = {
     # The list and page windows (diamond shop, item chooser, web page, bingo rewards): the close button in
     # the window's lowest 96 points (the window, 920 high, stands centred), under its list or page.
     "temp_anime_05": {"ray_02": (0, WINDOW_CLOSE_Y)},
+    # The popups' shared frame: only the bingo how-to hangs a row on ray_02, its close button.
+    "temp_anime_01": {"ray_02": (0, HOW_TO_CLOSE_Y)},
     # The scene headline (its origin 112 under the screen's centre, its layout 128 high under the header):
     # the back and home buttons' faces (80 x 104, hung by their lower left corners) under the layout's
     # two buttons at the right.

@@ -109,6 +109,10 @@ PINNED = {
     "csb/pop_13.csb": (0, 10),
     # The continue offer's window stands under the dungeon's header band (the board's top 300 points).
     "csb/pop_continue.csb": (0, 100),
+    # The confirmation window stands low too, just above the footer: under the navigator's window that
+    # speaks over it (the shop hub's life-limit upgrade), its buttons under the list window's close button
+    # when the item chooser opens over it (the header's recovery).
+    **{"csb/pop_03_%s.csb" % page: (0, 140) for page in "ab"},
 }
 
 
@@ -346,20 +350,58 @@ def is_banded(stem, children):
 
 
 # Windows whose texts are sentences a grid cell is too narrow for: the height of a row of each.
-TEXT_ROWS = {"pop_03_a": 36, "pop_04_c": 40}
+TEXT_ROWS = {"pop_03_a": 36, "pop_03_b": 36, "pop_04_c": 40}
+
+
+# Holders that take one button screen each (hung by its lower left corner) at a cell of their own: x, y of
+# the button's corner and its size, the button in the middle of its share of a row across the window.
+BUTTON_HEIGHT = 72
+
+
+def button_row(names, button, y, width=750):
+    share = width // len(names)
+    return {name: (k * share + (share - button) // 2, y, button, BUTTON_HEIGHT) for k, name in enumerate(names)}
+
+
+# The dialog's and the confirmation popup's holders are alternatives, one set per button count (Widget_01
+# for one button, Widget_02 and Widget_03 for two, Widget_04 to Widget_06 for three): each set shares the
+# band along the window's bottom, wide buttons (240 x 72) in the middle or the halves, narrow ones
+# (184 x 72, three of them) in thirds.
+BUTTON_SETS = {**button_row(["Widget_01"], 240, 8), **button_row(["Widget_02", "Widget_03"], 240, 8),
+               **button_row(["Widget_04", "Widget_05", "Widget_06"], 184, 8)}
+# The sort chooser: its six options (184 x 72) in two rows of three under the title, read row by row, the
+# decide button (240 x 72, node Widget_07) alone along the bottom.
+SORT_CELLS = {**button_row(["Widget_01", "Widget_02", "Widget_03"], 184, 248),
+              **button_row(["Widget_04", "Widget_05", "Widget_06"], 184, 152),
+              **button_row(["Widget_07"], 240, 24)}
+# The login bonus: its close button (240 x 72, node Widget_01) in the middle of the bottom band, the spare
+# holder at its right end.
+LOGIN_BONUS_CELLS = {**button_row(["Widget_01"], 240, 16), "Widget_02": (630, 16, 104, BUTTON_HEIGHT)}
+HOLDER_CELLS = {"pop_03_a": BUTTON_SETS, "pop_03_b": BUTTON_SETS, "pop_sort": SORT_CELLS, "pop_13": LOGIN_BONUS_CELLS}
+
+
+def holder_desc(node, cell):
+    x, y, w, h = cell
+    return {"type": node.type, "name": node.name, "position": [x, y], "size": [w, h], "children": []}
 
 
 def lay_out_banded(stem, children, width, height, per_band):
     holders = [node for node in children if node.name.startswith("Widget_")]
     others = [node for node in children if node not in holders]
+    cells = HOLDER_CELLS.get(stem)
     bands = -(-len(holders) // per_band)
-    if bands * BAND_HEIGHT > height:
+    if not cells and bands * BAND_HEIGHT > height:
         raise GeneratorError("%d holders do not fit in bands of a %d-high window" % (len(holders), height))
     cell = width // per_band
     out = {}
     for i, node in enumerate(holders):
-        out[node.name] = place(node, cell, BAND_HEIGHT, (i % per_band) * cell, (i // per_band) * BAND_HEIGHT)
-    above = bands * BAND_HEIGHT
+        if cells:
+            if node.name not in cells:
+                raise GeneratorError("%s: no place for %s" % (stem, node.name))
+            out[node.name] = holder_desc(node, cells[node.name])
+        else:
+            out[node.name] = place(node, cell, BAND_HEIGHT, (i % per_band) * cell, (i // per_band) * BAND_HEIGHT)
+    above = max(y + h for x, y, w, h in cells.values()) + 8 if cells else bands * BAND_HEIGHT
     if stem in TEXT_ROWS:
         # Lines of whole sentences, each a row across the window at its top.
         lines = [node for node in others if node.name.startswith("SysFont_")]
@@ -683,12 +725,12 @@ DEPARTURE_CELLS = {
        for k in range(5)},
 }
 
-# The list and page windows (750 x 920, centred) keep their lowest 96 points for the close button that
+# The list and page windows (750 x 920, centred) keep their lowest 100 points for the close button that
 # their frame animation hangs there (tools/anim_fixtures). The list window's 612 x 740 view stands at its top
 # (LIST_VIEWS); between the two, one band holds either the two legal-notice buttons (272 x 48, diamond
 # shop) or the page marker row (600 x 50, bingo rewards). The web page window holds its 612 x 760 page
 # above the close button, the title at the top left and the check box with its line at the top right.
-WINDOW_CLOSE = 96
+WINDOW_CLOSE = 100
 LIST_WINDOW_CELLS = {"Widget_01": (65, WINDOW_CLOSE + 4, 280, 64), "Widget_02": (405, WINDOW_CLOSE + 4, 280, 64),
                      "Widget_03": (71, WINDOW_CLOSE + 4, 608, 58)}
 PAGE_WINDOW_CELLS = {"Panel_02": (65, WINDOW_CLOSE - 4, 620, 768), "SysFont_01": (0, 856, 375, 64),
@@ -705,10 +747,10 @@ SLOT_CELLS = {"Button_01": (0, 0, 298, 172),
 
 # The detail popup's window (750 x 960, raised 108 by its owner, so its lower edge stands at 108 on the
 # view and the footer lies over its lower 28): the information panel (612 x 640, hung by its lower left
-# corner) fills the upper 640; the command list's holder is the point the list's layout hangs on (see
+# corner) fills the upper 640 within the window picture's border; the command list's holder is the point the list's layout hangs on (see
 # HOLDER_POINTS), so that the list's three 108-high rows stand across the window from just above the
 # footer up into the panel's empty lower margin.
-ITEM_POP_WINDOW = {"Widget_01": (65, 316, 620, 648)}
+ITEM_POP_WINDOW = {"Widget_01": (65, 308, 620, 648)}
 ITEM_POP_COMMANDS = (371, 127)
 
 # A command row (750 x 108): its holder takes the 400-wide button in the middle of the row.
@@ -760,7 +802,13 @@ CONTINUE_CELLS = {"SysFont_01": (0, 816, 750, 60), "SysFont_02": (0, 768, 750, 4
                   "Widget_02": (171, 232, 0, 0), "Widget_03": (395, 232, 0, 0), "Widget_01": (283, 112, 0, 0),
                   "Widget_04": (255, 112, 0, 0)}
 
+# The bingo how-to (750 x 1334, its window over the whole screen): the page marker row (600 x 50) across
+# the window over the close button that the frame hangs along its lower edge (tools/anim_fixtures), the
+# page's picture and its five lines one to a row above.
+HOW_TO_MARKER = (71, 120, 608, 58)
+
 FIXED_CELLS = {
+    "pop_19": ({"Widget_01": HOW_TO_MARKER}, (0, 182, 750, 1148)),
     "get_02": (GET_CELLS, (0, 112, 750, 100)),
     "pop_continue": (CONTINUE_CELLS, (0, 0, 0, 0)),
     "pop_temp_01": (ITEM_POP_WINDOW, (0, 0, 0, 0)),
@@ -826,22 +874,17 @@ def lay_out_fixed(stem, children, width, height):
     return [out[node.name] for node in children]
 
 
-# The dialog window: its title and four text lines stacked one to a row over a band of button holders.
-# The holders are alternatives, one set for each button count (the dialog fills Widget_01 for one button,
-# Widget_02 and Widget_03 for two, Widget_04 to Widget_06 for three), so each set shares the band: the
-# single holder in the middle third, two in halves, three in thirds.
+# The dialog window: its title and four text lines stacked one to a row over a band of button holders,
+# one set for each button count (BUTTON_SETS).
 DIALOG = "pop_01"
-DIALOG_HOLDERS = {"Widget_01": (1, 3), "Widget_02": (0, 2), "Widget_03": (1, 2),
-                  "Widget_04": (0, 3), "Widget_05": (1, 3), "Widget_06": (2, 3)}
 
 
 def lay_out_dialog(children, width, height):
     lines = [node for node in children if node.type in SIZED_BY_TEXT]
     out = {}
     for node in children:
-        if node.name in DIALOG_HOLDERS:
-            k, n = DIALOG_HOLDERS[node.name]
-            out[node.name] = place(node, width // n, BAND_HEIGHT, k * (width // n), 0)
+        if node.name in BUTTON_SETS:
+            out[node.name] = holder_desc(node, BUTTON_SETS[node.name])
         elif node not in lines:
             raise GeneratorError("%s: no place for %s" % (DIALOG, node.name))
     row = (height - BAND_HEIGHT) // max(1, len(lines))
@@ -878,8 +921,19 @@ HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS,
 
 
 # Windows that a layout carries behind its children, as a picture over its whole box (a sprite frame of the
-# package's cell sheets): the pause menu's and the continue offer's, which their frame animations have none of.
-WINDOW_PICTURES = {"ingame_pause": "window/popup", "pop_continue": "window/popup"}
+# package's cell sheets): the popups whose frame animations have none. The world's popups open on the
+# shared frames temp_anime_01 and temp_anime_02 (the dialog, the sort chooser, the confirmation, the
+# quantity chooser, the friend search, the settings, the trade and town clear windows, the bingo how-to and
+# stamp popups, the command lists, the item detail), the list and page windows on temp_anime_05, the login
+# bonus on temp_anime_06; the dungeon's pause menu and continue offer on temp_anime_02 and temp_anime_01;
+# the guides' speech window (the navigator's, over the first defeat's continue offer among others).
+# Each layout's box is sized to hold its rows (its holders' button screens included), so the window is too.
+POPUP_WINDOW = "window/popup"
+WINDOW_PICTURES = {stem: POPUP_WINDOW for stem in (
+    "ingame_pause", "pop_continue", "pop_01", "pop_02", "pop_03_a", "pop_03_b", "pop_04_a", "pop_04_b",
+    "pop_04_c", "pop_04_d", "pop_05", "pop_06_a", "pop_06_b", "pop_07", "pop_08", "pop_09", "pop_10", "pop_11",
+    "pop_12", "pop_13", "pop_14", "pop_15", "pop_16", "pop_17", "pop_18_a", "pop_18_b", "pop_18_c", "pop_19",
+    "pop_20", "pop_command", "pop_ikimono", "pop_sort", "pop_temp_01", "navi_window")}
 
 
 def add_window(stem, width, height, children):

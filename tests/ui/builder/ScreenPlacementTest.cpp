@@ -331,4 +331,158 @@ TEST_F(ScreenPlacementTest, TheContinueOffersRowsStandApartInItsWindowInEachOfIt
     ui->removeFromParent();
 }
 
+TEST_F(ScreenPlacementTest, EveryPopupsLayoutStandsInItsWindowPictureOnTheView) {
+    // Each popup screen built alone at its open pose: every layout that carries a window (its
+    // "Image_window" picture) shows it on the view, and every node of that layout with a size, and of the
+    // rows hung beside it on the frame (the list windows' and the bingo how-to's close buttons), lies
+    // inside it; the layout's own rows (its direct children other than the holders, which hold
+    // alternative button sets) stand apart.
+    struct Case {
+        int screen;
+        std::vector<std::string> windows;  // the layouts that carry one
+        std::vector<std::string> beside;   // layouts of the screen that lie within the first window
+        std::string instead;               // a row shown only in another's place
+    };
+    const Case cases[] = {
+        {4, {"pop_command"}, {}},
+        {9, {"pop_sort"}, {}},
+        {10, {"pop_01"}, {}},
+        {26, {"pop_ikimono"}, {}},
+        {46, {"pop_02", "pop_01"}, {}},
+        {47, {"pop_continue"}, {}, "SysFont_06"},  // the nothing-gathered line, in the grid's place
+        {49, {"pop_03_a", "pop_03_b"}, {}},
+        {50, {"navi_window"}, {}},  // a guide's speech window
+        {51, {"pop_05"}, {"button_11_temp"}},
+        {55, {"pop_temp_01"}, {}},
+        {60, {"pop_04_a", "pop_04_b", "pop_04_c", "pop_04_d"}, {}},
+        {72, {"ingame_pause"}, {}},
+        {78, {"pop_06_a", "pop_06_b"}, {}},
+        {82, {"pop_07", "pop_08"}, {}},
+        {88, {"pop_09"}, {}},
+        {94, {"pop_11", "pop_12"}, {}},
+        {95, {"pop_13"}, {}},
+        {100, {"pop_10", "pop_02"}, {}},
+        {106, {"pop_16"}, {"button_11_temp"}},
+        {114, {"pop_14"}, {}},
+        {119, {"pop_15"}, {}},
+        {120, {"pop_17"}, {}},
+        {127, {"pop_19"}, {"button_11_temp"}},
+        {128, {"pop_05"}, {"button_11_temp"}},
+        {129, {"pop_18_a", "pop_18_b", "pop_18_c"}, {}},
+        {140, {"pop_20"}, {}},
+    };
+    auto find = [](const engine::Node* root, const std::string& name) -> const engine::Node* {
+        std::vector<const engine::Node*> pending{root};
+        while (!pending.empty()) {
+            const engine::Node* node = pending.back();
+            pending.pop_back();
+            if (node->getName() == name) return node;
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        return nullptr;
+    };
+    auto sized = [](const engine::Node* root) {
+        std::vector<const engine::Node*> found;
+        std::vector<const engine::Node*> pending{root};
+        while (!pending.empty()) {
+            const engine::Node* node = pending.back();
+            pending.pop_back();
+            const Rect r = Driver::worldRect(node);
+            if (node->getName() != "Image_window" && r.size.width > 0.0f && r.size.height > 0.0f)
+                found.push_back(node);
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        BaseUI* ui = BaseUI::create();
+        ui->setData(c.screen, 0);
+        scene_->addChild(ui);
+        driver_.step(kOpenPoseFrames);
+        for (size_t k = 0; k < c.windows.size(); ++k) {
+            const std::string where = "screen " + std::to_string(c.screen) + " " + c.windows[k];
+            const engine::Node* layout = find(ui, c.windows[k]);
+            ASSERT_NE(layout, nullptr) << where;
+            const engine::Node* window = find(layout, "Image_window");
+            if (!window) {
+                ADD_FAILURE() << where << " has no window picture";
+                continue;
+            }
+            const Rect frame = Driver::worldRect(window);
+            EXPECT_TRUE(inside(frame, kView)) << where << "'s window " << text(frame) << " lies off the view";
+            // The layout's box and its panel are the window's own size.
+            std::vector<const engine::Node*> rows;
+            for (const engine::Node* child : window->getParent()->getChildren()) {
+                if (child == window) continue;
+                const std::vector<const engine::Node*> under = sized(child);
+                rows.insert(rows.end(), under.begin(), under.end());
+            }
+            if (k == 0) {
+                for (const std::string& name : c.beside) {
+                    const engine::Node* row = find(ui, name);
+                    ASSERT_NE(row, nullptr) << where << " beside " << name;
+                    const std::vector<const engine::Node*> more = sized(row);
+                    rows.insert(rows.end(), more.begin(), more.end());
+                }
+            }
+            for (const engine::Node* row : rows) {
+                EXPECT_TRUE(inside(Driver::worldRect(row), frame))
+                    << where << ": " << Driver::pathOf(row) << " " << text(Driver::worldRect(row))
+                    << " lies off its window " << text(frame);
+            }
+            const engine::Node* panel = window->getParent();
+            std::vector<const engine::Node*> own;
+            for (const engine::Node* child : panel->getChildren()) {
+                const Rect r = Driver::worldRect(child);
+                if (child != window && child->getName().rfind("Widget_", 0) != 0 &&
+                    child->getName() != c.instead && r.size.width > 0.0f && r.size.height > 0.0f)
+                    own.push_back(child);
+            }
+            for (size_t i = 0; i < own.size(); ++i) {
+                for (size_t j = i + 1; j < own.size(); ++j) {
+                    const Rect a = Driver::worldRect(own[i]);
+                    const Rect b = Driver::worldRect(own[j]);
+                    EXPECT_FALSE(overlaps(a, b)) << where << ": " << own[i]->getName() << " " << text(a)
+                                                 << " overlaps " << own[j]->getName() << " " << text(b);
+                }
+            }
+        }
+        ui->removeFromParent();
+        driver_.step();
+    }
+}
+
+TEST_F(ScreenPlacementTest, TheConfirmationWindowStandsClearOfTheNavigatorsWindowThatSpeaksOverIt) {
+    // The shop hub's life-limit upgrade opens the confirmation (screen 49) with the navigator (screen 50)
+    // speaking over it: both windows' pictures lie on the view, neither over the other.
+    auto windowOf = [&](int screen, const std::string& layout) {
+        BaseUI* ui = BaseUI::create();
+        ui->setData(screen, 0);
+        scene_->addChild(ui);
+        driver_.step(kOpenPoseFrames);
+        Rect found;
+        std::vector<const engine::Node*> pending{ui};
+        while (!pending.empty()) {
+            const engine::Node* node = pending.back();
+            pending.pop_back();
+            if (node->getName() == "Image_window" && node->getParent() && node->getParent()->getParent() &&
+                node->getParent()->getParent()->getName() == layout)
+                found = Driver::worldRect(node);
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        ui->removeFromParent();
+        driver_.step();
+        return found;
+    };
+    const Rect navigator = windowOf(50, "navi_window");
+    for (const std::string& page : {"pop_03_a", "pop_03_b"}) {
+        const Rect confirmation = windowOf(49, page);
+        ASSERT_GT(confirmation.size.height, 0.0f) << page << " shows no window";
+        ASSERT_GT(navigator.size.height, 0.0f) << "the navigator shows no window";
+        EXPECT_TRUE(inside(confirmation, kView)) << page << " " << text(confirmation);
+        EXPECT_FALSE(overlaps(confirmation, navigator))
+            << page << " " << text(confirmation) << " lies under the navigator's window " << text(navigator);
+    }
+}
+
 }  // namespace

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
+#include "startup/FirstActionLayer.h"
 #include "support/PopupTiming.h"
 #include "ui/DialogLayer.h"
 #include "ui/PopUpLayer.h"
@@ -79,6 +83,77 @@ std::vector<std::string> faults(const engine::Node* root) {
     return lines;
 }
 
+bool shows(const engine::Node* node) {
+    if (!node->isVisibleInTree()) return false;
+    if (auto* text = dynamic_cast<const engine::ui::Text*>(node)) return !text->getString().empty();
+    if (auto* figure = dynamic_cast<const engine::ui::TextBMFont*>(node)) return !figure->getString().empty();
+    return dynamic_cast<const engine::ui::Button*>(node) != nullptr;
+}
+
+// Where the rows of each shown window under `root` break the rules, one line per fault: every shown text,
+// figure and button of the window's layout (the button screens in its holders included) lies inside the
+// window's picture, and no two overlap; a caption (a text beside a button in its button screen) lies on its
+// button instead. A popup that shows no window is a fault.
+std::vector<std::string> windowFaults(const engine::Node* root) {
+    std::vector<const engine::Node*> windows;
+    std::vector<const engine::Node*> pending{root};
+    while (!pending.empty()) {
+        const engine::Node* node = pending.back();
+        pending.pop_back();
+        if (node->getName() == "Image_window" && node->isVisibleInTree()) windows.push_back(node);
+        pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+    }
+    auto name = [](const engine::Node* n) { return Driver::pathOf(n) + " " + text(Driver::worldRect(n)); };
+    std::vector<std::string> lines;
+    if (windows.empty()) lines.push_back("no window shows");
+    for (const engine::Node* window : windows) {
+        const Rect frame = Driver::worldRect(window);
+        if (!inside(frame, kView)) lines.push_back("the window " + name(window) + " lies off the view");
+        std::vector<const engine::Node*> rows;
+        pending.assign(window->getParent()->getChildren().begin(), window->getParent()->getChildren().end());
+        while (!pending.empty()) {
+            const engine::Node* node = pending.back();
+            pending.pop_back();
+            if (shows(node)) rows.push_back(node);
+            pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        }
+        auto buttonBeside = [](const engine::Node* n) -> const engine::Node* {
+            if (dynamic_cast<const engine::ui::Button*>(n)) return nullptr;
+            for (const engine::Node* sibling : n->getParent()->getChildren()) {
+                if (dynamic_cast<const engine::ui::Button*>(sibling) && sibling->isVisibleInTree())
+                    return sibling;
+            }
+            return nullptr;
+        };
+        std::vector<const engine::Node*> apart;
+        for (const engine::Node* n : rows) {
+            const Rect r = Driver::worldRect(n);
+            if (!inside(r, frame)) lines.push_back(name(n) + " lies off the window " + text(frame));
+            if (const engine::Node* button = buttonBeside(n)) {
+                if (!inside(r, Driver::worldRect(button)))
+                    lines.push_back(name(n) + " lies off its button " + name(button));
+            } else {
+                apart.push_back(n);
+            }
+        }
+        // A figure's two layers (NAME_a, its edge, under NAME_b, its face) are one figure.
+        auto layers = [](const engine::Node* a, const engine::Node* b) {
+            const std::string& x = a->getName();
+            const std::string& y = b->getName();
+            return a->getParent() == b->getParent() && x.size() == y.size() && x.size() > 2 &&
+                   x.compare(0, x.size() - 1, y, 0, y.size() - 1) == 0 && x[x.size() - 2] == '_';
+        };
+        for (size_t i = 0; i < apart.size(); ++i) {
+            for (size_t j = i + 1; j < apart.size(); ++j) {
+                if (layers(apart[i], apart[j])) continue;
+                if (overlaps(Driver::worldRect(apart[i]), Driver::worldRect(apart[j])))
+                    lines.push_back(name(apart[i]) + " overlaps " + name(apart[j]));
+            }
+        }
+    }
+    return lines;
+}
+
 std::string report(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += "\n  " + line;
@@ -92,10 +167,11 @@ protected:
         launch();
     }
     // Opens the popup on the current scene's UI layer, checks it and takes it off again.
-    void check(const std::string& what, engine::Node* popup) {
+    void check(const std::string& what, engine::Node* popup,
+               const std::function<std::vector<std::string>(const engine::Node*)>& rules = faults) {
         current()->addChildUi(popup);
         driver().step(kOpenFrames);
-        const std::vector<std::string> lines = faults(popup);
+        const std::vector<std::string> lines = rules(popup);
         EXPECT_TRUE(lines.empty()) << what << ":" << report(lines);
         popup->removeFromParent();
         driver().step();
@@ -134,6 +210,56 @@ TEST_F(PopupPlacementTest, EveryPopupsButtonsLieOnTheViewAndApart) {
         engine::RefPtr<SelectNumPopLayer> chooser = engine::createAutoreleased<SelectNumPopLayer>();
         chooser->setParam(kShopItem, mode, 0, 5);
         check("quantity chooser in mode " + std::to_string(mode), chooser.get());
+    }
+}
+
+TEST_F(PopupPlacementTest, EveryPopupsRowsStandInItsWindowAndApart) {
+    // The popups as their owners fill them, with texts as long as the game's: each shows its window, and
+    // its title, lines, figures and buttons stand inside it, none over another.
+    const std::vector<std::string> labels = {"キャンセル", "ダイヤを使う", "アイテムを使う"};
+    for (size_t n = 1; n <= 3; ++n) {
+        engine::RefPtr<DialogLayer> dialog = engine::createAutoreleased<DialogLayer>();
+        dialog->setData("通信エラー", {"サーバーとの通信に失敗しました", "もう一度お試しください"},
+                        std::vector<std::string>(labels.begin(), labels.begin() + n), {});
+        check("dialog with " + std::to_string(n) + " buttons", dialog.get(), windowFaults);
+    }
+    for (int type = 0; type <= 6; ++type) {
+        for (size_t n = 1; n <= 3; ++n) {
+            engine::RefPtr<PopUpLayer> popup = engine::createAutoreleased<PopUpLayer>();
+            popup->setData(
+                type,
+                {"コンティニュー", "ダイヤ5個でコンティニューしますか？", "ライフ10とマナ50%で復活します"},
+                {10, 11, 12, 13, 14}, {5, 120, 3, 1}, {2, 1, 0},
+                std::vector<std::string>(labels.begin(), labels.begin() + n), {});
+            check("confirmation type " + std::to_string(type) + " with " + std::to_string(n) + " buttons",
+                  popup.get(), windowFaults);
+        }
+    }
+    {
+        // A guide's speech window (the first defeat's over the continue offer): its four lines on the
+        // button that takes the tap anywhere on it.
+        engine::RefPtr<FirstActionLayer> guide = engine::createAutoreleased<FirstActionLayer>();
+        guide->initParam(0, 0, 0,
+                         {"コンティニューで つづきから", "あそべるよ", "ダイヤやアイテムをつかうと",
+                          "ボーナスも もらえるよ"});
+        check("guide", guide.get(), windowFaults);
+    }
+    for (size_t options : {1u, 4u, 7u}) {
+        engine::RefPtr<SortPopUpLayer> sort = engine::createAutoreleased<SortPopUpLayer>();
+        std::vector<int> ids;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < options; ++i) {
+            ids.push_back(static_cast<int>(10 + i));
+            names.push_back("入手した順" + std::to_string(i));
+        }
+        sort->setData("並びかえ", ids, names, nullptr);
+        check("sort chooser with " + std::to_string(options) + " options", sort.get(), windowFaults);
+    }
+    for (int mode : {SelectNumPopLayer::BUY, SelectNumPopLayer::SELL}) {
+        giveItem(kShopItem, 5);
+        engine::RefPtr<SelectNumPopLayer> chooser = engine::createAutoreleased<SelectNumPopLayer>();
+        chooser->setParam(kShopItem, mode, 0, 5);
+        check("quantity chooser in mode " + std::to_string(mode), chooser.get(), windowFaults);
     }
 }
 
