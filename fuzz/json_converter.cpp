@@ -1,8 +1,10 @@
 // Any bytes through the JSON reader, and whatever it reads back through the writer and the reader again:
-// the reader never crashes, and the writer's output always reads back to the same shape and texts.
+// the reader never crashes, reads a text it is given alike, and the writer's output always reads back to the
+// same shape and texts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "Util/JsonConverter.h"
 
@@ -49,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     JsonConverter* json = JsonConverter::getInstance();
     engine::VariantMap map = json->convertToValueMap(text.c_str());
+    // A text given up is read in its own buffer, with no room past its end: to the same tree.
+    std::string given = text;
+    given.shrink_to_fit();
+    if (!(json->convertToValueMap(std::move(given)) == map)) std::abort();
     json->convertToValueVector(text.c_str());
     std::string written = json->createToJsonData(map);
     engine::VariantMap back = json->convertToValueMap(written.c_str());

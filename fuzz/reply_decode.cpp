@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "Util/JsonConverter.h"
 #include "engine/base/Log.h"
@@ -22,9 +23,10 @@ namespace {
 constexpr const char* kKey = "fuzzKey0fuzzKey0";
 
 void readReply(const std::string& body) {
-    const std::string text = ServerCommunication::decodeReplyBody(kKey, body.data(), body.size());
+    std::string text = ServerCommunication::decodeReplyBody(kKey, body.data(), body.size());
     if (text.size() > GZipCodec::kMaxOutputBytes) std::abort();
-    const engine::VariantMap reply = JsonConverter::getInstance()->convertToValueMap(text.c_str());
+    // Given up to the reader, as the transport gives it.
+    const engine::VariantMap reply = JsonConverter::getInstance()->convertToValueMap(std::move(text));
 
     ServerApiCalls::destroyInstance();
     ServerApiCalls* api = ServerApiCalls::getInstance();

@@ -11,7 +11,7 @@ namespace {
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 // The cipher, looked up once: handed the built-in one, each initialisation looks its implementation up
-// again among the loaded providers, which took a short reply's decryption about half its time.
+// again among the loaded providers, which took some two fifths of a short reply's decryption.
 const EVP_CIPHER* aes128Ecb() {
 #if OPENSSL_VERSION_NUMBER >= 0x30000000L
     static const EVP_CIPHER* const fetched = [] {
