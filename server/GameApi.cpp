@@ -140,6 +140,8 @@ ApiReply GameApi::handle(const ApiRequest& request, const Admitted& admitted) {
                 const rapidjson::Value empty(rapidjson::kObjectType);
                 reply = envelope(fault->resultCode, fault->apiCode >= 0 ? fault->apiCode : apiCode,
                                  fault->resultCode == 0 ? &empty : nullptr, fault->body);
+                // A spoiled body carries no envelope the client can read: the record says none was sent.
+                if (fault->body != Fault::Body::Normal) reply.resultCode = -1;
             }
             reply.delayMs = delayMs;
             return finish(std::move(reply));

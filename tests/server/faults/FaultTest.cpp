@@ -241,6 +241,8 @@ TEST_F(FaultTest, FaultOnceHitsOnlyTheNthRequestOfItsCommand) {
         EXPECT_EQ(hit.status, c.status);
         EXPECT_EQ(hit.envelope.IsObject(), c.decodes);
         EXPECT_EQ(hit.resultCode, c.resultCode);
+        // The server's record (and its log line) says what the caller received.
+        EXPECT_EQ(server().requests().back().resultCode, c.resultCode);
         EXPECT_EQ(stamina(), afterFirst - (c.runs ? cost : 0));
         EXPECT_EQ(waited >= std::chrono::milliseconds(kHeldReplyMs), c.held);
 
