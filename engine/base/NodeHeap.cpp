@@ -4,10 +4,6 @@
 
 #include "engine/base/VariantArena.h"  // the sanitizer switch
 
-#if defined(TARVESSA_ARENA_POISON)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace engine::nodeheap {
 
 namespace {
@@ -54,20 +50,10 @@ void empty(Cache& cache) noexcept {
     cache.bytes = 0;
 }
 
-// The leak checker does not look into a thread's own storage, where the cache's lists start: the cache
-// is one of its roots while the thread keeps blocks, so kept blocks are not taken for leaks.
 struct Flush {
-    Flush() {
-#if defined(TARVESSA_ARENA_POISON)
-        __lsan_register_root_region(&tCache, sizeof tCache);
-#endif
-    }
     ~Flush() {
         tCache.gone = true;
         empty(tCache);
-#if defined(TARVESSA_ARENA_POISON)
-        __lsan_unregister_root_region(&tCache, sizeof tCache);
-#endif
     }
 };
 
