@@ -573,8 +573,14 @@ def popup_rows():
     return rows
 
 
+# The text table's first rows name the five attributes an animal or a plant has (its encyclopedia page
+# shows the name of its attribute); the rows after them are read by nothing.
+ATTRIBUTE_NAMES = ["ほのお", "みず", "かぜ", "つち", "ひかり"]
+
+
 def text_rows():
-    return [{"id": n, "text": "テキスト%d" % n} for n in range(120)]
+    return [{"id": n, "text": ATTRIBUTE_NAMES[n] if n < len(ATTRIBUTE_NAMES) else "テキスト%d" % n}
+            for n in range(120)]
 
 
 def access_url_rows():
@@ -617,10 +623,26 @@ def navi_rows(count):
              "text1": GUIDES[n][0], "text2": GUIDES[n][1], "text3": "", "text4": ""} for n in range(count)]
 
 
+# An encyclopedia entry's eight lines (an animal's and a plant's page may share a library id, so each line
+# reads for either): where it is found, its season, its size, how rare it is, then four remarks.
+LIBRARY_PLACES = ["森のおく", "川のほとり", "ひろい草原", "山のふもと", "湖のそば", "花ばたけ", "島のはずれ"]
+LIBRARY_SEASONS = ["はる", "なつ", "あき", "ふゆ"]
+LIBRARY_RARITY = ["よく見かける", "ときどき見かける", "めったに見かけない"]
+LIBRARY_REMARKS = ["あさの ひかりが すき。", "あめの日は げんき。", "むかしから この島にいる。",
+                   "なかまと いっしょに そだつ。", "よるに なると 光る。", "かぜに ゆられて うたう。",
+                   "ちいさな ともだちが おおい。", "見つけたら きろくしよう。", "とても しずかに くらす。",
+                   "あまい においが する。", "名前の ゆらいは なぞ。"]
+
+
 def library_rows():
-    rows = []
-    for n in range(max(ANIMALS, PLANTS) + 1):
-        rows.append(dict([("id", n)] + [("text%d" % k, "ずかん%d-%d" % (n, k)) for k in range(1, 9)]))
+    rows = [dict([("id", 0)] + [("text%d" % k, "") for k in range(1, 9)])]
+    for n in range(1, max(ANIMALS, PLANTS) + 1):
+        lines = ["すみか：" + LIBRARY_PLACES[n % len(LIBRARY_PLACES)],
+                 "きせつ：" + LIBRARY_SEASONS[n % len(LIBRARY_SEASONS)],
+                 "おおきさ：やく%dセンチ" % (8 + (n * 7) % 60),
+                 LIBRARY_RARITY[n % len(LIBRARY_RARITY)]]
+        lines += [LIBRARY_REMARKS[(n * 3 + k) % len(LIBRARY_REMARKS)] for k in range(4)]
+        rows.append(dict([("id", n)] + [("text%d" % (k + 1), line) for k, line in enumerate(lines)]))
     return rows
 
 
