@@ -926,8 +926,9 @@ HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS,
 # quantity chooser, the friend search, the settings, the trade and town clear windows, the bingo how-to and
 # stamp popups, the command lists, the item detail), the list and page windows on temp_anime_05, the login
 # bonus on temp_anime_06; the dungeon's pause menu and continue offer on temp_anime_02 and temp_anime_01;
-# the guides' speech window (the navigator's, over the first defeat's continue offer among others); the
-# stage detail's floor list (frame_04 on temp_anime_02, over the world map and the bingo card).
+# the guides' speech window (the navigator's, over the first defeat's continue offer among others); the list
+# frame of screen 33 (frame_04 on temp_anime_02: the stage detail's floor list over the world map and the
+# bingo card, the history, the town list).
 # Each layout's box is sized to hold its rows (its holders' button screens included), so the window is too.
 POPUP_WINDOW = "window/popup"
 WINDOW_PICTURES = {stem: POPUP_WINDOW for stem in (
