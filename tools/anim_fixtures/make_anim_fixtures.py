@@ -604,7 +604,17 @@ def window_picture():
     return canvas
 
 
+def arrow_picture():
+    """The arrow between a figure before and after it (the confirmation's figure pairs): pointing right."""
+    canvas = Canvas(48, 40)
+    canvas.rect(0, 13, 26, 14, (235, 210, 160, 255))
+    canvas.polygon([(24, 0), (48, 20), (24, 40)], (235, 210, 160, 255))
+    return canvas
+
+
 PLAIN_PICTURES = {"capsule": capsule_picture, "gameover": gameover_picture, "window": window_picture}
+# Pictures of a sheet's cell map that no part shows: layouts name them (the confirmation's figure arrow).
+SHEET_CELLS = {("get_frame", "window"): {"arrow": arrow_picture}}
 
 # Screens' pictures outside the dungeon (screen_pictures.py): a dressed part (part, cell map, {cell: picture})
 # added to the project behind its attachment points, and the cell animation i shows (None: the part hides).
@@ -678,6 +688,8 @@ def cell_pictures(file, maps):
                 add((cell, m), name, lambda: (lambda p: (p[0], *GUARDIAN_BOX, p[1], p[2]))(guardian_piece(cell, m)))
             elif cell_map == "effect":
                 add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(effect_picture(cell)))
+            elif cell in SHEET_CELLS.get((file, cell_map), {}):
+                add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(SHEET_CELLS[(file, cell_map)][cell]()))
             elif cell_map in PLAIN_PICTURES:
                 add(cell, name, lambda: (lambda c: (c, c.width, c.height, 0, 0))(PLAIN_PICTURES[cell_map]()))
             elif cell_map in MAP_PICTURES:
@@ -712,6 +724,7 @@ def project_text(rows_of_file, names_by_row):
             part, cell_map, cell = pictured[file]
             maps.setdefault(cell_map, []).append(cell)
             dressed[part] = (cell_map, cell)
+            maps[cell_map] += [extra for extra in SHEET_CELLS.get((file, cell_map), ()) if extra not in maps[cell_map]]
     back = list(BACK_PARTS.get(shape, []))
     scene = SCENE_PARTS.get(file)
     if scene:

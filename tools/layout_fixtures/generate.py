@@ -926,14 +926,53 @@ HOLDER_POINTS = {("pop_temp_01", "Widget_02"): ITEM_POP_COMMANDS,
 # quantity chooser, the friend search, the settings, the trade and town clear windows, the bingo how-to and
 # stamp popups, the command lists, the item detail), the list and page windows on temp_anime_05, the login
 # bonus on temp_anime_06; the dungeon's pause menu and continue offer on temp_anime_02 and temp_anime_01;
-# the guides' speech window (the navigator's, over the first defeat's continue offer among others).
+# the guides' speech window (the navigator's, over the first defeat's continue offer among others); the list
+# frame of screen 33 (frame_04 on temp_anime_02: the stage detail's floor list over the world map and the
+# bingo card, the history, the town list).
 # Each layout's box is sized to hold its rows (its holders' button screens included), so the window is too.
 POPUP_WINDOW = "window/popup"
 WINDOW_PICTURES = {stem: POPUP_WINDOW for stem in (
     "ingame_pause", "pop_continue", "pop_01", "pop_02", "pop_03_a", "pop_03_b", "pop_04_a", "pop_04_b",
     "pop_04_c", "pop_04_d", "pop_05", "pop_06_a", "pop_06_b", "pop_07", "pop_08", "pop_09", "pop_10", "pop_11",
     "pop_12", "pop_13", "pop_14", "pop_15", "pop_16", "pop_17", "pop_18_a", "pop_18_b", "pop_18_c", "pop_19",
-    "pop_20", "pop_command", "pop_ikimono", "pop_sort", "pop_temp_01", "navi_window")}
+    "pop_20", "pop_command", "pop_ikimono", "pop_sort", "pop_temp_01", "navi_window", "frame_04")}
+
+
+# The confirmation's figure groups, each figure on one line with its icon. The two pairs (Panel_02 and
+# Panel_03, side by side) read icon, figure before, arrow, figure after: the owner sets the icon (Image_01)
+# and shows the arrow (Image_02), whose picture the layout carries. The third group (Panel_04, three icons
+# with a figure each) stands its pairs in three columns. A figure of up to five digits (26 points a digit
+# pair) keeps clear of its neighbours. The groups take the rows between the texts and the button band: the
+# second panel's layout has a fourth text, so its groups are lower. x and sizes of the centred children.
+FIGURE_ARROW = "window/arrow"
+FIGURE_PAIR = {"Image_01": (40, [56, 56]), "BMFont_01": (126, None), "Image_02": (202, [48, 40]),
+               "BMFont_02": (286, None)}
+FIGURE_TRIPLE = {**{"Image_%02d" % (k + 1): (22 + 122 * k, [40, 40]) for k in range(3)},
+                 **{"BMFont_%02d" % (k + 1): (80 + 122 * k, None) for k in range(3)}}
+FIGURE_CELLS = {"Panel_02": FIGURE_PAIR, "Panel_03": FIGURE_PAIR, "Panel_04": FIGURE_TRIPLE}
+FIGURE_PANELS = {"pop_03_a": {"Panel_02": (4, 226, 367, 126), "Panel_03": (379, 226, 367, 126),
+                              "Panel_04": (4, 92, 367, 126)},
+                 "pop_03_b": {"Panel_02": (4, 204, 367, 112), "Panel_03": (379, 204, 367, 112),
+                              "Panel_04": (4, 92, 367, 112)}}
+
+
+def line_up_figures(stem, children):
+    for group in children:
+        box = FIGURE_PANELS.get(stem, {}).get(group["name"])
+        if box is None:
+            continue
+        x, y, width, height = box
+        group["position"], group["size"] = [x, y], [width, height]
+        cells = FIGURE_CELLS[group["name"]]
+        for child in group["children"]:
+            if child["name"] not in cells:
+                raise GeneratorError("%s: no place for %s/%s" % (stem, group["name"], child["name"]))
+            column, size = cells[child["name"]]
+            child["position"] = [column, height // 2]
+            if size is not None:
+                child["size"] = list(size)
+            if cells is FIGURE_PAIR and child["name"] == "Image_02":
+                child["resource"], child["picture"] = "frame", FIGURE_ARROW
 
 
 def add_window(stem, width, height, children):
@@ -1039,6 +1078,7 @@ def render(file, width, height, panel, anchor=(0, 0)):
     root_panel = {"type": "Panel", "name": "Panel_01", "position": [0, 0], "size": [width, height],
                   "children": laid}
     centre_point_panels(stem, width, height, root_panel["children"])
+    line_up_figures(stem, root_panel["children"])
     add_window(stem, width, height, root_panel["children"])
     stack_layers(root_panel, panel)
     by_name = {child["name"]: child for child in root_panel["children"]}

@@ -348,6 +348,7 @@ TEST_F(ScreenPlacementTest, EveryPopupsLayoutStandsInItsWindowPictureOnTheView) 
         {9, {"pop_sort"}, {}},
         {10, {"pop_01"}, {}},
         {26, {"pop_ikimono"}, {}},
+        {33, {"frame_04"}, {}},  // the stage detail's floor list over the world map
         {46, {"pop_02", "pop_01"}, {}},
         {47, {"pop_continue"}, {}, "SysFont_06"},  // the nothing-gathered line, in the grid's place
         {49, {"pop_03_a", "pop_03_b"}, {}},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
@@ -154,6 +155,55 @@ std::vector<std::string> windowFaults(const engine::Node* root) {
     return lines;
 }
 
+// Where the confirmation's shown figure groups under `root` do not read as lines, one line per fault. Each
+// group lists its children in reading order; the shown ones stand in one line (their heights overlap), left
+// to right, none over the next. A pair group's arrow (Image_02, between the figure before and the figure
+// after) shows a picture.
+std::vector<std::string> figureFaults(const engine::Node* root) {
+    static const std::vector<std::string> kPair = {"Image_01", "BMFont_01", "Image_02", "BMFont_02"};
+    static const std::vector<std::string> kTriple = {"Image_01",  "BMFont_01", "Image_02",
+                                                     "BMFont_02", "Image_03",  "BMFont_03"};
+    auto name = [](const engine::Node* n) { return Driver::pathOf(n) + " " + text(Driver::worldRect(n)); };
+    std::vector<std::string> lines;
+    int groups = 0;
+    std::vector<const engine::Node*> pending{root};
+    while (!pending.empty()) {
+        const engine::Node* node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+        const engine::Node* window = node->getParent();
+        if (!window || window->getName() != "Panel_01" || !node->isVisibleInTree()) continue;
+        const std::string& group = node->getName();
+        if (group != "Panel_02" && group != "Panel_03" && group != "Panel_04") continue;
+        ++groups;
+        const std::vector<std::string>& order = group == "Panel_04" ? kTriple : kPair;
+        std::vector<const engine::Node*> line;
+        for (const std::string& child : order) {
+            const engine::Node* n = node->getChildByName(child);
+            if (!n) {
+                lines.push_back(Driver::pathOf(node) + " has no " + child);
+            } else if (n->isVisibleInTree()) {
+                line.push_back(n);
+            }
+        }
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const Rect a = Driver::worldRect(line[i]);
+            const Rect b = Driver::worldRect(line[i + 1]);
+            if (a.getMaxY() <= b.getMinY() + kSlack || b.getMaxY() <= a.getMinY() + kSlack)
+                lines.push_back(name(line[i]) + " is not on one line with " + name(line[i + 1]));
+            if (a.getMaxX() > b.getMinX() + kSlack)
+                lines.push_back(name(line[i]) + " does not stand left of " + name(line[i + 1]));
+        }
+        if (group == "Panel_04") continue;
+        auto* arrow = dynamic_cast<const engine::ui::ImageView*>(node->getChildByName("Image_02"));
+        if (arrow && arrow->isVisibleInTree() &&
+            (arrow->getPicture().isEmpty() || arrow->getPicture().isMissing()))
+            lines.push_back(name(arrow) + " shows no arrow");
+    }
+    if (groups == 0) lines.push_back("no figure group shows");
+    return lines;
+}
+
 std::string report(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += "\n  " + line;
@@ -260,6 +310,17 @@ TEST_F(PopupPlacementTest, EveryPopupsRowsStandInItsWindowAndApart) {
         engine::RefPtr<SelectNumPopLayer> chooser = engine::createAutoreleased<SelectNumPopLayer>();
         chooser->setParam(kShopItem, mode, 0, 5);
         check("quantity chooser in mode " + std::to_string(mode), chooser.get(), windowFaults);
+    }
+}
+
+TEST_F(PopupPlacementTest, EveryConfirmationsFiguresReadOneLineEach) {
+    // Every layout of the confirmation as the owners fill it: the life limit's (D) and the continue
+    // offer's pairs read icon, before, arrow, after; the three rewards (C) each beside their icon.
+    for (int type = 0; type <= 6; ++type) {
+        engine::RefPtr<PopUpLayer> popup = engine::createAutoreleased<PopUpLayer>();
+        popup->setData(type, {"購入確認", "ライフ上限をアップしますか？", ""}, {4, 0, 0, 0, 0},
+                       {80, 85, 12345, 12340}, {2, 1, 0}, {"いいえ", "はい"}, {});
+        check("confirmation type " + std::to_string(type), popup.get(), figureFaults);
     }
 }
 
