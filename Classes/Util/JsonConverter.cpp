@@ -300,16 +300,14 @@ bool parseInPlace(char* text, size_t length, RootShape shape, Variant& root) {
     return false;
 }
 
-constexpr size_t kReadRoom = 16;  // readable bytes the reader needs after the text's NUL
-
 // Reads a C string the caller keeps: from a copy, which the reader may change.
 bool parseCopy(const char* json, RootShape shape, Variant& root) {
     if (json == nullptr) json = "";
     const size_t length = std::strlen(json);
     if (!withinBound(length)) return false;
-    std::unique_ptr<char[]> buffer(new char[length + 1 + kReadRoom]);
+    std::unique_ptr<char[]> buffer(new char[length + 1 + JsonConverter::kReadRoom]);
     std::memcpy(buffer.get(), json, length);
-    std::memset(buffer.get() + length, 0, 1 + kReadRoom);
+    std::memset(buffer.get() + length, 0, 1 + JsonConverter::kReadRoom);
     return parseInPlace(buffer.get(), length, shape, root);
 }
 
@@ -317,7 +315,7 @@ bool parseCopy(const char* json, RootShape shape, Variant& root) {
 bool parseTaken(std::string& text, RootShape shape, Variant& root) {
     const size_t length = text.size();
     if (!withinBound(length)) return false;
-    text.append(kReadRoom, '\0');
+    text.append(JsonConverter::kReadRoom, '\0');
     return parseInPlace(text.data(), length, shape, root);
 }
 

@@ -16,6 +16,8 @@ public:
     static constexpr int kMaxDepth = 256;
     static constexpr size_t kMaxInputBytes = 32u * 1024u * 1024u;
     static constexpr size_t kMaxValues = 2'000'000;
+    // What the reader needs readable past a text's terminating NUL (its vector loads).
+    static constexpr size_t kReadRoom = 16;
 
     static JsonConverter* getInstance();
     void init() {}
@@ -30,7 +32,7 @@ public:
     // Reader. Every JSON number becomes a double. Text that does not parse, or breaks the bounds above,
     // gives an empty result and a log line.
     // The text ends at its first NUL. A text given up (`std::string&&`) is read in its own buffer, which
-    // the read changes: no copy of a large reply.
+    // the read changes: no copy of a large reply, when it has kReadRoom bytes of capacity past its size.
     engine::VariantMap convertToValueMap(const char* json);
     engine::VariantMap convertToValueMap(std::string&& json);
     // The array of a table: a bare array root as it is, or for an object root the value of its last

@@ -261,9 +261,8 @@ void ServerCommunication::unGZip(const std::string& in, std::string& out) {
     engine::log("data = %d", static_cast<int>(in.size()));
     engine::log("~~~~~~~decode unZip~~~~~~~~~~~~~~~~~~~~~~~~~~");
     // Room for the whole text up front, so it is inflated in one pass and not copied as it grows; and for
-    // the sixteen bytes the JSON reader adds when it reads the text in place.
-    constexpr size_t kReaderRoom = 17;
-    out.reserve(out.size() + announcedTextSize(in) + kReaderRoom);
+    // what the JSON reader adds when it reads the text in place.
+    out.reserve(out.size() + announcedTextSize(in) + JsonConverter::kReadRoom);
     // Only whether anything came out matters: a member cut short still gives its text.
     GZipCodec::Uncompress(in, out);
     engine::log("unZipSize = %d", static_cast<int>(out.size()));
